@@ -1,0 +1,46 @@
+#pragma once
+
+#include "protocol/json.h"
+
+#include <QString>
+
+#include <string_view>
+
+namespace qvo {
+
+inline constexpr quint16 kDefaultHostPort = 47632;
+inline constexpr int kEnvelopeVersion = 1;
+
+// Message types on the wire.
+namespace msg {
+inline constexpr QLatin1String hello("hello");
+inline constexpr QLatin1String welcome("welcome");
+inline constexpr QLatin1String reject("reject");
+inline constexpr QLatin1String input("input");
+inline constexpr QLatin1String layoutInfo("layout_info");
+inline constexpr QLatin1String ping("ping");
+inline constexpr QLatin1String pong("pong");
+inline constexpr QLatin1String disconnect("disconnect");
+} // namespace msg
+
+// The envelope of every WebSocket text frame: {"v":…,"type":…,"seq":…,"payload":{…}}.
+struct QvoMessage {
+    int v = kEnvelopeVersion;
+    QString type;
+    qint64 seq = 0;
+    Json payload = Json::object();
+
+    QString encode() const;
+    std::string encodeUtf8() const;
+
+    // Raises FormatError when the text is not a JSON object, lacks a text `type`, or holds a
+    // non-integer `v` or `seq` or a non-object `payload`. Absent fields take their defaults.
+    static QvoMessage decode(const QString &text);
+    static QvoMessage decodeUtf8(std::string_view utf8);
+};
+
+QvoMessage pingMessage(qint64 seq);
+QvoMessage pongMessage(qint64 seq);
+QvoMessage disconnectMessage();
+
+} // namespace qvo

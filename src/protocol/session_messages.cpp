@@ -1,0 +1,97 @@
+#include "protocol/session_messages.h"
+
+namespace qvo {
+
+Json DeviceCapabilities::toJson() const
+{
+    return Json{{"gyroscope", gyroscope}, {"accelerometer", accelerometer}, {"haptics", haptics}};
+}
+
+DeviceCapabilities DeviceCapabilities::fromJson(const Json &object)
+{
+    return DeviceCapabilities{
+        .gyroscope = json::optionalBool(object, "gyroscope", false),
+        .accelerometer = json::optionalBool(object, "accelerometer", false),
+        .haptics = json::optionalBool(object, "haptics", false),
+    };
+}
+
+QvoMessage HelloMessage::toMessage(qint64 seq) const
+{
+    Json payload = Json::object();
+    payload["deviceId"] = toStdString(deviceId);
+    payload["deviceName"] = toStdString(deviceName);
+    payload["platform"] = toStdString(platform);
+    payload["appVersion"] = toStdString(appVersion);
+    payload["pin"] = toStdString(pin);
+    payload["capabilities"] = capabilities.toJson();
+    return QvoMessage{.type = msg::hello, .seq = seq, .payload = std::move(payload)};
+}
+
+HelloMessage HelloMessage::fromPayload(const Json &payload)
+{
+    HelloMessage hello;
+    hello.deviceId = json::requireString(payload, "deviceId");
+    hello.deviceName = json::requireString(payload, "deviceName");
+    hello.platform = json::requireString(payload, "platform");
+    hello.appVersion = json::optionalString(payload, "appVersion", hello.appVersion);
+    hello.pin = json::optionalString(payload, "pin", QString());
+    const auto capabilities = payload.find("capabilities");
+    if (capabilities != payload.end() && !capabilities->is_null()) {
+        if (!capabilities->is_object())
+            throw FormatError("Field 'capabilities' must be an object");
+        hello.capabilities = DeviceCapabilities::fromJson(*capabilities);
+    }
+    return hello;
+}
+
+QvoMessage WelcomeMessage::toMessage() const
+{
+    Json payload = Json::object();
+    payload["sessionId"] = toStdString(sessionId);
+    payload["slot"] = slot;
+    payload["hostName"] = toStdString(hostName);
+    payload["maxSlots"] = maxSlots;
+    payload["protocolVersion"] = kProtocolVersion;
+    return QvoMessage{.type = msg::welcome, .seq = 0, .payload = std::move(payload)};
+}
+
+WelcomeMessage WelcomeMessage::fromPayload(const Json &payload)
+{
+    WelcomeMessage welcome;
+    welcome.sessionId = json::requireString(payload, "sessionId");
+    welcome.slot = int(json::requireInteger(payload, "slot"));
+    welcome.hostName = json::requireString(payload, "hostName");
+    welcome.maxSlots = int(json::optionalInteger(payload, "maxSlots", kMaxSlots));
+    return welcome;
+}
+
+QvoMessage RejectMessage::toMessage() const
+{
+    return QvoMessage{.type = msg::reject, .seq = 0, .payload = Json{{"reason", toStdString(reason)}}};
+}
+
+RejectMessage RejectMessage::fromPayload(const Json &payload)
+{
+    RejectMessage reject;
+    reject.reason = json::optionalString(payload, "reason", reject.reason);
+    return reject;
+}
+
+QvoMessage LayoutInfoMessage::toMessage(qint64 seq) const
+{
+    Json payload = Json::object();
+    payload["layoutName"] = toStdString(layoutName);
+    payload["layoutType"] = toStdString(layoutType);
+    return QvoMessage{.type = msg::layoutInfo, .seq = seq, .payload = std::move(payload)};
+}
+
+LayoutInfoMessage LayoutInfoMessage::fromPayload(const Json &payload)
+{
+    LayoutInfoMessage info;
+    info.layoutName = json::optionalString(payload, "layoutName", info.layoutName);
+    info.layoutType = json::optionalString(payload, "layoutType", info.layoutType);
+    return info;
+}
+
+} // namespace qvo

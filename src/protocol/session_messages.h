@@ -1,0 +1,62 @@
+#pragma once
+
+#include "protocol/qvo_message.h"
+
+#include <QString>
+
+namespace qvo {
+
+inline constexpr int kMaxSlots = 4;
+inline constexpr int kProtocolVersion = 1;
+
+struct DeviceCapabilities {
+    bool gyroscope = false;
+    bool accelerometer = false;
+    bool haptics = false;
+
+    Json toJson() const;
+    static DeviceCapabilities fromJson(const Json &object);
+
+    friend bool operator==(const DeviceCapabilities &, const DeviceCapabilities &) = default;
+};
+
+// The controller's first message on a socket.
+struct HelloMessage {
+    QString deviceId;
+    QString deviceName;
+    QString platform;
+    QString appVersion = QStringLiteral("unknown");
+    QString pin;
+    DeviceCapabilities capabilities;
+
+    QvoMessage toMessage(qint64 seq) const;
+    static HelloMessage fromPayload(const Json &payload);
+};
+
+struct WelcomeMessage {
+    QString sessionId;
+    int slot = 0;
+    QString hostName;
+    int maxSlots = kMaxSlots;
+
+    QvoMessage toMessage() const;
+    static WelcomeMessage fromPayload(const Json &payload);
+};
+
+struct RejectMessage {
+    QString reason = QStringLiteral("unknown");
+
+    QvoMessage toMessage() const;
+    static RejectMessage fromPayload(const Json &payload);
+};
+
+// The layout shown on the controller's play screen: its name and its category.
+struct LayoutInfoMessage {
+    QString layoutName = QStringLiteral("Unknown");
+    QString layoutType = QStringLiteral("custom");
+
+    QvoMessage toMessage(qint64 seq) const;
+    static LayoutInfoMessage fromPayload(const Json &payload);
+};
+
+} // namespace qvo
