@@ -1,0 +1,209 @@
+#include "protocol/input_event.h"
+#include "protocol/session_messages.h"
+
+#include <QTest>
+
+using namespace qvo;
+
+class TestMessages : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void envelopeDefaults_data();
+    void envelopeDefaults();
+    void envelopeRejects_data();
+    void envelopeRejects();
+    void envelopeKeyOrder();
+    void welcomeKeyOrderAndRoundTrip();
+    void welcomeDecoding_data();
+    void welcomeDecoding();
+    void helloDefaults();
+    void helloRejects_data();
+    void helloRejects();
+    void rejectAndLayoutInfoDefaults();
+    void fixedMessages();
+    void deepNestingIsRejectedWithoutCrash();
+};
+
+void TestMessages::envelopeDefaults_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<qint64>("seq");
+    QTest::addColumn<QString>("payload");
+
+    QTest::newRow("type only") << R"({"type":"ping"})" << "ping" << qint64(0) << "{}";
+    QTest::newRow("all fields") << R"({"v":1,"type":"input","seq":42,"payload":{"events":[]}})"
+                                << "input" << qint64(42) << R"({"events":[]})";
+    QTest::newRow("unknown keys ignored") << R"({"type":"x","extra":[1,2],"seq":7})" << "x"
+                                          << qint64(7) << "{}";
+    QTest::newRow("other version still decodes") << R"({"v":2,"type":"ping"})" << "ping"
+                                                 << qint64(0) << "{}";
+}
+
+void TestMessages::envelopeDefaults()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, type);
+    QFETCH(qint64, seq);
+    QFETCH(QString, payload);
+
+    const QvoMessage message = QvoMessage::decode(text);
+    QCOMPARE(message.type, type);
+    QCOMPARE(message.seq, seq);
+    QCOMPARE(toQString(message.payload.dump()), payload);
+}
+
+void TestMessages::envelopeRejects_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("not json") << "hello";
+    QTest::newRow("array") << R"([{"type":"ping"}])";
+    QTest::newRow("string") << R"("ping")";
+    QTest::newRow("no type") << R"({"seq":1})";
+    QTest::newRow("type not text") << R"({"type":5})";
+    QTest::newRow("seq real") << R"({"type":"ping","seq":1.5})";
+    QTest::newRow("seq text") << R"({"type":"ping","seq":"1"})";
+    QTest::newRow("v text") << R"({"v":"1","type":"ping"})";
+    QTest::newRow("payload array") << R"({"type":"ping","payload":[]})";
+    QTest::newRow("payload null") << R"({"type":"ping","payload":null})";
+    QTest::newRow("truncated") << R"({"type":"ping",)";
+}
+
+void TestMessages::envelopeRejects()
+{
+    QFETCH(QString, text);
+    QVERIFY_THROWS_EXCEPTION(FormatError, QvoMessage::decode(text));
+}
+
+void TestMessages::envelopeKeyOrder()
+{
+    QCOMPARE(pongMessage(12).encode(), QStringLiteral(R"({"v":1,"type":"pong","seq":12,"payload":{}})"));
+}
+
+void TestMessages::welcomeKeyOrderAndRoundTrip()
+{
+    const WelcomeMessage welcome{.sessionId = "abc", .slot = 2, .hostName = "Studio Mac"};
+    QCOMPARE(welcome.toMessage().encode(),
+             QStringLiteral(R"({"v":1,"type":"welcome","seq":0,"payload":{"sessionId":"abc",)"
+                            R"("slot":2,"hostName":"Studio Mac","maxSlots":4,"protocolVersion":1}})"));
+
+    const WelcomeMessage back =
+        WelcomeMessage::fromPayload(QvoMessage::decode(welcome.toMessage().encode()).payload);
+    QCOMPARE(back.sessionId, welcome.sessionId);
+    QCOMPARE(back.slot, 2);
+    QCOMPARE(back.hostName, welcome.hostName);
+    QCOMPARE(back.maxSlots, 4);
+}
+
+void TestMessages::welcomeDecoding_data()
+{
+    QTest::addColumn<QString>("payload");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("maxSlots");
+
+    QTest::newRow("no maxSlots") << R"({"sessionId":"s","slot":0,"hostName":"h"})" << true << 4;
+    QTest::newRow("protocolVersion ignored")
+        << R"({"sessionId":"s","slot":1,"hostName":"h","maxSlots":2,"protocolVersion":"x"})"
+        << true << 2;
+    QTest::newRow("no sessionId") << R"({"slot":0,"hostName":"h"})" << false << 0;
+    QTest::newRow("no slot") << R"({"sessionId":"s","hostName":"h"})" << false << 0;
+    QTest::newRow("no hostName") << R"({"sessionId":"s","slot":0})" << false << 0;
+    QTest::newRow("slot as text") << R"({"sessionId":"s","slot":"0","hostName":"h"})" << false << 0;
+    QTest::newRow("null sessionId") << R"({"sessionId":null,"slot":0,"hostName":"h"})" << false << 0;
+}
+
+void TestMessages::welcomeDecoding()
+{
+    QFETCH(QString, payload);
+    QFETCH(bool, ok);
+    QFETCH(int, maxSlots);
+
+    const Json json = parseJson(toStdString(payload));
+    if (!ok) {
+        QVERIFY_THROWS_EXCEPTION(FormatError, WelcomeMessage::fromPayload(json));
+        return;
+    }
+    QCOMPARE(WelcomeMessage::fromPayload(json).maxSlots, maxSlots);
+}
+
+void TestMessages::helloDefaults()
+{
+    const HelloMessage hello = HelloMessage::fromPayload(
+        parseJson(R"({"deviceId":"d","deviceName":"Pixel","platform":"android"})"));
+    QCOMPARE(hello.pin, QString());
+    QCOMPARE(hello.appVersion, QStringLiteral("unknown"));
+    QCOMPARE(hello.capabilities, DeviceCapabilities{});
+
+    const HelloMessage full{.deviceId = "id",
+                            .deviceName = "My device",
+                            .platform = "linux",
+                            .appVersion = "1.0.0",
+                            .pin = "012345",
+                            .capabilities = {true, true, true}};
+    const QvoMessage message = full.toMessage(0);
+    QCOMPARE(message.encode(),
+             QStringLiteral(R"({"v":1,"type":"hello","seq":0,"payload":{"deviceId":"id",)"
+                            R"("deviceName":"My device","platform":"linux","appVersion":"1.0.0",)"
+                            R"("pin":"012345","capabilities":{"gyroscope":true,)"
+                            R"("accelerometer":true,"haptics":true}}})"));
+    const HelloMessage back = HelloMessage::fromPayload(message.payload);
+    QCOMPARE(back.pin, QStringLiteral("012345"));
+    QCOMPARE(back.capabilities, (DeviceCapabilities{true, true, true}));
+}
+
+void TestMessages::helloRejects_data()
+{
+    QTest::addColumn<QString>("payload");
+    QTest::newRow("no deviceId") << R"({"deviceName":"n","platform":"p"})";
+    QTest::newRow("null deviceName") << R"({"deviceId":"d","deviceName":null,"platform":"p"})";
+    QTest::newRow("no platform") << R"({"deviceId":"d","deviceName":"n"})";
+    QTest::newRow("pin as number") << R"({"deviceId":"d","deviceName":"n","platform":"p","pin":1})";
+    QTest::newRow("capabilities not object")
+        << R"({"deviceId":"d","deviceName":"n","platform":"p","capabilities":true})";
+}
+
+void TestMessages::helloRejects()
+{
+    QFETCH(QString, payload);
+    QVERIFY_THROWS_EXCEPTION(FormatError,
+                             HelloMessage::fromPayload(parseJson(toStdString(payload))));
+}
+
+void TestMessages::rejectAndLayoutInfoDefaults()
+{
+    QCOMPARE(RejectMessage::fromPayload(Json::object()).reason, QStringLiteral("unknown"));
+    QCOMPARE(RejectMessage::fromPayload(parseJson(R"({"reason":null})")).reason,
+             QStringLiteral("unknown"));
+    QCOMPARE(RejectMessage{"bad_pin"}.toMessage().encode(),
+             QStringLiteral(R"({"v":1,"type":"reject","seq":0,"payload":{"reason":"bad_pin"}})"));
+
+    const LayoutInfoMessage info = LayoutInfoMessage::fromPayload(Json::object());
+    QCOMPARE(info.layoutName, QStringLiteral("Unknown"));
+    QCOMPARE(info.layoutType, QStringLiteral("custom"));
+    QCOMPARE((LayoutInfoMessage{"Racing", "racing"}.toMessage(9).encode()),
+             QStringLiteral(R"({"v":1,"type":"layout_info","seq":9,"payload":{"layoutName":)"
+                            R"("Racing","layoutType":"racing"}})"));
+}
+
+void TestMessages::fixedMessages()
+{
+    QCOMPARE(pingMessage(3).encode(), QStringLiteral(R"({"v":1,"type":"ping","seq":3,"payload":{}})"));
+    QCOMPARE(disconnectMessage().encode(),
+             QStringLiteral(R"({"v":1,"type":"disconnect","seq":0,"payload":{"reason":"client_left"}})"));
+}
+
+void TestMessages::deepNestingIsRejectedWithoutCrash()
+{
+    // A hostile peer can send a megabyte of brackets; decoding must fail cleanly, not overflow.
+    const QString deep = QString(500000, QLatin1Char('[')) + QString(500000, QLatin1Char(']'));
+    QVERIFY_THROWS_EXCEPTION(FormatError, QvoMessage::decode(deep));
+    const QString deepPayload = QStringLiteral(R"({"type":"input","payload":{"events":)") +
+                                QString(200000, QLatin1Char('[')) +
+                                QString(200000, QLatin1Char(']')) + QStringLiteral("}}");
+    const QvoMessage message = QvoMessage::decode(deepPayload);
+    QVERIFY_THROWS_EXCEPTION(FormatError, InputBatchMessage::fromPayload(message.payload));
+}
+
+QTEST_GUILESS_MAIN(TestMessages)
+#include "tst_messages.moc"
