@@ -1,0 +1,56 @@
+#pragma once
+
+#include "protocol/input_event.h"
+#include "protocol/session_messages.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+class QWebSocket;
+
+namespace qvo {
+
+// One welcomed controller on the host: decodes its messages into input events and layout
+// reports, answers its pings, and owns its socket.
+//
+// `inputEvent` and `layoutInfo` are broadcast streams: each item is emitted on a later turn of
+// the event loop than the frame that carried it, in arrival order.
+class ControllerConnection : public QObject {
+    Q_OBJECT
+
+public:
+    ControllerConnection(QWebSocket *socket, const QString &deviceName, const QString &platform,
+                         const QString &sessionId, int slot, QObject *parent = nullptr);
+    ~ControllerConnection() override;
+
+    const QString &deviceName() const { return m_deviceName; }
+    const QString &platform() const { return m_platform; }
+    const QString &sessionId() const { return m_sessionId; }
+    int slot() const { return m_slot; }
+    bool isOpen() const { return m_open; }
+
+    void handleMessage(const QvoMessage &message);
+
+    // Writes one text frame; a closed socket or any failure is silently ignored.
+    void send(const QvoMessage &message);
+
+    // Ends both streams (emits `closed`), then closes the socket and waits for it to go down.
+    QCoro::Task<> close();
+
+Q_SIGNALS:
+    void inputEvent(const qvo::InputEvent &event);
+    void layoutInfo(const qvo::LayoutInfoMessage &info);
+    void closed();
+
+private:
+    QPointer<QWebSocket> m_socket;
+    QString m_deviceName;
+    QString m_platform;
+    QString m_sessionId;
+    int m_slot = 0;
+    bool m_open = true;
+};
+
+} // namespace qvo

@@ -1,0 +1,333 @@
+#include "network/host_server.h"
+
+#include "network/socket_error.h"
+
+#include <QLoggingCategory>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QWebSocket>
+
+#include <chrono>
+
+Q_LOGGING_CATEGORY(lcHostServer, "qvo.host.server")
+
+namespace qvo {
+
+namespace {
+
+// A request head larger than this is not a browser or a controller talking to us.
+constexpr qsizetype kMaxRequestHeadBytes = 16 * 1024;
+
+constexpr QByteArrayView kForbiddenBody = "QVO host: WebSocket upgrade required";
+
+qint64 sessionCounter = 0;
+
+qint64 nowMicros()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// True when the request head carries "Upgrade: websocket" (names and token without regard to case).
+bool isWebSocketUpgrade(QByteArrayView head)
+{
+    const QList<QByteArray> lines = head.toByteArray().split('\n');
+    for (const QByteArray &line : lines) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon < 0 || line.left(colon).trimmed().toLower() != "upgrade")
+            continue;
+        const QList<QByteArray> tokens = line.mid(colon + 1).split(',');
+        for (const QByteArray &token : tokens) {
+            if (token.trimmed().toLower() == "websocket")
+                return true;
+        }
+    }
+    return false;
+}
+
+void answerForbidden(QTcpSocket *socket)
+{
+    socket->readAll();
+    QByteArray response = "HTTP/1.1 403 Forbidden\r\n"
+                          "Content-Type: text/plain; charset=utf-8\r\n"
+                          "Connection: close\r\n"
+                          "Content-Length: ";
+    response += QByteArray::number(kForbiddenBody.size());
+    response += "\r\n\r\n";
+    response += kForbiddenBody;
+    socket->write(response);
+    socket->disconnectFromHost();
+}
+
+} // namespace
+
+QString makeSessionId(qint64 micros)
+{
+    return QString::number(micros, 36) + QString::number(sessionCounter++, 36);
+}
+
+// One upgraded socket, from upgrade until it ends: runs the hello handshake, then holds the
+// socket's ControllerConnection and reports its end to the owner once.
+class SocketSession : public QObject {
+public:
+    SocketSession(HostServer *server, QWebSocket *socket)
+        : QObject(server), m_server(server), m_socket(socket)
+    {
+        socket->setParent(this);
+        socket->setMaxAllowedIncomingFrameSize(server->m_options.maxMessageBytes);
+        socket->setMaxAllowedIncomingMessageSize(server->m_options.maxMessageBytes);
+
+        connect(socket, &QWebSocket::textMessageReceived, this, &SocketSession::onText);
+        connect(socket, &QWebSocket::disconnected, this, &SocketSession::onEnded);
+        connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) {
+            notifyDisconnection();
+            if (m_socket)
+                m_socket->close();
+        });
+
+        m_helloTimer.setSingleShot(true);
+        connect(&m_helloTimer, &QTimer::timeout, this, [this] {
+            if (!m_connection && !m_deciding && m_socket) {
+                qCInfo(lcHostServer) << "Closing a socket that sent no hello in time";
+                m_socket->abort();
+            }
+        });
+        m_helloTimer.start(server->m_options.helloTimeout);
+    }
+
+    ~SocketSession() override
+    {
+        if (m_socket)
+            m_socket->disconnect(this);
+    }
+
+    bool isWelcomed() const { return m_connection != nullptr; }
+
+    void abortUnwelcomed()
+    {
+        if (!m_connection && m_socket)
+            m_socket->abort();
+    }
+
+private:
+    void onText(const QString &text)
+    {
+        QvoMessage message;
+        try {
+            message = QvoMessage::decode(text);
+        } catch (const FormatError &error) {
+            qCDebug(lcHostServer) << "Dropped an undecodable frame:" << error.what();
+            return;
+        }
+        if (m_connection) {
+            m_connection->handleMessage(message);
+            return;
+        }
+        // Until the first hello has been decided, further hellos are ignored: a socket is
+        // welcomed at most once.
+        if (message.type != msg::hello || m_deciding)
+            return;
+        HelloMessage hello;
+        try {
+            hello = HelloMessage::fromPayload(message.payload);
+        } catch (const FormatError &error) {
+            qCWarning(lcHostServer) << "Ignored a hello that does not decode:" << error.what();
+            return;
+        }
+        handshake(std::move(hello));
+    }
+
+    QCoro::Task<> handshake(HelloMessage hello)
+    {
+        m_deciding = true;
+        QPointer<SocketSession> self(this);
+        HandshakeDecision decision;
+        try {
+            decision = co_await m_server->m_onHandshake(hello);
+        } catch (const std::exception &error) {
+            qCWarning(lcHostServer) << "Handshake decision failed:" << error.what();
+            if (self)
+                m_deciding = false;
+            co_return;
+        }
+        if (!self)
+            co_return;
+        m_deciding = false;
+
+        if (decision.accepted) {
+            welcome(hello, decision.slot);
+        } else {
+            if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState) {
+                m_socket->sendTextMessage(RejectMessage{decision.reason}.toMessage().encode());
+                m_socket->close();
+            }
+            if (m_ended)
+                deleteLater();
+        }
+    }
+
+    void welcome(const HelloMessage &hello, int slot)
+    {
+        const QString sessionId = makeSessionId(nowMicros());
+        if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState) {
+            const WelcomeMessage welcome{.sessionId = sessionId,
+                                         .slot = slot,
+                                         .hostName = m_server->m_hostNameProvider()};
+            m_socket->sendTextMessage(welcome.toMessage().encode());
+        }
+        m_helloTimer.stop();
+        m_connection =
+            new ControllerConnection(m_socket, hello.deviceName, hello.platform, sessionId, slot, this);
+        m_server->m_onConnected(m_connection);
+        // The socket may have gone while the decision was pending; the owner still hears of
+        // the end so that the slot it gave is returned.
+        if (m_ended) {
+            notifyDisconnection();
+            deleteLater();
+        }
+    }
+
+    void onEnded()
+    {
+        m_ended = true;
+        notifyDisconnection();
+        if (!m_deciding)
+            deleteLater();
+    }
+
+    void notifyDisconnection()
+    {
+        if (m_disconnectNotified || !m_connection)
+            return;
+        m_disconnectNotified = true;
+        m_server->m_onDisconnected(m_connection);
+    }
+
+    HostServer *m_server;
+    QPointer<QWebSocket> m_socket;
+    ControllerConnection *m_connection = nullptr;
+    QTimer m_helloTimer;
+    bool m_deciding = false;
+    bool m_ended = false;
+    bool m_disconnectNotified = false;
+};
+
+HostServer::HostServer(quint16 port, HandshakeHandler onHandshake, ConnectionHandler onConnected,
+                       ConnectionHandler onDisconnected, HostNameProvider hostNameProvider,
+                       QObject *parent)
+    : HostServer(port, std::move(onHandshake), std::move(onConnected), std::move(onDisconnected),
+                 std::move(hostNameProvider), Options{}, parent)
+{
+}
+
+HostServer::HostServer(quint16 port, HandshakeHandler onHandshake, ConnectionHandler onConnected,
+                       ConnectionHandler onDisconnected, HostNameProvider hostNameProvider,
+                       Options options, QObject *parent)
+    : QObject(parent), m_port(port), m_onHandshake(std::move(onHandshake)),
+      m_onConnected(std::move(onConnected)), m_onDisconnected(std::move(onDisconnected)),
+      m_hostNameProvider(std::move(hostNameProvider)), m_options(std::move(options)),
+      m_webSockets(QStringLiteral("Qovara host"), QWebSocketServer::NonSecureMode)
+{
+    m_webSockets.setHandshakeTimeout(m_options.helloTimeout);
+    connect(&m_tcp, &QTcpServer::newConnection, this, &HostServer::acceptTcpConnections);
+    connect(&m_webSockets, &QWebSocketServer::newConnection, this, &HostServer::acceptWebSockets);
+}
+
+HostServer::~HostServer()
+{
+    // Sessions die with the server; their owner is going away too and must not be called back.
+    for (const QPointer<SocketSession> &session : std::as_const(m_sessions))
+        delete session.data();
+}
+
+QCoro::Task<quint16> HostServer::start()
+{
+    if (!m_tcp.isListening()) {
+        if (!m_tcp.listen(m_options.bindAddress, m_port))
+            throw SocketError(m_tcp.errorString());
+        m_port = m_tcp.serverPort();
+    }
+    co_return m_port;
+}
+
+QCoro::Task<> HostServer::stop()
+{
+    m_tcp.close();
+    for (const QPointer<QTcpSocket> &socket : std::exchange(m_front, {})) {
+        if (socket)
+            socket->abort();
+    }
+    for (const QPointer<SocketSession> &session : std::as_const(m_sessions)) {
+        if (session)
+            session->abortUnwelcomed();
+    }
+    co_return;
+}
+
+int HostServer::unwelcomedSessionCount() const
+{
+    int count = 0;
+    for (const QPointer<SocketSession> &session : m_sessions) {
+        if (session && !session->isWelcomed())
+            ++count;
+    }
+    return count;
+}
+
+void HostServer::acceptTcpConnections()
+{
+    while (QTcpSocket *socket = m_tcp.nextPendingConnection()) {
+        m_front.removeAll(nullptr);
+        if (m_front.size() >= m_options.maxWaitingSockets) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        m_front.append(socket);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { inspectRequest(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QTimer::singleShot(m_options.helloTimeout, this, [this, socket = QPointer(socket)] {
+            if (socket && m_front.contains(socket)) {
+                m_front.removeAll(socket);
+                socket->abort();
+            }
+        });
+    }
+}
+
+void HostServer::inspectRequest(QTcpSocket *socket)
+{
+    const QByteArray head = socket->peek(kMaxRequestHeadBytes);
+    const qsizetype end = head.indexOf("\r\n\r\n");
+    if (end < 0) {
+        if (head.size() >= kMaxRequestHeadBytes) {
+            m_front.removeAll(socket);
+            socket->abort();
+        }
+        return;
+    }
+    m_front.removeAll(socket);
+    socket->disconnect(this);
+    if (!isWebSocketUpgrade(QByteArrayView(head).first(end))) {
+        answerForbidden(socket);
+        return;
+    }
+    // The WebSocket server reads the upgrade request itself; nothing has been consumed yet.
+    disconnect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    m_webSockets.handleConnection(socket);
+}
+
+void HostServer::acceptWebSockets()
+{
+    while (QWebSocket *socket = m_webSockets.nextPendingConnection()) {
+        m_sessions.removeAll(nullptr);
+        if (unwelcomedSessionCount() >= m_options.maxWaitingSockets) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        m_sessions.append(new SocketSession(this, socket));
+    }
+}
+
+} // namespace qvo

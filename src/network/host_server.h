@@ -1,0 +1,93 @@
+#pragma once
+
+#include "network/controller_connection.h"
+#include "network/handshake_decision.h"
+#include "protocol/qvo_message.h"
+#include "protocol/session_messages.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QWebSocketServer>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+
+class QTcpSocket;
+
+namespace qvo {
+
+class SocketSession;
+
+// Makes a session id: `micros` in base 36 followed by a process-wide counter in base 36, which
+// grows by one per id, so two ids made in the same microsecond still differ.
+QString makeSessionId(qint64 micros);
+
+// The host's network endpoint. Plain HTTP requests get 403; WebSocket upgrades on any path run
+// the hello handshake through the owner's decision callback, and each welcomed socket is handed
+// to a ControllerConnection.
+class HostServer : public QObject {
+    Q_OBJECT
+
+public:
+    using HandshakeHandler = std::function<QCoro::Task<HandshakeDecision>(const HelloMessage &)>;
+    using ConnectionHandler = std::function<void(ControllerConnection *)>;
+    using HostNameProvider = std::function<QString()>;
+
+    // Limits that keep a hostile or broken peer from holding resources; the defaults are the
+    // production values, tests shorten the timeout.
+    struct Options {
+        QHostAddress bindAddress = QHostAddress(QHostAddress::AnyIPv4);
+        // A socket must be welcomed this long after its TCP connection opened, or it is closed.
+        std::chrono::milliseconds helloTimeout{10000};
+        // Sockets that have not been welcomed yet, counted separately before and after upgrade.
+        int maxWaitingSockets = 32;
+        // Largest incoming WebSocket frame and message.
+        quint64 maxMessageBytes = 1024 * 1024;
+    };
+
+    HostServer(quint16 port, HandshakeHandler onHandshake, ConnectionHandler onConnected,
+               ConnectionHandler onDisconnected, HostNameProvider hostNameProvider,
+               QObject *parent = nullptr);
+    HostServer(quint16 port, HandshakeHandler onHandshake, ConnectionHandler onConnected,
+               ConnectionHandler onDisconnected, HostNameProvider hostNameProvider,
+               Options options, QObject *parent = nullptr);
+    ~HostServer() override;
+
+    // Binds and starts serving; completes with the port actually bound. Raises SocketError
+    // with the system's message when the port cannot be bound.
+    QCoro::Task<quint16> start();
+
+    // Stops listening and drops the sockets that were never welcomed. Welcomed controllers are
+    // the owner's to close. Safe to call when not started.
+    QCoro::Task<> stop();
+
+    bool isListening() const { return m_tcp.isListening(); }
+    quint16 port() const { return m_port; }
+    const Options &options() const { return m_options; }
+
+private:
+    friend class SocketSession;
+
+    void acceptTcpConnections();
+    void inspectRequest(QTcpSocket *socket);
+    void acceptWebSockets();
+    int unwelcomedSessionCount() const;
+
+    quint16 m_port;
+    HandshakeHandler m_onHandshake;
+    ConnectionHandler m_onConnected;
+    ConnectionHandler m_onDisconnected;
+    HostNameProvider m_hostNameProvider;
+    Options m_options;
+
+    QTcpServer m_tcp;
+    QWebSocketServer m_webSockets;
+    QList<QPointer<QTcpSocket>> m_front;
+    QList<QPointer<SocketSession>> m_sessions;
+};
+
+} // namespace qvo

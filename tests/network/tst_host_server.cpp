@@ -1,0 +1,453 @@
+#include "network/host_server.h"
+#include "network/socket_error.h"
+
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTest>
+#include <QWebSocket>
+
+#include <qcoro/qcorosignal.h>
+
+#include <memory>
+
+using namespace qvo;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kHello = QStringLiteral(
+    R"({"v":1,"type":"hello","seq":0,"payload":{"deviceId":"dev-1","deviceName":"Pixel 8",)"
+    R"("platform":"android","appVersion":"1.0.0","pin":"123456","capabilities":{}}})");
+
+// Lets a test hold the host's decision open until it says so.
+class Gate : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void opened();
+};
+
+struct Client {
+    std::unique_ptr<QWebSocket> socket = std::make_unique<QWebSocket>();
+    QStringList received;
+    std::unique_ptr<QSignalSpy> disconnected;
+
+    bool open(quint16 port, const QString &path = QStringLiteral("/qvo"))
+    {
+        QObject::connect(socket.get(), &QWebSocket::textMessageReceived,
+                         [this](const QString &text) { received.append(text); });
+        disconnected = std::make_unique<QSignalSpy>(socket.get(), &QWebSocket::disconnected);
+        QSignalSpy connected(socket.get(), &QWebSocket::connected);
+        socket->open(QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(port).arg(path)));
+        return connected.wait(5000);
+    }
+    void send(const QString &text) { socket->sendTextMessage(text); }
+};
+
+} // namespace
+
+class TestHostServer : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void welcomesAcceptedHelloWithExactBytes();
+    void refusesAndClosesAfterReject();
+    void ignoresEverythingBeforeAValidHello();
+    void answersPingsOnlyAfterWelcome();
+    void deliversInputAndLayoutReportsOnALaterTurn();
+    void dropsWholeBatchThatDoesNotDecode();
+    void welcomesASocketAtMostOnce();
+    void reportsEachEndOnce_data();
+    void reportsEachEndOnce();
+    void acceptsAnyPath();
+    void answersPlainHttpWith403();
+    void closesSocketsSendingOversizedMessages();
+    void closesSocketsThatNeverSayHello();
+    void limitsSocketsWaitingForHello();
+    void returnsSlotOfSocketThatLeftWhileDeciding();
+    void failsToStartOnATakenPort();
+    void productionLimits();
+    void sessionIdsDifferWithinOneMicrosecond();
+
+private:
+    std::unique_ptr<HostServer> makeServer(HostServer::Options options = {});
+    quint16 startServer(HostServer::Options options = {});
+
+    std::unique_ptr<HostServer> m_server;
+    HandshakeDecision m_decision = HandshakeDecision::accept(2);
+    Gate *m_gate = nullptr; // when set, decisions wait for it to open
+    QList<HelloMessage> m_hellos;
+    QList<QPointer<ControllerConnection>> m_connected;
+    QList<QPointer<ControllerConnection>> m_disconnected;
+};
+
+std::unique_ptr<HostServer> TestHostServer::makeServer(HostServer::Options options)
+{
+    options.bindAddress = QHostAddress::LocalHost;
+    return std::make_unique<HostServer>(
+        0,
+        [this](const HelloMessage &hello) -> QCoro::Task<HandshakeDecision> {
+            m_hellos.append(hello);
+            if (m_gate)
+                co_await qCoro(m_gate, &Gate::opened);
+            co_return m_decision;
+        },
+        [this](ControllerConnection *connection) { m_connected.append(connection); },
+        [this](ControllerConnection *connection) {
+            m_disconnected.append(connection);
+            connection->close();
+        },
+        [] { return QStringLiteral("Studio Mac"); }, options);
+}
+
+quint16 TestHostServer::startServer(HostServer::Options options)
+{
+    m_server = makeServer(options);
+    return QCoro::waitFor(m_server->start());
+}
+
+void TestHostServer::init()
+{
+    m_decision = HandshakeDecision::accept(2);
+    m_gate = nullptr;
+    m_hellos.clear();
+    m_connected.clear();
+    m_disconnected.clear();
+}
+
+void TestHostServer::cleanup()
+{
+    m_server.reset();
+}
+
+void TestHostServer::welcomesAcceptedHelloWithExactBytes()
+{
+    Client client;
+    QVERIFY(client.open(startServer()));
+    client.send(kHello);
+    QTRY_COMPARE(client.received.size(), 1);
+
+    QCOMPARE(m_connected.size(), 1);
+    ControllerConnection *connection = m_connected.first();
+    QCOMPARE(connection->deviceName(), QStringLiteral("Pixel 8"));
+    QCOMPARE(connection->platform(), QStringLiteral("android"));
+    QCOMPARE(connection->slot(), 2);
+    QCOMPARE(m_hellos.first().pin, QStringLiteral("123456"));
+    QCOMPARE(client.received.first(),
+             QStringLiteral(R"({"v":1,"type":"welcome","seq":0,"payload":{"sessionId":")") +
+                 connection->sessionId() +
+                 QStringLiteral(R"(","slot":2,"hostName":"Studio Mac","maxSlots":4,"protocolVersion":1}})"));
+    QVERIFY(m_disconnected.isEmpty());
+}
+
+void TestHostServer::refusesAndClosesAfterReject()
+{
+    m_decision = HandshakeDecision::refuse(QStringLiteral("bad_pin"));
+    Client client;
+    QVERIFY(client.open(startServer()));
+    client.send(kHello);
+    QVERIFY(client.disconnected->wait(5000));
+    QCOMPARE(client.received,
+             QStringList{QStringLiteral(R"({"v":1,"type":"reject","seq":0,"payload":{"reason":"bad_pin"}})")});
+    QVERIFY(m_connected.isEmpty());
+    QVERIFY(m_disconnected.isEmpty());
+}
+
+void TestHostServer::ignoresEverythingBeforeAValidHello()
+{
+    Client client;
+    QVERIFY(client.open(startServer()));
+    client.socket->sendBinaryMessage(kHello.toUtf8());
+    client.send(QStringLiteral("not json"));
+    client.send(QStringLiteral(R"({"type":"input","payload":{"events":[]}})"));
+    client.send(QStringLiteral(R"({"type":"hello","payload":{"deviceId":"x"}})"));
+    QTest::qWait(200);
+    QVERIFY(client.received.isEmpty());
+    QVERIFY(m_hellos.isEmpty());
+    QCOMPARE(client.socket->state(), QAbstractSocket::ConnectedState);
+
+    client.send(kHello);
+    QTRY_COMPARE(client.received.size(), 1);
+    QVERIFY(client.received.first().contains(QLatin1String(R"("type":"welcome")")));
+}
+
+void TestHostServer::answersPingsOnlyAfterWelcome()
+{
+    Client client;
+    QVERIFY(client.open(startServer()));
+    client.send(QStringLiteral(R"({"type":"ping"})"));
+    QTest::qWait(200);
+    QVERIFY(client.received.isEmpty());
+
+    client.send(kHello);
+    QTRY_COMPARE(client.received.size(), 1);
+    client.send(QStringLiteral(R"({"type":"ping"})"));
+    client.send(QStringLiteral(R"({"v":1,"type":"ping","seq":41,"payload":{}})"));
+    QTRY_COMPARE(client.received.size(), 3);
+    QCOMPARE(client.received[1], QStringLiteral(R"({"v":1,"type":"pong","seq":0,"payload":{}})"));
+    QCOMPARE(client.received[2], QStringLiteral(R"({"v":1,"type":"pong","seq":41,"payload":{}})"));
+}
+
+void TestHostServer::deliversInputAndLayoutReportsOnALaterTurn()
+{
+    ControllerConnection connection(nullptr, "d", "p", "s", 0);
+    QSignalSpy events(&connection, &ControllerConnection::inputEvent);
+    QSignalSpy layouts(&connection, &ControllerConnection::layoutInfo);
+
+    connection.handleMessage(QvoMessage::decode(QStringLiteral(
+        R"({"type":"input","seq":1,"payload":{"events":[)"
+        R"({"target":"keyboard","kind":"button","code":"KEY_W","state":"down","ts":1},)"
+        R"({"target":"mouse","kind":"pointer","dx":3,"dy":-4,"ts":2}]}})")));
+    connection.handleMessage(QvoMessage::decode(
+        QStringLiteral(R"({"type":"layout_info","payload":{"layoutName":"Racing"}})")));
+    QCOMPARE(events.size(), 0);
+    QCOMPARE(layouts.size(), 0);
+
+    QTRY_COMPARE(events.size(), 2);
+    QCOMPARE(events[0][0].value<InputEvent>().code, std::optional<QString>("KEY_W"));
+    QCOMPARE(events[1][0].value<InputEvent>().dy, std::optional<double>(-4.0));
+    QTRY_COMPARE(layouts.size(), 1);
+    QCOMPARE(layouts[0][0].value<LayoutInfoMessage>().layoutName, QStringLiteral("Racing"));
+    QCOMPARE(layouts[0][0].value<LayoutInfoMessage>().layoutType, QStringLiteral("custom"));
+}
+
+void TestHostServer::dropsWholeBatchThatDoesNotDecode()
+{
+    Client client;
+    QVERIFY(client.open(startServer()));
+    client.send(kHello);
+    QTRY_COMPARE(m_connected.size(), 1);
+    QSignalSpy events(m_connected.first().data(), &ControllerConnection::inputEvent);
+
+    client.send(QStringLiteral(
+        R"({"type":"input","payload":{"events":[{"target":"gamepad","kind":"button","code":"A","state":"down"},)"
+        R"({"target":"gamepad","kind":"tilt"}]}})"));
+    client.send(QStringLiteral(R"({"type":"input","payload":{}})"));
+    client.send(QStringLiteral(
+        R"({"type":"input","payload":{"events":[{"target":"gamepad","kind":"motion"}]}})"));
+    QTRY_COMPARE(events.size(), 1);
+    QTest::qWait(100);
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events[0][0].value<InputEvent>().kind, InputKind::motion);
+    QCOMPARE(client.socket->state(), QAbstractSocket::ConnectedState);
+}
+
+void TestHostServer::welcomesASocketAtMostOnce()
+{
+    Gate gate;
+    m_gate = &gate;
+    Client client;
+    QVERIFY(client.open(startServer()));
+    client.send(kHello);
+    client.send(kHello);
+    QTRY_COMPARE(m_hellos.size(), 1);
+    QTest::qWait(100);
+    QCOMPARE(m_hellos.size(), 1);
+    Q_EMIT gate.opened();
+    QTRY_COMPARE(client.received.size(), 1);
+
+    // A hello on a welcomed socket is ignored too: same slot, same session.
+    m_gate = nullptr;
+    client.send(kHello);
+    QTest::qWait(200);
+    QCOMPARE(client.received.size(), 1);
+    QCOMPARE(m_connected.size(), 1);
+    QCOMPARE(m_hellos.size(), 1);
+}
+
+void TestHostServer::reportsEachEndOnce_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("disconnect message") << "disconnect";
+    QTest::newRow("client closes") << "close";
+    QTest::newRow("connection dropped") << "abort";
+}
+
+void TestHostServer::reportsEachEndOnce()
+{
+    QFETCH(QString, how);
+    Client client;
+    QVERIFY(client.open(startServer()));
+    client.send(kHello);
+    QTRY_COMPARE(m_connected.size(), 1);
+
+    if (how == QLatin1String("disconnect")) {
+        client.send(disconnectMessage().encode());
+        QVERIFY(client.disconnected->wait(5000)); // the host closes its side
+    } else if (how == QLatin1String("close")) {
+        client.socket->close();
+    } else {
+        client.socket->abort();
+    }
+    QTRY_COMPARE(m_disconnected.size(), 1);
+    QCOMPARE(m_disconnected.first(), m_connected.first());
+    QTest::qWait(100);
+    QCOMPARE(m_disconnected.size(), 1);
+}
+
+void TestHostServer::acceptsAnyPath()
+{
+    Client client;
+    QVERIFY(client.open(startServer(), QStringLiteral("/some/other/path?x=1")));
+    client.send(kHello);
+    QTRY_COMPARE(m_connected.size(), 1);
+}
+
+void TestHostServer::answersPlainHttpWith403()
+{
+    const quint16 port = startServer();
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write("GET /qvo HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray response;
+    QTRY_VERIFY_WITH_TIMEOUT((response += socket.readAll(),
+                              socket.state() == QAbstractSocket::UnconnectedState),
+                             5000);
+    response += socket.readAll();
+    QVERIFY2(response.startsWith("HTTP/1.1 403 "), response.constData());
+    QVERIFY(response.endsWith("\r\n\r\nQVO host: WebSocket upgrade required"));
+
+    // The server keeps serving WebSockets after a refused plain request.
+    Client client;
+    QVERIFY(client.open(port));
+}
+
+void TestHostServer::closesSocketsSendingOversizedMessages()
+{
+    HostServer::Options options;
+    options.maxMessageBytes = 64 * 1024;
+    const quint16 port = startServer(options);
+
+    Client idle;
+    QVERIFY(idle.open(port));
+    idle.send(QString(options.maxMessageBytes + 1, QLatin1Char('x')));
+    QVERIFY(idle.disconnected->wait(5000));
+
+    Client welcomed;
+    QVERIFY(welcomed.open(port));
+    welcomed.send(kHello);
+    QTRY_COMPARE(m_connected.size(), 1);
+    welcomed.send(QStringLiteral(R"({"type":"ping","payload":{"pad":")") +
+                  QString(options.maxMessageBytes, QLatin1Char('x')) + QStringLiteral("\"}}"));
+    QVERIFY(welcomed.disconnected->wait(5000));
+    QTRY_COMPARE(m_disconnected.size(), 1);
+
+    // A message just under the limit is fine, and the host goes on serving.
+    Client next;
+    QVERIFY(next.open(port));
+    next.send(kHello);
+    QTRY_COMPARE(m_connected.size(), 2);
+    next.send(QStringLiteral(R"({"type":"ping","seq":5,"payload":{"pad":")") +
+              QString(options.maxMessageBytes - 100, QLatin1Char('x')) + QStringLiteral("\"}}"));
+    QTRY_COMPARE(next.received.size(), 2);
+}
+
+void TestHostServer::closesSocketsThatNeverSayHello()
+{
+    HostServer::Options options;
+    options.helloTimeout = 300ms;
+    const quint16 port = startServer(options);
+
+    Client silent;
+    Client welcomed;
+    QVERIFY(silent.open(port));
+    QVERIFY(welcomed.open(port));
+    welcomed.send(kHello);
+    QVERIFY(silent.disconnected->wait(3000));
+    QTest::qWait(400);
+    QCOMPARE(welcomed.socket->state(), QAbstractSocket::ConnectedState);
+
+    // A raw TCP connection that never finishes its request is dropped too.
+    QTcpSocket raw;
+    raw.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(raw.waitForConnected(3000));
+    raw.write("GET / HTTP/1.1\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(raw.state(), QAbstractSocket::UnconnectedState, 3000);
+}
+
+void TestHostServer::limitsSocketsWaitingForHello()
+{
+    HostServer::Options options;
+    options.maxWaitingSockets = 2;
+    const quint16 port = startServer(options);
+
+    Client first, second, third;
+    QVERIFY(first.open(port));
+    QVERIFY(second.open(port));
+    third.open(port);
+    QTRY_VERIFY(third.socket->state() == QAbstractSocket::UnconnectedState);
+
+    // Welcoming one frees its place for the next.
+    first.send(kHello);
+    QTRY_COMPARE(m_connected.size(), 1);
+    Client fourth;
+    QVERIFY(fourth.open(port));
+    QTest::qWait(100);
+    QCOMPARE(fourth.socket->state(), QAbstractSocket::ConnectedState);
+}
+
+void TestHostServer::returnsSlotOfSocketThatLeftWhileDeciding()
+{
+    Gate gate;
+    m_gate = &gate;
+    Client client;
+    QVERIFY(client.open(startServer()));
+    client.send(kHello);
+    QTRY_COMPARE(m_hellos.size(), 1);
+    client.socket->abort();
+    QTest::qWait(200);
+    Q_EMIT gate.opened();
+    QTRY_COMPARE(m_connected.size(), 1);
+    QTRY_COMPARE(m_disconnected.size(), 1);
+}
+
+void TestHostServer::failsToStartOnATakenPort()
+{
+    const quint16 port = startServer();
+    HostServer::Options options;
+    options.bindAddress = QHostAddress::LocalHost;
+    HostServer second(port, {}, {}, {}, {}, options);
+    // QCoro::waitFor does not return from a task that fails, so catch inside a coroutine.
+    const auto startError = [&]() -> QCoro::Task<QString> {
+        try {
+            co_await second.start();
+        } catch (const SocketError &error) {
+            co_return error.message();
+        }
+        co_return QString();
+    };
+    QVERIFY(!QCoro::waitFor(startError()).isEmpty());
+    QVERIFY(!second.isListening());
+
+    // stop() on a server that never started, and twice, is harmless.
+    QCoro::waitFor(second.stop());
+    QCoro::waitFor(m_server->stop());
+    QCoro::waitFor(m_server->stop());
+    QVERIFY(!m_server->isListening());
+}
+
+void TestHostServer::productionLimits()
+{
+    const HostServer::Options options;
+    QCOMPARE(options.helloTimeout, 10000ms);
+    QCOMPARE(options.maxWaitingSockets, 32);
+    QCOMPARE(options.maxMessageBytes, quint64(1024 * 1024));
+    QCOMPARE(options.bindAddress, QHostAddress(QHostAddress::AnyIPv4));
+}
+
+void TestHostServer::sessionIdsDifferWithinOneMicrosecond()
+{
+    const qint64 micros = 1767225600000000; // 2026-01-01
+    const QString first = makeSessionId(micros);
+    const QString second = makeSessionId(micros);
+    QVERIFY(first != second);
+    QCOMPARE(first.left(10), QString::number(micros, 36));
+    QCOMPARE(second.left(10), first.left(10));
+    QCOMPARE(second.mid(10).toLongLong(nullptr, 36), first.mid(10).toLongLong(nullptr, 36) + 1);
+}
+
+QTEST_GUILESS_MAIN(TestHostServer)
+#include "tst_host_server.moc"

@@ -1,0 +1,182 @@
+#include "protocol/pairing_payload.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+#include <array>
+#include <set>
+
+using namespace qvo;
+using namespace Qt::StringLiterals;
+
+class TestPairingPayload : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void qrString_data();
+    void qrString();
+    void parseAccepts_data();
+    void parseAccepts();
+    void parseRejects_data();
+    void parseRejects();
+    void pinsAreSixUniformAsciiDigits();
+};
+
+void TestPairingPayload::qrString_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+
+    const QString head =
+        QStringLiteral("qvo://pair?v=1&ip=192.168.1.20&port=47632&pin=012345&name");
+    QTest::newRow("space as plus") << "Studio Mac" << head + "=Studio+Mac";
+    QTest::newRow("non-ASCII as UTF-8 escapes") << u"Café ü"_s << head + "=Caf%C3%A9+%C3%BC";
+    QTest::newRow("reserved characters escaped, unreserved kept")
+        << "a&b=c+d/%~_.-*" << head + "=a%26b%3Dc%2Bd%2F%25~_.-%2A";
+    QTest::newRow("empty value without equals sign") << "" << head;
+}
+
+// The text is what the host screen renders as a QR code; reading it back must give the same
+// payload, whatever the name holds.
+void TestPairingPayload::qrString()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+
+    const PairingPayload payload(QStringLiteral("192.168.1.20"), 47632, QStringLiteral("012345"),
+                                 name);
+    QCOMPARE(payload.toQrString(), expected);
+    QCOMPARE(PairingPayload::tryParse(payload.toQrString()), std::optional(payload));
+}
+
+void TestPairingPayload::parseAccepts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("pin");
+    QTest::addColumn<QString>("name");
+
+    const QString query = QStringLiteral("ip=10.0.0.5&port=47632&pin=001234");
+    QTest::newRow("uri") << "qvo://pair?v=1&" + query + "&name=Studio+Mac"
+                         << "10.0.0.5" << 47632 << "001234"
+                         << "Studio Mac";
+    QTest::newRow("uri escapes, encoded plus stays plus")
+        << "qvo://pair?" + query + "&name=Caf%C3%A9%2B%20Bar+1"
+        << "10.0.0.5" << 47632 << "001234" << u"Café+ Bar 1"_s;
+    QTest::newRow("uri scheme in capitals, other host, path and v ignored")
+        << "QVO://elsewhere/some/path?v=9&" + query + "&name=A"
+        << "10.0.0.5" << 47632 << "001234"
+        << "A";
+    QTest::newRow("uri without name") << "qvo://pair?" + query << "10.0.0.5" << 47632 << "001234"
+                                      << "Host";
+    QTest::newRow("uri with empty name") << "qvo://pair?" + query + "&name="
+                                         << "10.0.0.5" << 47632 << "001234"
+                                         << "";
+    QTest::newRow("uri with bare name key") << "qvo://pair?" + query + "&name"
+                                            << "10.0.0.5" << 47632 << "001234"
+                                            << "";
+    QTest::newRow("uri highest port") << "qvo://pair?ip=h&port=65535&pin=999999"
+                                      << "h" << 65535 << "999999"
+                                      << "Host";
+    QTest::newRow("uri lowest port") << "qvo://pair?ip=h&port=1&pin=000000"
+                                     << "h" << 1 << "000000"
+                                     << "Host";
+    QTest::newRow("uri surrounded by white space") << " \t\r\nqvo://pair?" + query + "&name=A\r\n  "
+                                                   << "10.0.0.5" << 47632 << "001234"
+                                                   << "A";
+    QTest::newRow("json") << R"({"ip":"10.0.0.5","port":47632,"pin":"001234","name":"Den PC"})"
+                          << "10.0.0.5" << 47632 << "001234"
+                          << "Den PC";
+    QTest::newRow("json port as text") << R"({"ip":"10.0.0.5","port":"47632","pin":"001234"})"
+                                       << "10.0.0.5" << 47632 << "001234"
+                                       << "Host";
+    QTest::newRow("json pin as number")
+        << R"({"ip":"10.0.0.5","port":47632,"pin":123456,"name":"A"})"
+        << "10.0.0.5" << 47632 << "123456"
+        << "A";
+    QTest::newRow("json null name")
+        << R"({"ip":"10.0.0.5","port":47632,"pin":"001234","name":null})"
+        << "10.0.0.5" << 47632 << "001234"
+        << "Host";
+    QTest::newRow("json number name") << R"({"ip":"10.0.0.5","port":47632,"pin":"001234","name":7})"
+                                      << "10.0.0.5" << 47632 << "001234"
+                                      << "7";
+    QTest::newRow("json surrounded by white space")
+        << "\n  {\"ip\":\"10.0.0.5\",\"port\":47632,\"pin\":\"001234\"}  \n"
+        << "10.0.0.5" << 47632 << "001234"
+        << "Host";
+}
+
+void TestPairingPayload::parseAccepts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, ip);
+    QFETCH(int, port);
+    QFETCH(QString, pin);
+    QFETCH(QString, name);
+
+    const auto payload = PairingPayload::tryParse(text);
+    QVERIFY(payload);
+    QCOMPARE(payload->ip(), ip);
+    QCOMPARE(payload->port(), port);
+    QCOMPARE(payload->pin(), pin);
+    QCOMPARE(payload->name(), name);
+}
+
+void TestPairingPayload::parseRejects_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("empty") << "";
+    QTest::newRow("white space only") << " \r\n\t ";
+    QTest::newRow("other scheme") << "http://pair?ip=10.0.0.5&port=47632&pin=001234";
+    QTest::newRow("plain text") << "hello";
+    QTest::newRow("unparsable uri") << "qvo://[pair?ip=10.0.0.5&port=47632&pin=001234";
+    QTest::newRow("uri port 0") << "qvo://pair?ip=10.0.0.5&port=0&pin=001234";
+    QTest::newRow("uri port 65536") << "qvo://pair?ip=10.0.0.5&port=65536&pin=001234";
+    QTest::newRow("uri port not a number") << "qvo://pair?ip=10.0.0.5&port=80a&pin=001234";
+    QTest::newRow("uri port absent") << "qvo://pair?ip=10.0.0.5&pin=001234";
+    QTest::newRow("uri empty ip") << "qvo://pair?ip=&port=47632&pin=001234";
+    QTest::newRow("uri ip absent") << "qvo://pair?port=47632&pin=001234";
+    QTest::newRow("uri five-digit pin") << "qvo://pair?ip=10.0.0.5&port=47632&pin=01234";
+    QTest::newRow("uri seven-digit pin") << "qvo://pair?ip=10.0.0.5&port=47632&pin=0123456";
+    QTest::newRow("uri pin with a letter") << "qvo://pair?ip=10.0.0.5&port=47632&pin=01234a";
+    QTest::newRow("uri pin absent") << "qvo://pair?ip=10.0.0.5&port=47632";
+    QTest::newRow("json invalid") << R"({"ip":"10.0.0.5","port":47632,"pin":"001234")";
+    QTest::newRow("json array") << R"([{"ip":"10.0.0.5","port":47632,"pin":"001234"}])";
+    QTest::newRow("json port missing") << R"({"ip":"10.0.0.5","pin":"001234"})";
+    QTest::newRow("json port real") << R"({"ip":"10.0.0.5","port":47632.0,"pin":"001234"})";
+    QTest::newRow("json port text not a number")
+        << R"({"ip":"10.0.0.5","port":"http","pin":"001234"})";
+    QTest::newRow("json pin real") << R"({"ip":"10.0.0.5","port":47632,"pin":123456.0})";
+    QTest::newRow("json pin with trailing line break")
+        << R"({"ip":"10.0.0.5","port":47632,"pin":"001234\n"})";
+    QTest::newRow("json pin in other digits")
+        << u"{\"ip\":\"10.0.0.5\",\"port\":47632,\"pin\":\"١٢٣٤٥٦\"}"_s;
+    QTest::newRow("json null ip") << R"({"ip":null,"port":47632,"pin":"001234"})";
+}
+
+void TestPairingPayload::parseRejects()
+{
+    QFETCH(QString, text);
+    QVERIFY(!PairingPayload::tryParse(text));
+}
+
+// Each digit of each place must be reachable, a leading zero included, or PINs are guessable.
+void TestPairingPayload::pinsAreSixUniformAsciiDigits()
+{
+    static const QRegularExpression sixDigits(QRegularExpression::anchoredPattern(u"[0-9]{6}"));
+    std::array<std::set<QChar>, 6> seen;
+    for (int i = 0; i < 1000; ++i) {
+        const QString pin = generatePin();
+        QVERIFY2(sixDigits.match(pin).hasMatch(), qPrintable(pin));
+        for (qsizetype place = 0; place < 6; ++place)
+            seen[size_t(place)].insert(pin[place]);
+    }
+    for (const auto &digits : seen)
+        QCOMPARE(digits.size(), size_t(10));
+}
+
+QTEST_GUILESS_MAIN(TestPairingPayload)
+#include "tst_pairing_payload.moc"
