@@ -1,0 +1,108 @@
+#include "support/xvfb_server.h"
+#include "virtual_input/x11/x11_connection.h"
+#include "virtual_input/x11/x11_keyboard.h"
+#include "virtual_input/x11/x11_mouse.h"
+
+#include <QCoreApplication>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+// Each device operation writes its requests to the server's socket at once (a flush, no round
+// trip). The floors make the same XTest requests directly: "bare" lets Xlib batch them in its
+// buffer, "flushed" flushes after each request as the devices do. Every benchmark ends with a
+// round trip so the next one starts with the server idle.
+
+namespace {
+
+QByteArray displayName;
+
+void deviceKeyPressRelease(benchmark::State &state)
+{
+    auto connection = std::make_shared<qvo::X11Connection>(displayName);
+    qvo::X11Keyboard keyboard(connection);
+    const QString code = QStringLiteral("KEY_A");
+    keyboard.keyDown(code);
+    keyboard.keyUp(code);
+    for (auto _ : state) {
+        keyboard.keyDown(code);
+        keyboard.keyUp(code);
+    }
+    XSync(connection->display(), False);
+}
+
+void deviceMoveRelative(benchmark::State &state)
+{
+    auto connection = std::make_shared<qvo::X11Connection>(displayName);
+    qvo::X11Mouse mouse(connection);
+    double dx = 1.0;
+    mouse.moveRelative(0, 0);
+    for (auto _ : state) {
+        mouse.moveRelative(dx, 0);
+        dx = -dx;
+    }
+    XSync(connection->display(), False);
+}
+
+template <bool flushEach> void xtestKeyPressRelease(benchmark::State &state)
+{
+    Display *display = XOpenDisplay(displayName.constData());
+    const KeyCode key = XKeysymToKeycode(display, XK_a);
+    for (auto _ : state) {
+        XTestFakeKeyEvent(display, key, True, CurrentTime);
+        if (flushEach)
+            XFlush(display);
+        XTestFakeKeyEvent(display, key, False, CurrentTime);
+        if (flushEach)
+            XFlush(display);
+    }
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+template <bool flushEach> void xtestMoveRelative(benchmark::State &state)
+{
+    Display *display = XOpenDisplay(displayName.constData());
+    int dx = 1;
+    for (auto _ : state) {
+        XTestFakeRelativeMotionEvent(display, dx, 0, CurrentTime);
+        if (flushEach)
+            XFlush(display);
+        dx = -dx;
+    }
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+} // namespace
+
+// Wall-clock time: when the server falls behind, the socket fills and the caller waits, and that
+// wait is part of what an operation costs.
+BENCHMARK(deviceKeyPressRelease)->UseRealTime();
+BENCHMARK(xtestKeyPressRelease<true>)->Name("xtestKeyPressRelease/flushed")->UseRealTime();
+BENCHMARK(xtestKeyPressRelease<false>)->Name("xtestKeyPressRelease/bare")->UseRealTime();
+BENCHMARK(deviceMoveRelative)->UseRealTime();
+BENCHMARK(xtestMoveRelative<true>)->Name("xtestMoveRelative/flushed")->UseRealTime();
+BENCHMARK(xtestMoveRelative<false>)->Name("xtestMoveRelative/bare")->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    qvo::test::XvfbServer xvfb;
+    if (!xvfb.start()) {
+        std::fprintf(stderr, "bench_x11_input: Xvfb cannot be started: %s\n",
+                     qPrintable(xvfb.error()));
+        return 1;
+    }
+    displayName = xvfb.displayName();
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

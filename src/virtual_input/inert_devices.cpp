@@ -1,0 +1,44 @@
+#include "virtual_input/inert_devices.h"
+
+#include <cstdio>
+
+namespace qvo {
+
+InjectionUnavailable::InjectionUnavailable(QString reason) : m_reason(std::move(reason)) {}
+
+void InjectionUnavailable::tellOnce()
+{
+    if (m_told)
+        return;
+    m_told = true;
+    std::fprintf(stderr, "QVO: no input can be injected: %s\n", m_reason.toUtf8().constData());
+}
+
+InertKeyboard::InertKeyboard(std::shared_ptr<InjectionUnavailable> notice)
+    : m_notice(std::move(notice))
+{}
+
+void InertKeyboard::post(const QString &, bool)
+{
+    m_notice->tellOnce();
+}
+
+InertMouse::InertMouse(std::shared_ptr<InjectionUnavailable> notice) : m_notice(std::move(notice))
+{}
+
+void InertMouse::moveRelative(double, double)
+{
+    m_notice->tellOnce();
+}
+
+void InertMouse::scroll(double)
+{
+    m_notice->tellOnce();
+}
+
+void InertMouse::click(const QString &, bool)
+{
+    m_notice->tellOnce();
+}
+
+} // namespace qvo

@@ -1,0 +1,27 @@
+#include "virtual_input/virtual_device_set.h"
+
+#include "virtual_input/keyboard_mapped_gamepad.h"
+
+namespace qvo {
+
+VirtualDeviceSet::VirtualDeviceSet(std::shared_ptr<KeyboardDevice> keyboard,
+                                   std::shared_ptr<MouseDevice> mouse,
+                                   std::shared_ptr<GamepadDevice> gamepad)
+    : m_keyboard(std::move(keyboard)), m_mouse(std::move(mouse)), m_gamepad(std::move(gamepad))
+{}
+
+VirtualDeviceSet VirtualDeviceSet::withMappedGamepad(std::shared_ptr<KeyboardDevice> keyboard,
+                                                     std::shared_ptr<MouseDevice> mouse)
+{
+    auto gamepad = std::make_shared<KeyboardMappedGamepad>(keyboard);
+    return VirtualDeviceSet(std::move(keyboard), std::move(mouse), std::move(gamepad));
+}
+
+void VirtualDeviceSet::releaseHeld() const
+{
+    m_gamepad->dispose();
+    m_keyboard->releaseAll();
+    m_mouse->releaseAll();
+}
+
+} // namespace qvo
