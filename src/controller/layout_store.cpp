@@ -1,0 +1,89 @@
+#include "controller/layout_store.h"
+
+#include "models/preset_layouts.h"
+
+namespace qvo {
+
+LayoutStore::LayoutStore(PreferencesStore &preferences, Clock clock)
+    : m_preferences(preferences), m_clock(std::move(clock))
+{}
+
+QCoro::Task<LayoutCatalog> LayoutStore::loadAll()
+{
+    LayoutCatalog catalog{.layouts = PresetLayouts::all()};
+    try {
+        const QList<ControllerLayout> custom = co_await loadCustom();
+        catalog.layouts.append(custom);
+    } catch (const FormatError &error) {
+        catalog.customLayoutsError = QStringLiteral("Your saved layouts could not be read: ") +
+                                     QString::fromUtf8(error.what());
+    }
+    co_return catalog;
+}
+
+QCoro::Task<QList<ControllerLayout>> LayoutStore::loadCustom()
+{
+    const std::optional<QString> text = co_await m_preferences.getString(kCustomLayoutsKey);
+    QList<ControllerLayout> layouts;
+    if (!text)
+        co_return layouts;
+    const Json stored =
+        parseJson(toStdString(*text), "The stored custom layouts are not valid JSON");
+    if (!stored.is_array())
+        throw FormatError("The stored custom layouts are not a JSON array");
+    layouts.reserve(qsizetype(stored.size()));
+    for (const Json &item : stored)
+        layouts.append(ControllerLayout::fromJson(item));
+    co_return layouts;
+}
+
+QCoro::Task<> LayoutStore::saveCustom(QList<ControllerLayout> layouts)
+{
+    Json array = Json::array();
+    for (const ControllerLayout &layout : layouts)
+        array.push_back(layout.toJson());
+    co_await m_preferences.setString(kCustomLayoutsKey, toQString(array.dump()));
+}
+
+QString LayoutStore::exportLayout(const ControllerLayout &layout)
+{
+    Json object = Json::object();
+    object["version"] = kLayoutExportVersion;
+    object["layout"] = layout.toJson();
+    return toQString(object.dump());
+}
+
+std::optional<ControllerLayout> LayoutStore::importLayout(const QString &text)
+{
+    try {
+        const Json object = parseJson(toStdString(text));
+        if (!object.is_object())
+            return std::nullopt;
+        // The wrapper's "version" is not read: any version, or none, imports the same way.
+        if (const auto layout = object.find("layout"); layout != object.end()) {
+            if (!layout->is_object())
+                return std::nullopt;
+            return ControllerLayout::fromJson(*layout);
+        }
+        if (object.contains("id") && object.contains("elements"))
+            return ControllerLayout::fromJson(object);
+        return std::nullopt;
+    } catch (const FormatError &) {
+        return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<ControllerLayout>> LayoutStore::importAndSave(QString text)
+{
+    std::optional<ControllerLayout> layout = importLayout(text);
+    if (!layout)
+        co_return std::nullopt;
+    layout->isPreset = false;
+    layout->id = QStringLiteral("custom.") + QString::number(m_clock());
+    QList<ControllerLayout> layouts = co_await loadCustom();
+    layouts.append(*layout);
+    co_await saveCustom(std::move(layouts));
+    co_return layout;
+}
+
+} // namespace qvo

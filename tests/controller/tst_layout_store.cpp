@@ -1,0 +1,261 @@
+#include "controller/layout_store.h"
+#include "support/run_task.h"
+#include "models/preset_layouts.h"
+#include "platform/memory_preferences_store.h"
+
+#include <QTest>
+
+using namespace qvo;
+using qvo::test::run;
+
+namespace {
+
+const QString kKey = QStringLiteral("qvo.custom_layouts");
+
+QStringList idsOf(const QList<ControllerLayout> &layouts)
+{
+    QStringList ids;
+    for (const ControllerLayout &layout : layouts)
+        ids.append(layout.id);
+    return ids;
+}
+
+const QStringList kPresetIds{"preset.game_controller",      "preset.gamer_keyboard",
+                             "preset.touchpad_mouse",       "preset.media_remote",
+                             "preset.media_remote_youtube", "preset.steering_wheel"};
+
+ControllerLayout custom(const char *id, const char *name)
+{
+    return ControllerLayout{
+        .id = id,
+        .name = name,
+        .category = "Driving",
+        .elements = {ControlElement(QStringLiteral("b"), ControlElementType::button, 0.1, 0.2,
+                                    0.3, 0.4, QStringLiteral("B"),
+                                    Json{{"code", "B"}, {"custom", Json::array({1, 2})}})},
+    };
+}
+
+QString elementsJson(const ControllerLayout &layout)
+{
+    return toQString(layout.toJson()["elements"].dump());
+}
+
+// A clock that starts at a fixed present-day time and moves on by one millisecond per reading.
+LayoutStore::Clock steppingClock()
+{
+    return [now = qint64(1700000000000)]() mutable { return now++; };
+}
+
+} // namespace
+
+class TestLayoutStore : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void nothingStored();
+    void saveAndLoad();
+    void savedEmptyListIsEmptyArray();
+    void saveFailurePassesOn();
+    void exportAndImportPreset();
+    void importLayout_data();
+    void importLayout();
+    void importAndSaveAppends();
+    void invalidImportStoresNothing();
+    void damagedEntry_data();
+    void damagedEntry();
+};
+
+void TestLayoutStore::nothingStored()
+{
+    MemoryPreferencesStore preferences;
+    LayoutStore store(preferences);
+    QVERIFY(run(store.loadCustom()).isEmpty());
+    const LayoutCatalog catalog = run(store.loadAll());
+    QCOMPARE(idsOf(catalog.layouts), kPresetIds);
+    QVERIFY(!catalog.customLayoutsError);
+}
+
+void TestLayoutStore::saveAndLoad()
+{
+    MemoryPreferencesStore preferences;
+    LayoutStore store(preferences);
+    // A copy of a preset still carries the preset flag; it must come back as a stored layout.
+    const ControllerLayout copied =
+        PresetLayouts::touchpadMouse().copyWith(QStringLiteral("custom.2"), QStringLiteral("Pad"));
+    run(store.saveCustom({custom("custom.1", "Mine"), copied}));
+
+    QCOMPARE(preferences.value(kKey).toString(),
+             QStringLiteral(R"([{"id":"custom.1","name":"Mine","category":"Driving","elements":[)"
+                            R"({"id":"b","type":"button","x":0.1,"y":0.2,"w":0.3,"h":0.4,)"
+                            R"("label":"B","config":{"code":"B","custom":[1,2]}}]},)") +
+                 toQString(copied.toJson().dump()) + QLatin1Char(']'));
+
+    const QList<ControllerLayout> loaded = run(store.loadCustom());
+    QCOMPARE(idsOf(loaded), (QStringList{"custom.1", "custom.2"}));
+    for (const ControllerLayout &layout : loaded)
+        QVERIFY(!layout.isPreset);
+    QCOMPARE(elementsJson(loaded[1]), elementsJson(copied));
+
+    const LayoutCatalog catalog = run(store.loadAll());
+    QCOMPARE(idsOf(catalog.layouts), (kPresetIds + QStringList{"custom.1", "custom.2"}));
+    QVERIFY(catalog.layouts[0].isPreset);
+    QVERIFY(!catalog.layouts[6].isPreset);
+}
+
+void TestLayoutStore::savedEmptyListIsEmptyArray()
+{
+    MemoryPreferencesStore preferences;
+    LayoutStore store(preferences);
+    run(store.saveCustom({custom("custom.1", "Mine")}));
+    run(store.saveCustom({}));
+    QCOMPARE(preferences.value(kKey).toString(), QStringLiteral("[]"));
+    QVERIFY(run(store.loadCustom()).isEmpty());
+}
+
+void TestLayoutStore::saveFailurePassesOn()
+{
+    MemoryPreferencesStore preferences;
+    LayoutStore store(preferences);
+    preferences.setFailWrites(true);
+    QVERIFY_THROWS_EXCEPTION(PreferencesError, run(store.saveCustom({custom("custom.1", "M")})));
+}
+
+void TestLayoutStore::exportAndImportPreset()
+{
+    const ControllerLayout preset = PresetLayouts::gameController();
+    const QString text = LayoutStore::exportLayout(preset);
+    QVERIFY(text.startsWith(QStringLiteral(R"({"version":1,"layout":{"id":"preset.game_controller",)")));
+    QCOMPARE(text, QStringLiteral(R"({"version":1,"layout":)") +
+                       toQString(preset.toJson().dump()) + QLatin1Char('}'));
+
+    MemoryPreferencesStore preferences;
+    LayoutStore store(preferences, steppingClock());
+    const std::optional<ControllerLayout> imported = run(store.importAndSave(text));
+    QVERIFY(imported);
+    QCOMPARE(imported->id, "custom.1700000000000");
+    QVERIFY(!imported->isPreset);
+    QCOMPARE(imported->name, preset.name);
+    QCOMPARE(imported->category, preset.category);
+    QCOMPARE(elementsJson(*imported), elementsJson(preset));
+}
+
+void TestLayoutStore::importLayout_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("id"); // "" when nothing imports
+
+    const QString layout = QStringLiteral(
+        R"({"id":"inner","name":"N","elements":[{"id":"b","type":"button","x":0,"y":0,"w":1,"h":1}]})");
+
+    QTest::newRow("export wrapper") << QStringLiteral(R"({"version":1,"layout":%1})").arg(layout)
+                                    << "inner";
+    QTest::newRow("version 2") << QStringLiteral(R"({"version":2,"layout":%1})").arg(layout)
+                               << "inner";
+    QTest::newRow("no version") << QStringLiteral(R"({"layout":%1})").arg(layout) << "inner";
+    QTest::newRow("bare layout") << layout << "inner";
+    QTest::newRow("wrapper wins over top-level layout keys")
+        << QStringLiteral(R"({"id":"outer","name":"O","elements":[],"layout":%1})").arg(layout)
+        << "inner";
+    QTest::newRow("bare layout without elements") << R"({"id":"inner","name":"N"})" << "";
+    QTest::newRow("only version") << R"({"version":1})" << "";
+    QTest::newRow("layout not an object") << R"({"version":1,"layout":"x"})" << "";
+    QTest::newRow("layout null") << R"({"layout":null,"id":"x","elements":[]})" << "";
+    QTest::newRow("unknown element type")
+        << R"({"version":1,"layout":{"id":"x","name":"N","elements":[)"
+           R"({"id":"s","type":"slider","x":0,"y":0,"w":0,"h":0}]}})"
+        << "";
+    QTest::newRow("config nested too deeply")
+        << QStringLiteral(R"({"layout":{"id":"x","name":"N","elements":[)"
+                          R"({"id":"b","type":"button","x":0,"y":0,"w":1,"h":1,"config":{"k":%1}}]}})")
+               .arg(QString(200000, QLatin1Char('[')) + QString(200000, QLatin1Char(']')))
+        << "";
+    QTest::newRow("array") << QStringLiteral("[%1]").arg(layout) << "";
+    QTest::newRow("null") << "null" << "";
+    QTest::newRow("not JSON") << "{\"version\":1," << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestLayoutStore::importLayout()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, id);
+
+    const std::optional<ControllerLayout> layout = LayoutStore::importLayout(text);
+    QCOMPARE(layout ? layout->id : QString(), id);
+    if (layout)
+        QVERIFY(!layout->isPreset);
+}
+
+void TestLayoutStore::importAndSaveAppends()
+{
+    MemoryPreferencesStore preferences;
+    LayoutStore store(preferences, steppingClock());
+    run(store.saveCustom({custom("custom.1", "First")}));
+    const QString text = LayoutStore::exportLayout(custom("custom.9", "Racing"));
+
+    const std::optional<ControllerLayout> first = run(store.importAndSave(text));
+    const std::optional<ControllerLayout> second = run(store.importAndSave(text));
+    QVERIFY(first && second);
+    QCOMPARE(first->id, "custom.1700000000000");
+    QCOMPARE(second->id, "custom.1700000000001");
+
+    const QList<ControllerLayout> stored = run(store.loadCustom());
+    QCOMPARE(idsOf(stored),
+             (QStringList{"custom.1", "custom.1700000000000", "custom.1700000000001"}));
+    QCOMPARE(stored[1].name, "Racing");
+    QCOMPARE(stored[2].name, "Racing");
+}
+
+void TestLayoutStore::invalidImportStoresNothing()
+{
+    MemoryPreferencesStore preferences;
+    LayoutStore store(preferences);
+    QVERIFY(!run(store.importAndSave(QStringLiteral(R"({"version":1})"))));
+    QVERIFY(!preferences.value(kKey).isValid());
+}
+
+void TestLayoutStore::damagedEntry_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("not JSON") << "[{" << "The stored custom layouts are not valid JSON";
+    QTest::newRow("not an array") << R"({"id":"custom.1","name":"N"})"
+                                  << "The stored custom layouts are not a JSON array";
+    QTest::newRow("item not an object") << "[1]" << "A layout must be a JSON object";
+    QTest::newRow("second item misses its name")
+        << R"([{"id":"custom.1","name":"N"},{"id":"custom.2"}])"
+        << "Missing required field 'name'";
+}
+
+// A stored entry damaged from outside: the load fails rather than skipping entries, yet the
+// gallery still gets the presets and a reason to show, and no save path can overwrite it.
+void TestLayoutStore::damagedEntry()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, error);
+
+    MemoryPreferencesStore preferences;
+    preferences.setValue(kKey, stored);
+    LayoutStore store(preferences);
+
+    try {
+        run(store.loadCustom());
+        QFAIL("loadCustom succeeded");
+    } catch (const FormatError &failure) {
+        QCOMPARE(QString::fromUtf8(failure.what()), error);
+    }
+
+    const LayoutCatalog catalog = run(store.loadAll());
+    QCOMPARE(idsOf(catalog.layouts), kPresetIds);
+    QCOMPARE(catalog.customLayoutsError.value_or(QString()),
+             QStringLiteral("Your saved layouts could not be read: ") + error);
+
+    const QString valid = LayoutStore::exportLayout(custom("custom.9", "Racing"));
+    QVERIFY_THROWS_EXCEPTION(FormatError, run(store.importAndSave(valid)));
+    QCOMPARE(preferences.value(kKey).toString(), stored);
+}
+
+QTEST_GUILESS_MAIN(TestLayoutStore)
+#include "tst_layout_store.moc"

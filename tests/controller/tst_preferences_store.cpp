@@ -1,0 +1,112 @@
+#include "support/run_task.h"
+#include "platform/memory_preferences_store.h"
+#include "platform/settings_preferences_store.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace qvo;
+using qvo::test::run;
+
+namespace {
+
+// Writes one value of each type and removes a fourth key.
+void writeSample(PreferencesStore &store)
+{
+    run(store.setString(QStringLiteral("text"), QStringLiteral("héllo")));
+    run(store.setInt(QStringLiteral("integer"), -4294967296LL));
+    run(store.setDouble(QStringLiteral("real"), 0.88));
+    run(store.setBool(QStringLiteral("flag"), false));
+    run(store.setString(QStringLiteral("gone"), QStringLiteral("x")));
+    run(store.remove(QStringLiteral("gone")));
+}
+
+void checkSample(PreferencesStore &store)
+{
+    QCOMPARE(run(store.getString(QStringLiteral("text"))).value_or("absent"), "héllo");
+    QCOMPARE(run(store.getInt(QStringLiteral("integer"))).value_or(0), -4294967296LL);
+    QCOMPARE(run(store.getDouble(QStringLiteral("real"))).value_or(0), 0.88);
+    QCOMPARE(run(store.getBool(QStringLiteral("flag"))).value_or(true), false);
+    QVERIFY(!run(store.getString(QStringLiteral("gone"))));
+    QVERIFY(!run(store.getBool(QStringLiteral("absent"))));
+    // An integer also reads as a real; other mismatches read as absent.
+    QCOMPARE(run(store.getDouble(QStringLiteral("integer"))).value_or(0), -4294967296.0);
+    QVERIFY(!run(store.getBool(QStringLiteral("integer"))));
+    QVERIFY(!run(store.getInt(QStringLiteral("text"))));
+    QVERIFY(!run(store.getDouble(QStringLiteral("flag"))));
+}
+
+} // namespace
+
+class TestPreferencesStore : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void memoryStoreRoundTrip();
+    void memoryStoreFailsWritesOnRequest();
+    void settingsStorePersistsTypedValues();
+    void settingsStoreSeesWritesOfOtherProcesses();
+
+private:
+    QTemporaryDir m_settingsDir;
+};
+
+void TestPreferencesStore::initTestCase()
+{
+    QVERIFY(m_settingsDir.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
+}
+
+void TestPreferencesStore::memoryStoreRoundTrip()
+{
+    MemoryPreferencesStore store;
+    writeSample(store);
+    checkSample(store);
+}
+
+void TestPreferencesStore::memoryStoreFailsWritesOnRequest()
+{
+    MemoryPreferencesStore store;
+    run(store.setString(QStringLiteral("key"), QStringLiteral("kept")));
+    store.setFailWrites(true);
+    QVERIFY_THROWS_EXCEPTION(PreferencesError,
+                             run(store.setString(QStringLiteral("key"), QStringLiteral("new"))));
+    QVERIFY_THROWS_EXCEPTION(PreferencesError, run(store.remove(QStringLiteral("key"))));
+    QCOMPARE(store.value(QStringLiteral("key")), QVariant(QStringLiteral("kept")));
+}
+
+void TestPreferencesStore::settingsStorePersistsTypedValues()
+{
+    {
+        SettingsPreferencesStore writer;
+        writeSample(writer);
+        checkSample(writer);
+    }
+    QVERIFY(QFile::exists(m_settingsDir.filePath(QStringLiteral("Qovara/Qovara.conf"))));
+    // A fresh instance reads the file back, where every value is a text.
+    SettingsPreferencesStore reader;
+    checkSample(reader);
+}
+
+void TestPreferencesStore::settingsStoreSeesWritesOfOtherProcesses()
+{
+    SettingsPreferencesStore store;
+    run(store.setString(QStringLiteral("qvo.custom_layouts"), QStringLiteral("[]")));
+    QCOMPARE(run(store.getString(QStringLiteral("qvo.custom_layouts"))).value_or("absent"), "[]");
+
+    // Another process (`qovara layouts import`) rewrites the file behind this store's back.
+    QFile file(m_settingsDir.filePath(QStringLiteral("Qovara/Qovara.conf")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[General]\nqvo.custom_layouts=\"[{\\\"id\\\":\\\"custom.1\\\"}]\"\n");
+    file.close();
+
+    QCOMPARE(run(store.getString(QStringLiteral("qvo.custom_layouts"))).value_or("absent"),
+             R"([{"id":"custom.1"}])");
+}
+
+QTEST_GUILESS_MAIN(TestPreferencesStore)
+#include "tst_preferences_store.moc"
