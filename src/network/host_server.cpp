@@ -141,9 +141,10 @@ private:
     {
         m_deciding = true;
         QPointer<SocketSession> self(this);
+        const QHostAddress peer = m_socket ? m_socket->peerAddress() : QHostAddress();
         HandshakeDecision decision;
         try {
-            decision = co_await m_server->m_onHandshake(hello);
+            decision = co_await m_server->m_onHandshake(hello, peer);
         } catch (const std::exception &error) {
             qCWarning(lcHostServer) << "Handshake decision failed:" << error.what();
             if (self)

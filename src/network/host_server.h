@@ -33,7 +33,9 @@ class HostServer : public QObject {
     Q_OBJECT
 
 public:
-    using HandshakeHandler = std::function<QCoro::Task<HandshakeDecision>(const HelloMessage &)>;
+    // Decides a hello; `peer` is the address the socket came from, for limits kept per sender.
+    using HandshakeHandler = std::function<QCoro::Task<HandshakeDecision>(const HelloMessage &hello,
+                                                                         const QHostAddress &peer)>;
     using ConnectionHandler = std::function<void(ControllerConnection *)>;
     using HostNameProvider = std::function<QString()>;
 

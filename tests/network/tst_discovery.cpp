@@ -1,5 +1,6 @@
 #include "network/host_announcer.h"
 #include "network/lan_scanner.h"
+#include "support/run_task.h"
 #include "network/socket_error.h"
 
 #include <QElapsedTimer>
@@ -81,16 +82,6 @@ QStringList texts(const QList<DiscoveredHost> &hosts)
     return result;
 }
 
-// QCoro 0.8's waitFor never returns when the awaited task throws, so failures are caught here.
-QCoro::Task<QString> startError(HostAnnouncer *announcer)
-{
-    try {
-        co_await announcer->start();
-    } catch (const SocketError &error) {
-        co_return error.message();
-    }
-    co_return QString();
-}
 
 } // namespace
 
@@ -195,7 +186,7 @@ void TestDiscovery::scanIgnoresMalformedReplies()
 void TestDiscovery::scannerFindsAnnouncer()
 {
     HostAnnouncer announcer(u"Studio Mac"_s, 47632, 0);
-    QCOMPARE(QCoro::waitFor(startError(&announcer)), QString());
+    QCOMPARE(test::errorText(announcer.start()), QString());
     QVERIFY(announcer.localPort() != 0);
 
     const LanScanner scanner(announcer.localPort(), QHostAddress::LocalHost, 50ms, 300ms);
@@ -205,7 +196,7 @@ void TestDiscovery::scannerFindsAnnouncer()
 void TestDiscovery::announcerAnswersOnlyExactRequests()
 {
     HostAnnouncer announcer(u"Café Mac"_s, 47633, 0);
-    QCOMPARE(QCoro::waitFor(startError(&announcer)), QString());
+    QCOMPARE(test::errorText(announcer.start()), QString());
 
     QUdpSocket controller;
     QVERIFY(controller.bind(QHostAddress::LocalHost, 0));
@@ -248,11 +239,11 @@ void TestDiscovery::announcerFailsOnTakenPortAndStopsTwice()
     QUdpSocket probe;
     QVERIFY(!probe.bind(QHostAddress::AnyIPv4, port));
     HostAnnouncer announcer(u"Den"_s, 47632, port);
-    QCOMPARE(QCoro::waitFor(startError(&announcer)), probe.errorString());
+    QCOMPARE(test::errorText(announcer.start()), probe.errorString());
     QCOMPARE(announcer.localPort(), quint16(0));
 
     other.close();
-    QCOMPARE(QCoro::waitFor(startError(&announcer)), QString());
+    QCOMPARE(test::errorText(announcer.start()), QString());
     QCOMPARE(announcer.localPort(), port);
     announcer.stop();
     announcer.stop();

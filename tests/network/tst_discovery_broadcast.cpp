@@ -1,5 +1,6 @@
 #include "network/host_announcer.h"
 #include "network/lan_scanner.h"
+#include "support/run_task.h"
 #include "network/socket_error.h"
 
 #include <QCoreApplication>
@@ -60,16 +61,6 @@ QString ip(const QStringList &arguments)
            QString::fromLocal8Bit(process.readAllStandardError());
 }
 
-// QCoro 0.8's waitFor never returns when the awaited task throws, so failures are caught here.
-QCoro::Task<QString> startError(HostAnnouncer *announcer)
-{
-    try {
-        co_await announcer->start();
-    } catch (const SocketError &error) {
-        co_return error.message();
-    }
-    co_return QString();
-}
 
 } // namespace
 
@@ -124,7 +115,7 @@ void TestDiscoveryBroadcast::scanFindsHostByBroadcast()
     {
         const NamespaceScope hostSide(m_hostSide);
         QVERIFY(hostSide.entered());
-        QCOMPARE(QCoro::waitFor(startError(&announcer)), QString());
+        QCOMPARE(test::errorText(announcer.start()), QString());
     }
     QCOMPARE(announcer.localPort(), kDiscoveryPort);
 

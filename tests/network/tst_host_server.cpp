@@ -1,5 +1,6 @@
 #include "network/host_server.h"
 #include "network/socket_error.h"
+#include "support/run_task.h"
 
 #include <QSignalSpy>
 #include <QTcpSocket>
@@ -79,6 +80,7 @@ private:
     HandshakeDecision m_decision = HandshakeDecision::accept(2);
     Gate *m_gate = nullptr; // when set, decisions wait for it to open
     QList<HelloMessage> m_hellos;
+    QList<QHostAddress> m_peers;
     QList<QPointer<ControllerConnection>> m_connected;
     QList<QPointer<ControllerConnection>> m_disconnected;
 };
@@ -88,8 +90,9 @@ std::unique_ptr<HostServer> TestHostServer::makeServer(HostServer::Options optio
     options.bindAddress = QHostAddress::LocalHost;
     return std::make_unique<HostServer>(
         0,
-        [this](const HelloMessage &hello) -> QCoro::Task<HandshakeDecision> {
+        [this](const HelloMessage &hello, const QHostAddress &peer) -> QCoro::Task<HandshakeDecision> {
             m_hellos.append(hello);
+            m_peers.append(peer);
             if (m_gate)
                 co_await qCoro(m_gate, &Gate::opened);
             co_return m_decision;
@@ -113,6 +116,7 @@ void TestHostServer::init()
     m_decision = HandshakeDecision::accept(2);
     m_gate = nullptr;
     m_hellos.clear();
+    m_peers.clear();
     m_connected.clear();
     m_disconnected.clear();
 }
@@ -135,6 +139,7 @@ void TestHostServer::welcomesAcceptedHelloWithExactBytes()
     QCOMPARE(connection->platform(), QStringLiteral("android"));
     QCOMPARE(connection->slot(), 2);
     QCOMPARE(m_hellos.first().pin, QStringLiteral("123456"));
+    QCOMPARE(m_peers.first(), QHostAddress(QHostAddress::LocalHost));
     QCOMPARE(client.received.first(),
              QStringLiteral(R"({"v":1,"type":"welcome","seq":0,"payload":{"sessionId":")") +
                  connection->sessionId() +
@@ -410,16 +415,12 @@ void TestHostServer::failsToStartOnATakenPort()
     HostServer::Options options;
     options.bindAddress = QHostAddress::LocalHost;
     HostServer second(port, {}, {}, {}, {}, options);
-    // QCoro::waitFor does not return from a task that fails, so catch inside a coroutine.
-    const auto startError = [&]() -> QCoro::Task<QString> {
-        try {
-            co_await second.start();
-        } catch (const SocketError &error) {
-            co_return error.message();
-        }
-        co_return QString();
-    };
-    QVERIFY(!QCoro::waitFor(startError()).isEmpty());
+    try {
+        test::run(second.start());
+        QFAIL("a second server on the same port must not start");
+    } catch (const SocketError &error) {
+        QVERIFY(!error.message().isEmpty());
+    }
     QVERIFY(!second.isListening());
 
     // stop() on a server that never started, and twice, is harmless.

@@ -1,0 +1,321 @@
+#include "network/controller_client.h"
+
+#include "network/input_coalescer.h"
+
+#include <QCoroSignal>
+#include <QCoroTimer>
+#include <QCoroWebSocket>
+#include <QLoggingCategory>
+#include <QUrl>
+#include <QWebSocket>
+
+#include <array>
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcControllerClient, "qvo.network.client")
+
+namespace qvo {
+
+// The one-shot answer to a hello: the welcome, the reject, or the end of the socket, whichever
+// comes first. Each `connect` makes its own, so a late answer never reaches a newer attempt's
+// caller through an older one.
+class HandshakeCompletion : public QObject {
+    Q_OBJECT
+
+public:
+    const std::optional<ConnectResult> &result() const { return m_result; }
+    bool isOpen() const { return !m_result; }
+
+    void complete(ConnectResult result)
+    {
+        if (m_result)
+            return;
+        m_result = std::move(result);
+        Q_EMIT completed();
+    }
+
+Q_SIGNALS:
+    void completed();
+
+private:
+    std::optional<ConnectResult> m_result;
+};
+
+namespace {
+
+ConnectResult failure(const QString &reason)
+{
+    return ConnectResult{.ok = false, .hostName = QString(), .reason = reason};
+}
+
+const QString kConnectionClosed = QStringLiteral("connection_closed");
+
+} // namespace
+
+QLatin1String toName(QvoConnectionState state)
+{
+    static constexpr std::array names{QLatin1String("connecting"), QLatin1String("connected"),
+                                      QLatin1String("rejected"), QLatin1String("disconnected"),
+                                      QLatin1String("error")};
+    return names[size_t(state)];
+}
+
+ControllerClient::ControllerClient(const QString &ip, int port, ControllerClientPeriods periods,
+                                   QObject *parent)
+    : QObject(parent), m_ip(ip), m_port(port), m_periods(periods)
+{
+    m_keepaliveTimer.setInterval(m_periods.keepalive);
+    m_batchTimer.setInterval(m_periods.inputFlush);
+    QObject::connect(&m_keepaliveTimer, &QTimer::timeout, this, &ControllerClient::onKeepaliveTick);
+    QObject::connect(&m_batchTimer, &QTimer::timeout, this, [this] { flushPendingInputs(); });
+}
+
+QCoro::Task<ConnectResult> ControllerClient::connect(HelloMessage hello)
+{
+    m_lastHello = hello;
+    m_reconnecting = false;
+    m_tornDown = false;
+    m_lastLossReason.reset();
+
+    const QUrl url(QStringLiteral("ws://") + m_ip + QLatin1Char(':') + QString::number(m_port) +
+                   QStringLiteral("/qvo"));
+    auto handshake = std::make_shared<HandshakeCompletion>();
+    m_handshake = handshake;
+
+    // QWebSocket reports a malformed address from inside open(), before anyone could wait for it.
+    if (!url.isValid())
+        co_return failure(QStringLiteral("connect_error: ") + url.errorString());
+
+    auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    const QPointer self(this);
+    const bool opened = co_await qCoro(socket).open(url);
+    if (!self)
+        co_return failure(kConnectionClosed);
+    if (!opened) {
+        const QString error = socket->errorString();
+        socket->deleteLater();
+        co_return failure(QStringLiteral("connect_error: ") + error);
+    }
+
+    // A socket left behind by a lost link is replaced, not reused.
+    if (m_channel) {
+        cancelSubscription();
+        m_channel->deleteLater();
+    }
+    m_channel = socket;
+    emitStatus(QvoConnectionState::connecting);
+    subscribe(socket);
+    send(hello.toMessage(takeSeq()));
+
+    // The limit bounds only this wait: the socket stays open, and a welcome that arrives later
+    // still connects the client.
+    if (handshake->isOpen())
+        co_await qCoro(handshake.get(), &HandshakeCompletion::completed, m_periods.handshakeLimit);
+    co_return handshake->result().value_or(failure(QStringLiteral("timeout")));
+}
+
+QCoro::Task<> ControllerClient::disconnect()
+{
+    flushPendingInputs(/*force=*/true);
+    if (m_connected)
+        send(disconnectMessage());
+    // QWebSocket::close() finishes the closing handshake before it returns, so the socket is
+    // closed when this completes.
+    tearDownSocket();
+    emitStatus(QvoConnectionState::disconnected);
+    co_return;
+}
+
+QCoro::Task<std::optional<ConnectResult>> ControllerClient::trySoftReconnect()
+{
+    if (!canReconnect())
+        co_return std::nullopt;
+    m_reconnecting = true;
+    tearDownSocket();
+
+    // Every screen hears the status that started this attempt in one delivery; the others must
+    // still find `reconnecting` set, so the new attempt (which clears it) starts on a later turn.
+    const QPointer self(this);
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!self)
+        co_return std::nullopt;
+    co_return co_await connect(*m_lastHello);
+}
+
+void ControllerClient::sendInput(const QList<InputEvent> &events)
+{
+    if (events.isEmpty() || !m_connected)
+        return;
+    m_pendingInputs.append(events);
+    m_missedPongs = 0;
+    // A running timer is left alone: the first event after idle waits one full period.
+    if (!m_batchTimer.isActive())
+        m_batchTimer.start();
+}
+
+void ControllerClient::sendLayoutInfo(const QString &layoutName, const QString &layoutType)
+{
+    send(
+        LayoutInfoMessage{.layoutName = layoutName, .layoutType = layoutType}.toMessage(takeSeq()));
+}
+
+void ControllerClient::emitStatus(QvoConnectionState state)
+{
+    QMetaObject::invokeMethod(
+        this, [this, state] { Q_EMIT statusStream(state); }, Qt::QueuedConnection);
+}
+
+void ControllerClient::subscribe(QWebSocket *socket)
+{
+    // Binary frames are not part of the protocol, so only text messages are listened to.
+    m_subscription = {
+        QObject::connect(socket, &QWebSocket::textMessageReceived, this,
+                         &ControllerClient::onFrame),
+        QObject::connect(
+            socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            [this, socket](QAbstractSocket::SocketError error) { onSocketError(socket, error); }),
+        QObject::connect(socket, &QWebSocket::disconnected, this,
+                         &ControllerClient::onSocketClosed),
+    };
+}
+
+void ControllerClient::cancelSubscription()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_subscription))
+        QObject::disconnect(connection);
+    m_subscription.clear();
+}
+
+void ControllerClient::onFrame(const QString &text)
+{
+    try {
+        const QvoMessage message = QvoMessage::decode(text);
+        if (message.type == msg::welcome) {
+            const WelcomeMessage welcome = WelcomeMessage::fromPayload(message.payload);
+            m_connected = true;
+            m_missedPongs = 0;
+            emitStatus(QvoConnectionState::connected);
+            startKeepalive();
+            if (m_handshake)
+                m_handshake->complete(
+                    ConnectResult{.ok = true, .hostName = welcome.hostName, .reason = QString()});
+        } else if (message.type == msg::reject) {
+            const RejectMessage reject = RejectMessage::fromPayload(message.payload);
+            // The host closes the socket after a reject; the client leaves that to it.
+            emitStatus(QvoConnectionState::rejected);
+            if (m_handshake)
+                m_handshake->complete(failure(reject.reason));
+        } else if (message.type == msg::ping) {
+            send(pongMessage(message.seq));
+        } else if (message.type == msg::pong) {
+            m_missedPongs = 0;
+        }
+    } catch (const FormatError &error) {
+        qCDebug(lcControllerClient) << "Dropped a frame that does not decode:" << error.what();
+    }
+}
+
+void ControllerClient::onSocketError(QWebSocket *socket, QAbstractSocket::SocketError error)
+{
+    // A host that drops the TCP connection without a closing handshake has ended the link, not
+    // failed it: `disconnected` follows and reports it like an orderly close.
+    if (error == QAbstractSocket::RemoteHostClosedError)
+        return;
+    // The listener ends with its first error; the close that follows is not reported again.
+    cancelSubscription();
+    const QString text = socket->errorString();
+    handleConnectionLost(QvoConnectionState::error, text);
+    if (m_handshake)
+        m_handshake->complete(failure(text));
+}
+
+void ControllerClient::onSocketClosed()
+{
+    handleConnectionLost(QvoConnectionState::disconnected,
+                         m_lastLossReason.value_or(kConnectionClosed));
+    if (m_handshake)
+        m_handshake->complete(failure(kConnectionClosed));
+}
+
+void ControllerClient::startKeepalive()
+{
+    m_missedPongs = 0;
+    m_keepaliveTimer.start();
+}
+
+void ControllerClient::onKeepaliveTick()
+{
+    // Input on its way counts as a sign of life, so no ping competes with it.
+    if (!m_pendingInputs.isEmpty() || m_batchTimer.isActive()) {
+        m_missedPongs = 0;
+        return;
+    }
+    if (m_missedPongs >= kMaxMissedPongs) {
+        handleConnectionLost(QvoConnectionState::error, QStringLiteral("keepalive_timeout"));
+        return;
+    }
+    ++m_missedPongs;
+    send(pingMessage(takeSeq()));
+}
+
+void ControllerClient::handleConnectionLost(QvoConnectionState state, const QString &reason)
+{
+    // A close after our own teardown, or before the host's welcome, is not news.
+    if (state == QvoConnectionState::disconnected && (m_tornDown || !m_connected))
+        return;
+    m_lastLossReason = reason;
+    m_connected = false;
+    m_keepaliveTimer.stop();
+    flushPendingInputs(/*force=*/true);
+    emitStatus(state);
+    // A closed socket stays in place until the next connect, reconnect or disconnect; a failed
+    // one is released now.
+    if (state == QvoConnectionState::error && !m_tornDown)
+        tearDownSocket();
+}
+
+void ControllerClient::tearDownSocket()
+{
+    if (m_tornDown)
+        return;
+    m_tornDown = true;
+    m_batchTimer.stop();
+    m_pendingInputs.clear();
+    m_keepaliveTimer.stop();
+    m_connected = false;
+    cancelSubscription();
+    if (m_channel) {
+        m_channel->close();
+        m_channel->deleteLater();
+        m_channel = nullptr;
+    }
+}
+
+void ControllerClient::flushPendingInputs(bool force)
+{
+    if (m_pendingInputs.isEmpty()) {
+        // The first empty tick after a burst ends the batching until input flows again.
+        if (!force)
+            m_batchTimer.stop();
+        return;
+    }
+    // Without a welcome the queue waits; a forced flush still hands it to a socket that is there.
+    if (!m_connected && !force)
+        return;
+    const QList<InputEvent> batch = coalesceInputs(std::exchange(m_pendingInputs, {}));
+    if (batch.isEmpty())
+        return;
+    send(InputBatchMessage{batch}.toMessage(takeSeq()));
+}
+
+void ControllerClient::send(const QvoMessage &message)
+{
+    // Sending on a socket that is not open does nothing, and write failures arrive through the
+    // socket's error signal, so a send never fails its caller.
+    if (m_channel)
+        m_channel->sendTextMessage(message.encode());
+}
+
+} // namespace qvo
+
+#include "controller_client.moc"

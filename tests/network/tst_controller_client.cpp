@@ -1,0 +1,577 @@
+#include "network/controller_client.h"
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTest>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+using namespace qvo;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Short periods so a whole keep-alive cycle fits in a test; the flush period stays well below
+// the keep-alive so input can flow through several ticks.
+constexpr ControllerClientPeriods kFast{
+    .handshakeLimit = 300ms, .keepalive = 120ms, .inputFlush = 30ms};
+
+HelloMessage testHello()
+{
+    return HelloMessage{
+        .deviceId = QStringLiteral("5f0c1a52-1d1e-4c53-9c1c-0b8f6f1d2e3a"),
+        .deviceName = QStringLiteral("Test phone"),
+        .platform = QStringLiteral("linux"),
+        .appVersion = QStringLiteral("1.0.0"),
+        .pin = QStringLiteral("123456"),
+        .capabilities = {.gyroscope = true, .accelerometer = true, .haptics = true}};
+}
+
+// A host on 127.0.0.1 that answers the hello as told and writes down what reaches it, as
+// "type:seq" entries and "closed" when a socket ends.
+class FakeHost : public QObject {
+public:
+    enum class Answer { welcome, reject, rejectWithoutReason, close, silent };
+
+    FakeHost()
+    {
+        QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
+            while (QWebSocket *socket = m_server.nextPendingConnection())
+                accept(socket);
+        });
+    }
+
+    quint16 port() const { return m_server.serverPort(); }
+
+    Answer answer = Answer::welcome;
+    bool answerPings = true;
+
+    QStringList log;
+    QList<QvoMessage> received;
+    // Arrival of each message in milliseconds after the last welcome was sent; -1 before.
+    QList<qint64> receivedAtMs;
+    int connections = 0;
+    QPointer<QWebSocket> socket;
+
+    QStringList types() const
+    {
+        QStringList result;
+        for (const QvoMessage &message : received)
+            result << message.type;
+        return result;
+    }
+
+    void send(const QvoMessage &message) { socket->sendTextMessage(message.encode()); }
+    void welcome()
+    {
+        send(WelcomeMessage{
+            .sessionId = QStringLiteral("s1"), .slot = 0, .hostName = QStringLiteral("Studio")}
+                 .toMessage());
+    }
+
+    QElapsedTimer sinceWelcome;
+
+private:
+    void accept(QWebSocket *accepted)
+    {
+        ++connections;
+        socket = accepted;
+        QObject::connect(accepted, &QWebSocket::textMessageReceived, this,
+                         [this, accepted](const QString &text) { onMessage(accepted, text); });
+        QObject::connect(accepted, &QWebSocket::disconnected, this,
+                         [this] { log << QStringLiteral("closed"); });
+    }
+
+    void onMessage(QWebSocket *from, const QString &text)
+    {
+        const QvoMessage message = QvoMessage::decode(text);
+        log << message.type + QLatin1Char(':') + QString::number(message.seq);
+        received << message;
+        receivedAtMs << (sinceWelcome.isValid() ? sinceWelcome.elapsed() : -1);
+        if (message.type == msg::hello) {
+            switch (answer) {
+            case Answer::welcome:
+                welcome();
+                sinceWelcome.start();
+                break;
+            case Answer::reject:
+                send(RejectMessage{.reason = QStringLiteral("bad_pin")}.toMessage());
+                from->close();
+                break;
+            case Answer::rejectWithoutReason:
+                send(QvoMessage{.type = msg::reject});
+                from->close();
+                break;
+            case Answer::close:
+                from->close();
+                break;
+            case Answer::silent:
+                break;
+            }
+        } else if (message.type == msg::ping && answerPings) {
+            send(pongMessage(message.seq));
+        }
+    }
+
+    QWebSocketServer m_server{QStringLiteral("fake host"), QWebSocketServer::NonSecureMode};
+};
+
+// JSON as text, so a mismatch prints readably.
+QString text(const Json &json)
+{
+    return toQString(json.dump());
+}
+
+// Status names in order of delivery.
+class StatusLog {
+public:
+    explicit StatusLog(ControllerClient &client)
+    {
+        QObject::connect(&client, &ControllerClient::statusStream, &m_context,
+                         [this](QvoConnectionState state) { names << toName(state); });
+    }
+    QStringList names;
+
+private:
+    QObject m_context;
+};
+
+ConnectResult connectTo(ControllerClient &client)
+{
+    return QCoro::waitFor(client.connect(testHello()));
+}
+
+QList<InputEvent> tap(const char *code)
+{
+    return {InputEvent::button(QString::fromLatin1(code), ButtonState::down),
+            InputEvent::button(QString::fromLatin1(code), ButtonState::up)};
+}
+
+// A port on 127.0.0.1 that nothing listens on.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// Long enough for queued status deliveries and frames in flight on loopback to arrive.
+void settle()
+{
+    QTest::qWait(100);
+}
+
+} // namespace
+
+class TestControllerClient : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void defaultPeriods();
+    void handshake_data();
+    void handshake();
+    void failedOpen_data();
+    void failedOpen();
+    void welcomeAfterTimeoutStillConnects();
+    void idleLinkWithoutPongsIsLostOnFifthTick();
+    void answeredPingsKeepIdleLinkAlive();
+    void flowingInputReplacesPings();
+    void inputIsBatchedPerFlushPeriod();
+    void inputBeforeWelcomeIsDropped();
+    void disconnect_data();
+    void disconnect();
+    void hostEndingLinkIsReportedAsDisconnected_data();
+    void hostEndingLinkIsReportedAsDisconnected();
+    void softReconnectContinuesNumbering();
+    void softReconnectGuards();
+    void oneLossStartsOneReconnect();
+};
+
+void TestControllerClient::defaultPeriods()
+{
+    const ControllerClient client(QStringLiteral("127.0.0.1"), kDefaultHostPort);
+    QCOMPARE(client.periods().handshakeLimit, 6000ms);
+    QCOMPARE(client.periods().keepalive, 5000ms);
+    QCOMPARE(client.periods().inputFlush, 16ms);
+}
+
+void TestControllerClient::handshake_data()
+{
+    QTest::addColumn<FakeHost::Answer>("answer");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("hostName");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QStringList>("statuses");
+
+    QTest::newRow("welcome") << FakeHost::Answer::welcome << true << "Studio"
+                             << "" << QStringList{"connecting", "connected"};
+    QTest::newRow("reject, then close") << FakeHost::Answer::reject << false << ""
+                                        << "bad_pin" << QStringList{"connecting", "rejected"};
+    QTest::newRow("reject without reason") << FakeHost::Answer::rejectWithoutReason << false << ""
+                                           << "unknown" << QStringList{"connecting", "rejected"};
+    QTest::newRow("close before answering") << FakeHost::Answer::close << false << ""
+                                            << "connection_closed" << QStringList{"connecting"};
+    QTest::newRow("silent host") << FakeHost::Answer::silent << false << ""
+                                 << "timeout" << QStringList{"connecting"};
+}
+
+void TestControllerClient::handshake()
+{
+    QFETCH(FakeHost::Answer, answer);
+    QFETCH(bool, ok);
+    QFETCH(QString, hostName);
+    QFETCH(QString, reason);
+    QFETCH(QStringList, statuses);
+    FakeHost host;
+    host.answer = answer;
+    ControllerClient client(QStringLiteral("127.0.0.1"), host.port(), kFast);
+    const StatusLog log(client);
+
+    QElapsedTimer clock;
+    clock.start();
+    const ConnectResult result = connectTo(client);
+    const qint64 tookMs = clock.elapsed();
+    settle();
+
+    QCOMPARE(result.ok, ok);
+    QCOMPARE(result.hostName, hostName);
+    QCOMPARE(result.reason, reason);
+    QCOMPARE(log.names, statuses);
+    QCOMPARE(client.isConnected(), ok);
+    // Timers may fire up to a few percent early.
+    if (answer == FakeHost::Answer::silent)
+        QVERIFY2(tookMs >= kFast.handshakeLimit.count() * 9 / 10,
+                 qPrintable(QString::number(tookMs)));
+
+    // The hello opens every session, with the first number of the client's counter.
+    QCOMPARE(host.received.size(), 1);
+    QCOMPARE(host.received.first().type, msg::hello);
+    QCOMPARE(host.received.first().seq, 0);
+    QCOMPARE(text(host.received.first().payload), text(testHello().toMessage(0).payload));
+}
+
+void TestControllerClient::failedOpen_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<int>("port");
+
+    QTest::newRow("nothing listens") << "127.0.0.1" << int(closedPort());
+    QTest::newRow("address does not parse") << "not an address" << int(kDefaultHostPort);
+}
+
+void TestControllerClient::failedOpen()
+{
+    QFETCH(QString, ip);
+    QFETCH(int, port);
+    ControllerClient client(ip, port, kFast);
+    const StatusLog log(client);
+
+    const ConnectResult result = connectTo(client);
+    settle();
+
+    QVERIFY(!result.ok);
+    QCOMPARE(result.hostName, QString());
+    const QString prefix = QStringLiteral("connect_error: ");
+    QVERIFY2(result.reason.startsWith(prefix) && result.reason.size() > prefix.size(),
+             qPrintable(result.reason));
+    QCOMPARE(log.names, QStringList());
+}
+
+void TestControllerClient::welcomeAfterTimeoutStillConnects()
+{
+    FakeHost host;
+    host.answer = FakeHost::Answer::silent;
+    ControllerClient client(QStringLiteral("127.0.0.1"), host.port(), kFast);
+    const StatusLog log(client);
+
+    QCOMPARE(connectTo(client).reason, QStringLiteral("timeout"));
+    host.welcome();
+
+    QTRY_VERIFY(client.isConnected());
+    QTRY_COMPARE(log.names, (QStringList{"connecting", "connected"}));
+}
+
+void TestControllerClient::idleLinkWithoutPongsIsLostOnFifthTick()
+{
+    FakeHost host;
+    host.answerPings = false;
+    ControllerClient client(QStringLiteral("127.0.0.1"), host.port(), kFast);
+    StatusLog log(client);
+    qint64 lostAtMs = -1;
+    QObject::connect(&client, &ControllerClient::statusStream, &host,
+                     [&](QvoConnectionState state) {
+                         if (state == QvoConnectionState::error)
+                             lostAtMs = host.sinceWelcome.elapsed();
+                     });
+
+    QVERIFY(connectTo(client).ok);
+    QTRY_VERIFY_WITH_TIMEOUT(lostAtMs >= 0, 5000);
+    QTRY_COMPARE(host.log.size(), 6);
+
+    // Four pings, one per period, then the loss on the fifth tick closes the socket.
+    QCOMPARE(host.log, (QStringList{"hello:0", "ping:1", "ping:2", "ping:3", "ping:4", "closed"}));
+    const qint64 period = kFast.keepalive.count();
+    for (int tick = 1; tick <= 4; ++tick)
+        QVERIFY2(
+            host.receivedAtMs[tick] >= tick * period * 9 / 10,
+            qPrintable(QStringLiteral("ping %1 at %2 ms").arg(tick).arg(host.receivedAtMs[tick])));
+    QVERIFY2(lostAtMs >= 5 * period * 9 / 10, qPrintable(QString::number(lostAtMs)));
+    QCOMPARE(log.names, (QStringList{"connecting", "connected", "error"}));
+    QCOMPARE(client.lastLossReason().value_or(QString()), QStringLiteral("keepalive_timeout"));
+    QVERIFY(!client.isConnected());
+}
+
+void TestControllerClient::answeredPingsKeepIdleLinkAlive()
+{
+    FakeHost host;
+    ControllerClient client(QStringLiteral("127.0.0.1"), host.port(), kFast);
+    const StatusLog log(client);
+
+    QVERIFY(connectTo(client).ok);
+    QTest::qWait(int(7 * kFast.keepalive.count()));
+
+    QVERIFY(client.isConnected());
+    QCOMPARE(log.names, (QStringList{"connecting", "connected"}));
+    QVERIFY2(host.log.size() >= 6, qPrintable(host.log.join(u' ')));
+    for (qsizetype i = 1; i < host.log.size(); ++i)
+        QCOMPARE(host.log[i], QStringLiteral("ping:%1").arg(i));
+}
+
+void TestControllerClient::flowingInputReplacesPings()
+{
+    FakeHost host;
+    host.answerPings = false;
+    // A long flush period next to the finger's rate keeps a busy machine from ending the burst.
+    const ControllerClientPeriods periods{
+        .handshakeLimit = 1s, .keepalive = 200ms, .inputFlush = 100ms};
+    ControllerClient client(QStringLiteral("127.0.0.1"), host.port(), periods);
+    const StatusLog log(client);
+    QVERIFY(connectTo(client).ok);
+
+    // A finger on the touchpad: a move every few milliseconds for well over five keep-alive
+    // periods, to a host that would never answer a ping.
+    QTimer finger;
+    QObject::connect(&finger, &QTimer::timeout, &client,
+                     [&] { client.sendInput({InputEvent::pointer(InputTarget::mouse, 1, 1)}); });
+    finger.start(5ms);
+    QTest::qWait(int(7 * periods.keepalive.count()));
+    finger.stop();
+    settle();
+
+    QVERIFY(client.isConnected());
+    QCOMPARE(log.names, (QStringList{"connecting", "connected"}));
+    QVERIFY(host.received.size() > 5);
+    QCOMPARE(host.types().mid(1), QStringList(host.received.size() - 1, msg::input));
+
+    // Once the finger lifts, the idle link is watched again, numbering on from the last batch.
+    const qint64 lastBatch = host.received.last().seq;
+    QTRY_COMPARE(host.received.last().type, msg::ping);
+    QCOMPARE(host.received.last().seq, lastBatch + 1);
+}
+
+void TestControllerClient::inputIsBatchedPerFlushPeriod()
+{
+    FakeHost host;
+    ControllerClient client(QStringLiteral("127.0.0.1"), host.port(),
+                            {.handshakeLimit = 1s, .keepalive = 60s, .inputFlush = 30ms});
+    QVERIFY(connectTo(client).ok);
+
+    client.sendInput({InputEvent::pointer(InputTarget::mouse, 1, 2)});
+    client.sendInput({InputEvent::pointer(InputTarget::mouse, 3, 4)});
+    client.sendInput(tap("A"));
+    // Not queued: it overtakes the input waiting for the tick.
+    client.sendLayoutInfo(QStringLiteral("Touchpad + mouse"), QStringLiteral("productivity"));
+    QTRY_COMPARE(host.log.size(), 3);
+    client.sendInput(tap("B"));
+    QTRY_COMPARE(host.log.size(), 4);
+    client.sendInput({});
+    QTest::qWait(int(5 * kFast.inputFlush.count()));
+
+    QCOMPARE(host.log, (QStringList{"hello:0", "layout_info:1", "input:2", "input:3"}));
+    QCOMPARE(text(host.received[1].payload),
+             R"({"layoutName":"Touchpad + mouse","layoutType":"productivity"})");
+    const InputBatchMessage first = InputBatchMessage::fromPayload(host.received[2].payload);
+    QCOMPARE(first.events.size(), 3);
+    QCOMPARE(first.events[0].kind, InputKind::pointer);
+    QCOMPARE(first.events[0].dx.value_or(0), 4.0);
+    QCOMPARE(first.events[0].dy.value_or(0), 6.0);
+    QCOMPARE(first.events[1].code.value_or(QString()), QStringLiteral("A"));
+    QVERIFY(first.events[1].state == ButtonState::down);
+    QVERIFY(first.events[2].state == ButtonState::up);
+    const InputBatchMessage second = InputBatchMessage::fromPayload(host.received[3].payload);
+    QCOMPARE(second.events.size(), 2);
+    QCOMPARE(second.events[0].code.value_or(QString()), QStringLiteral("B"));
+}
+
+void TestControllerClient::inputBeforeWelcomeIsDropped()
+{
+    FakeHost host;
+    host.answer = FakeHost::Answer::silent;
+    ControllerClient client(QStringLiteral("127.0.0.1"), host.port(),
+                            {.handshakeLimit = 100ms, .keepalive = 60s, .inputFlush = 30ms});
+
+    QCOMPARE(connectTo(client).reason, QStringLiteral("timeout"));
+    client.sendInput(tap("A"));
+    QTest::qWait(int(3 * kFast.inputFlush.count()));
+    host.welcome();
+    QTRY_VERIFY(client.isConnected());
+    QTest::qWait(int(3 * kFast.inputFlush.count()));
+
+    QCOMPARE(host.log, QStringList{"hello:0"});
+}
+
+void TestControllerClient::disconnect_data()
+{
+    QTest::addColumn<bool>("connect");
+    QTest::addColumn<FakeHost::Answer>("answer");
+    QTest::addColumn<QStringList>("wire");
+    QTest::addColumn<QStringList>("statuses");
+
+    QTest::newRow("never connected")
+        << false << FakeHost::Answer::welcome << QStringList{} << QStringList{"disconnected"};
+    QTest::newRow("rejected") << true << FakeHost::Answer::reject
+                              << QStringList{"hello:0", "closed"}
+                              << QStringList{"connecting", "rejected", "disconnected"};
+    QTest::newRow("welcomed, input queued")
+        << true << FakeHost::Answer::welcome
+        << QStringList{"hello:0", "input:1", "disconnect:0", "closed"}
+        << QStringList{"connecting", "connected", "disconnected"};
+}
+
+void TestControllerClient::disconnect()
+{
+    QFETCH(bool, connect);
+    QFETCH(FakeHost::Answer, answer);
+    QFETCH(QStringList, wire);
+    QFETCH(QStringList, statuses);
+    FakeHost host;
+    host.answer = answer;
+    ControllerClient client(QStringLiteral("127.0.0.1"), host.port(),
+                            {.handshakeLimit = 1s, .keepalive = 60s, .inputFlush = 10s});
+    const StatusLog log(client);
+    if (connect) {
+        connectTo(client);
+        settle();
+    }
+
+    client.sendInput(tap("A"));
+    QCoro::waitFor(client.disconnect());
+    QTRY_COMPARE(host.log, wire);
+    settle();
+
+    QCOMPARE(host.log, wire);
+    QCOMPARE(log.names, statuses);
+    QVERIFY(!client.isConnected());
+    if (wire.contains("disconnect:0"))
+        QCOMPARE(text(host.received.last().payload), R"({"reason":"client_left"})");
+}
+
+void TestControllerClient::hostEndingLinkIsReportedAsDisconnected_data()
+{
+    QTest::addColumn<bool>("closingHandshake");
+
+    QTest::newRow("closing handshake") << true;
+    QTest::newRow("connection dropped") << false;
+}
+
+void TestControllerClient::hostEndingLinkIsReportedAsDisconnected()
+{
+    QFETCH(bool, closingHandshake);
+    FakeHost host;
+    ControllerClient client(QStringLiteral("127.0.0.1"), host.port(), kFast);
+    const StatusLog log(client);
+    QVERIFY(connectTo(client).ok);
+
+    if (closingHandshake)
+        host.socket->close();
+    else
+        host.socket->abort();
+
+    QTRY_COMPARE(log.names, (QStringList{"connecting", "connected", "disconnected"}));
+    QCOMPARE(client.lastLossReason().value_or(QString()), QStringLiteral("connection_closed"));
+    QVERIFY(!client.isConnected());
+    QVERIFY(client.canReconnect());
+}
+
+void TestControllerClient::softReconnectContinuesNumbering()
+{
+    FakeHost host;
+    ControllerClient client(QStringLiteral("127.0.0.1"), host.port(), kFast);
+    const StatusLog log(client);
+    QVERIFY(connectTo(client).ok);
+    client.sendLayoutInfo(QStringLiteral("Game controller"), QStringLiteral("gaming"));
+    QTRY_COMPARE(host.log.size(), 2);
+    host.socket->close();
+    QTRY_COMPARE(log.names.size(), 3);
+
+    const std::optional<ConnectResult> result = QCoro::waitFor(client.trySoftReconnect());
+    settle();
+
+    QVERIFY(result.has_value());
+    QCOMPARE(*result, (ConnectResult{.ok = true, .hostName = "Studio", .reason = ""}));
+    QCOMPARE(host.connections, 2);
+    QCOMPARE(host.log.mid(0, 4), (QStringList{"hello:0", "layout_info:1", "closed", "hello:2"}));
+    QCOMPARE(text(host.received.last().payload), text(testHello().toMessage(0).payload));
+    QCOMPARE(log.names,
+             (QStringList{"connecting", "connected", "disconnected", "connecting", "connected"}));
+    QVERIFY(!client.lastLossReason());
+    QVERIFY(client.isConnected());
+}
+
+void TestControllerClient::softReconnectGuards()
+{
+    FakeHost host;
+    ControllerClient client(QStringLiteral("127.0.0.1"), host.port(), kFast);
+    const StatusLog log(client);
+
+    QVERIFY(!client.canReconnect());
+    QVERIFY(!QCoro::waitFor(client.trySoftReconnect()));
+    settle();
+    QCOMPARE(host.connections, 0);
+    QCOMPARE(log.names, QStringList());
+
+    QVERIFY(connectTo(client).ok);
+    QVERIFY(!client.canReconnect());
+    QVERIFY(!QCoro::waitFor(client.trySoftReconnect()));
+    settle();
+    QCOMPARE(host.connections, 1);
+    QCOMPARE(host.log, QStringList{"hello:0"});
+    QCOMPARE(log.names, (QStringList{"connecting", "connected"}));
+}
+
+void TestControllerClient::oneLossStartsOneReconnect()
+{
+    FakeHost host;
+    ControllerClient client(QStringLiteral("127.0.0.1"), host.port(), kFast);
+    const StatusLog log(client);
+    QVERIFY(connectTo(client).ok);
+
+    // Two screens watch the same client and both try to bring it back after a loss; the
+    // client's own flag lets only the first through.
+    int attempts = 0;
+    QObject screens;
+    for (int screen = 0; screen < 2; ++screen) {
+        QObject::connect(
+            &client, &ControllerClient::statusStream, &screens, [&](QvoConnectionState state) {
+                if (state != QvoConnectionState::disconnected || !client.canReconnect())
+                    return;
+                ++attempts;
+                client.trySoftReconnect();
+                QVERIFY(client.isReconnecting());
+            });
+    }
+    host.socket->close();
+
+    QTRY_COMPARE(log.names.size(), 5);
+    settle();
+    QCOMPARE(attempts, 1);
+    QCOMPARE(host.connections, 2);
+    QCOMPARE(log.names,
+             (QStringList{"connecting", "connected", "disconnected", "connecting", "connected"}));
+    QVERIFY(!client.isReconnecting());
+}
+
+QTEST_MAIN(TestControllerClient)
+#include "tst_controller_client.moc"
