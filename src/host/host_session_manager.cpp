@@ -1,0 +1,237 @@
+#include "host/host_session_manager.h"
+
+#include "host/input_router.h"
+#include "network/host_announcer.h"
+#include "protocol/pairing_payload.h"
+#include "virtual_input/virtual_device_factory.h"
+
+#include <QHostInfo>
+#include <QLoggingCategory>
+
+#include <chrono>
+
+Q_LOGGING_CATEGORY(lcSessions, "qvo.host.sessions")
+
+namespace qvo {
+
+namespace {
+
+const QString kBadPin = QStringLiteral("bad_pin");
+const QString kSlotsFull = QStringLiteral("slots_full");
+
+qint64 steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+HostSessionManager::HostSessionManager(QObject *parent) : HostSessionManager(Options{}, parent) {}
+
+HostSessionManager::HostSessionManager(Options options, QObject *parent)
+    : QObject(parent), m_options(std::move(options)), m_port(m_options.port),
+      m_pin(generatePin()), m_pinLimiter(m_options.pinLimits)
+{
+    if (!m_options.deviceFactory)
+        m_options.deviceFactory = &VirtualDeviceFactory::create;
+    if (!m_options.clock)
+        m_options.clock = &steadyMs;
+    m_hostName = m_options.hostName.isEmpty() ? defaultHostName() : m_options.hostName;
+}
+
+HostSessionManager::~HostSessionManager()
+{
+    // Nothing may stay pressed on the computer once the host is gone, even without stop().
+    for (auto &[slot, devices] : m_deviceSets) {
+        devices.releaseHeld();
+        devices.gamepad().dispose();
+    }
+}
+
+QString HostSessionManager::defaultHostName()
+{
+    const QString name = QHostInfo::localHostName();
+    return name.isEmpty() ? QStringLiteral("This computer") : name;
+}
+
+QCoro::Task<> HostSessionManager::start()
+{
+    if (m_running || m_starting)
+        co_return;
+    m_starting = true;
+    QPointer<HostSessionManager> self(this);
+    try {
+        m_server = std::make_unique<HostServer>(
+            m_port,
+            [this](const HelloMessage &hello,
+                   const QHostAddress &peer) -> QCoro::Task<HandshakeDecision> {
+                co_return decide(hello, peer);
+            },
+            [this](ControllerConnection *connection) { onConnected(connection); },
+            [this](ControllerConnection *connection) { onDisconnected(connection); },
+            [this] { return m_hostName; }, m_options.server);
+        const quint16 bound = co_await m_server->start();
+        if (!self)
+            co_return;
+        m_port = bound;
+        m_announcer = std::make_unique<HostAnnouncer>(m_hostName, m_port, m_options.discoveryPort);
+        co_await m_announcer->start();
+    } catch (...) {
+        if (self)
+            m_starting = false;
+        throw;
+    }
+    if (!self)
+        co_return;
+    m_starting = false;
+    m_running = true;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> HostSessionManager::stop()
+{
+    QPointer<HostSessionManager> self(this);
+    for (Controller &controller : m_controllers) {
+        QObject::disconnect(controller.input);
+        QObject::disconnect(controller.layout);
+    }
+    // Each close ends a socket, whose end reaches onDisconnected: slots and held input go back.
+    const QList<Controller> controllers = m_controllers;
+    for (const Controller &controller : controllers) {
+        if (controller.connection)
+            co_await controller.connection->close();
+        if (!self)
+            co_return;
+    }
+    m_controllers.clear();
+
+    for (auto &[slot, devices] : m_deviceSets) {
+        devices.releaseHeld();
+        devices.gamepad().dispose();
+    }
+    m_deviceSets.clear();
+
+    if (m_announcer) {
+        m_announcer->stop();
+        m_announcer.reset();
+    }
+    if (m_server)
+        co_await m_server->stop();
+    if (!self)
+        co_return;
+    m_running = false;
+    Q_EMIT changed();
+}
+
+void HostSessionManager::regeneratePin()
+{
+    m_pin = generatePin();
+    Q_EMIT changed();
+}
+
+QList<ConnectedControllerInfo> HostSessionManager::connectedControllers() const
+{
+    QList<ConnectedControllerInfo> infos;
+    infos.reserve(m_controllers.size());
+    for (const Controller &controller : m_controllers)
+        infos.append(controller.info);
+    return infos;
+}
+
+HandshakeDecision HostSessionManager::decide(const HelloMessage &hello, const QHostAddress &peer)
+{
+    // Wrong PINs are limited per address and host-wide; a limited hello is refused as a wrong
+    // PIN without its PIN being looked at, so guessing gains nothing while it waits.
+    const QString sender = peer.toString();
+    const qint64 now = m_options.clock();
+    if (!m_pinLimiter.mayTry(sender, now))
+        return HandshakeDecision::refuse(kBadPin);
+    if (hello.pin != m_pin) {
+        m_pinLimiter.recordFailure(sender, now);
+        return HandshakeDecision::refuse(kBadPin);
+    }
+    m_pinLimiter.recordSuccess(sender);
+    const std::optional<int> slot = m_slots.assign();
+    if (!slot)
+        return HandshakeDecision::refuse(kSlotsFull);
+    return HandshakeDecision::accept(*slot);
+}
+
+VirtualDeviceSet &HostSessionManager::deviceSetFor(int slot)
+{
+    for (auto &[owner, devices] : m_deviceSets) {
+        if (owner == slot)
+            return devices;
+    }
+    m_deviceSets.append({slot, m_options.deviceFactory()});
+    return m_deviceSets.last().second;
+}
+
+HostSessionManager::Controller *HostSessionManager::find(const QString &sessionId)
+{
+    for (Controller &controller : m_controllers) {
+        if (controller.info.sessionId == sessionId)
+            return &controller;
+    }
+    return nullptr;
+}
+
+void HostSessionManager::onConnected(ControllerConnection *connection)
+{
+    const QString sessionId = connection->sessionId();
+    Controller controller;
+    controller.connection = connection;
+    controller.info = ConnectedControllerInfo{.sessionId = sessionId,
+                                              .deviceName = connection->deviceName(),
+                                              .platform = connection->platform(),
+                                              .slot = connection->slot(),
+                                              .layoutName = QString()};
+
+    auto router = std::make_shared<InputRouter>(deviceSetFor(connection->slot()));
+    controller.input = connect(connection, &ControllerConnection::inputEvent, this,
+                               [router](const InputEvent &event) { router->route(event); });
+    controller.layout = connect(connection, &ControllerConnection::layoutInfo, this,
+                                [this, sessionId](const LayoutInfoMessage &report) {
+                                    Controller *known = find(sessionId);
+                                    if (!known)
+                                        return;
+                                    known->info.layoutName = report.layoutName;
+                                    Q_EMIT layoutReported(known->info);
+                                    Q_EMIT changed();
+                                });
+    m_controllers.append(controller);
+    qCInfo(lcSessions) << "Controller" << controller.info.deviceName << "took slot"
+                       << controller.info.slot;
+    Q_EMIT controllerConnected(controller.info);
+    Q_EMIT changed();
+}
+
+void HostSessionManager::onDisconnected(ControllerConnection *connection)
+{
+    const QString sessionId = connection->sessionId();
+    ConnectedControllerInfo info{.sessionId = sessionId,
+                                 .deviceName = connection->deviceName(),
+                                 .platform = connection->platform(),
+                                 .slot = connection->slot(),
+                                 .layoutName = QString()};
+    if (Controller *known = find(sessionId)) {
+        QObject::disconnect(known->input);
+        QObject::disconnect(known->layout);
+        info = known->info;
+        m_controllers.removeIf(
+            [&](const Controller &controller) { return controller.info.sessionId == sessionId; });
+    }
+    m_slots.release(connection->slot());
+    // A phone that drops off the network must not leave a key or a button held on this
+    // computer: whatever its slot's devices still hold is let go now.
+    for (auto &[slot, devices] : m_deviceSets) {
+        if (slot == connection->slot())
+            devices.releaseHeld();
+    }
+    connection->close();
+    Q_EMIT controllerDisconnected(info);
+    Q_EMIT changed();
+}
+
+} // namespace qvo

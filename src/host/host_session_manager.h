@@ -1,0 +1,109 @@
+#pragma once
+
+#include "host/pin_attempt_limiter.h"
+#include "host/slot_manager.h"
+#include "network/host_server.h"
+#include "virtual_input/virtual_device_set.h"
+
+#include <QHostAddress>
+#include <QObject>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+
+namespace qvo {
+
+class HostAnnouncer;
+
+// One welcomed controller as the host screen lists it.
+struct ConnectedControllerInfo {
+    QString sessionId;
+    QString deviceName;
+    QString platform;
+    int slot = 0;
+    // "" until the controller's play screen reports its layout.
+    QString layoutName;
+
+    friend bool operator==(const ConnectedControllerInfo &, const ConnectedControllerInfo &) = default;
+};
+
+// The host's session hub: owns the PIN and the host name, runs the WebSocket server and the
+// discovery responder, decides handshakes, gives each controller a player slot and routes its
+// input to that slot's devices. `changed` fires after every change the host screen shows.
+class HostSessionManager : public QObject {
+    Q_OBJECT
+
+public:
+    using DeviceSetFactory = std::function<VirtualDeviceSet()>;
+    using Clock = std::function<qint64()>; // monotonic milliseconds
+
+    struct Options {
+        quint16 port = kDefaultHostPort;    // 0: any free port
+        quint16 discoveryPort = 45932;      // 0: any free port (tests)
+        HostServer::Options server;
+        PinLimits pinLimits;
+        DeviceSetFactory deviceFactory;     // empty: the system's devices
+        Clock clock;                        // empty: the steady clock
+        QString hostName;                   // empty: this computer's name
+    };
+
+    explicit HostSessionManager(QObject *parent = nullptr);
+    explicit HostSessionManager(Options options, QObject *parent = nullptr);
+    ~HostSessionManager() override;
+
+    // Binds the server, then the discovery responder; raises SocketError when either port is
+    // taken. Does nothing while running.
+    QCoro::Task<> start();
+    // Closes every controller (releasing what each held), lets go of the stick keys, and closes
+    // the responder and the server.
+    QCoro::Task<> stop();
+    // A new PIN for new controllers; those connected stay.
+    void regeneratePin();
+
+    // In the order in which the controllers were welcomed.
+    QList<ConnectedControllerInfo> connectedControllers() const;
+    const QString &pin() const { return m_pin; }
+    const QString &hostName() const { return m_hostName; }
+    quint16 port() const { return m_port; }
+    bool isRunning() const { return m_running; }
+
+    // The name of this computer as the system reports it, or "This computer".
+    static QString defaultHostName();
+
+Q_SIGNALS:
+    void changed();
+    void controllerConnected(const qvo::ConnectedControllerInfo &info);
+    void controllerDisconnected(const qvo::ConnectedControllerInfo &info);
+    void layoutReported(const qvo::ConnectedControllerInfo &info);
+
+private:
+    struct Controller {
+        QPointer<ControllerConnection> connection;
+        ConnectedControllerInfo info;
+        QMetaObject::Connection input;
+        QMetaObject::Connection layout;
+    };
+
+    HandshakeDecision decide(const HelloMessage &hello, const QHostAddress &peer);
+    void onConnected(ControllerConnection *connection);
+    void onDisconnected(ControllerConnection *connection);
+    VirtualDeviceSet &deviceSetFor(int slot);
+    Controller *find(const QString &sessionId);
+
+    Options m_options;
+    quint16 m_port;
+    bool m_running = false;
+    bool m_starting = false;
+    QString m_pin;
+    QString m_hostName;
+    SlotManager m_slots;
+    PinAttemptLimiter m_pinLimiter;
+    std::unique_ptr<HostServer> m_server;
+    std::unique_ptr<HostAnnouncer> m_announcer;
+    QList<Controller> m_controllers;
+    QList<std::pair<int, VirtualDeviceSet>> m_deviceSets;
+};
+
+} // namespace qvo
