@@ -36,8 +36,8 @@ Json HostCapabilityItem::toJson() const
                 {"title", toStdString(title)},
                 {"level", toStdString(toName(level))},
                 {"detail", toStdString(detail)}};
-    if (actionUrl)
-        object["actionUrl"] = toStdString(*actionUrl);
+    if (!actionUrl.isEmpty())
+        object["actionUrl"] = toStdString(actionUrl);
     return object;
 }
 
@@ -126,6 +126,7 @@ HostCapabilities HostCapabilityProbe::probeLinux() const
                         : QStringLiteral("Keyboard and mouse control needs an X11 session with "
                                          "the XTEST extension. Log in to an X11 (Xorg) desktop "
                                          "session and start the host there."),
+        .actionUrl = QString(),
     };
     // X11 asks for no permission: what macOS calls the accessibility grant is, here, whether
     // posted input reaches the desktop at all.

@@ -42,10 +42,10 @@ struct HostCapabilityItem {
     HostCapabilityLevel level = HostCapabilityLevel::blocked;
     // One or two sentences for the user.
     QString detail;
-    // A system address that opens the settings which fix the item.
-    std::optional<QString> actionUrl = std::nullopt;
+    // A system address that opens the settings which fix the item; empty when there is none.
+    QString actionUrl;
 
-    // {"id", "title", "level", "detail"} and "actionUrl" only when set.
+    // {"id", "title", "level", "detail"} and "actionUrl" when there is one.
     Json toJson() const;
 
     friend bool operator==(const HostCapabilityItem &, const HostCapabilityItem &) = default;
