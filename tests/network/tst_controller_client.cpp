@@ -365,10 +365,14 @@ void TestControllerClient::flowingInputReplacesPings()
     QVERIFY(host.received.size() > 5);
     QCOMPARE(host.types().mid(1), QStringList(host.received.size() - 1, msg::input));
 
-    // Once the finger lifts, the idle link is watched again, numbering on from the last batch.
-    const qint64 lastBatch = host.received.last().seq;
+    // Once the finger lifts, the idle link is watched again, numbering on from the last batch
+    // (which may still have been on its way when the finger lifted).
     QTRY_COMPARE(host.received.last().type, msg::ping);
-    QCOMPARE(host.received.last().seq, lastBatch + 1);
+    const QStringList types = host.types();
+    const qsizetype firstPing = types.indexOf(msg::ping);
+    QVERIFY(firstPing > 1);
+    QCOMPARE(types[firstPing - 1], msg::input);
+    QCOMPARE(host.received[firstPing].seq, host.received[firstPing - 1].seq + 1);
 }
 
 void TestControllerClient::inputIsBatchedPerFlushPeriod()
