@@ -109,6 +109,36 @@ int cableScore(const NetworkEndpoint &endpoint)
 
 } // namespace
 
+QString transportLabel(TransportKind kind)
+{
+    switch (kind) {
+    case TransportKind::lan:
+        return QStringLiteral("Wi‑Fi / LAN");
+    case TransportKind::cable:
+        return QStringLiteral("USB cable");
+    case TransportKind::bluetooth:
+        return QStringLiteral("Bluetooth");
+    }
+    Q_UNREACHABLE();
+}
+
+QString kindLabel(NetworkKind kind)
+{
+    switch (kind) {
+    case NetworkKind::wifi:
+        return QStringLiteral("Wi‑Fi / LAN");
+    case NetworkKind::ethernet:
+        return QStringLiteral("Ethernet (cable)");
+    case NetworkKind::usb:
+        return QStringLiteral("USB tether / cable");
+    case NetworkKind::cellular:
+        return QStringLiteral("Cellular");
+    case NetworkKind::other:
+        return QStringLiteral("Other network");
+    }
+    Q_UNREACHABLE();
+}
+
 QLatin1String toName(NetworkKind kind)
 {
     return kindNames[size_t(kind)];

@@ -17,6 +17,11 @@ enum class TransportKind { lan, cable, bluetooth };
 
 QLatin1String toName(NetworkKind kind);
 
+// What the screens call a transport and a link: "Wi‑Fi / LAN", "USB cable", "Ethernet (cable)", …
+// (with a non-breaking hyphen in "Wi‑Fi").
+QString transportLabel(TransportKind kind);
+QString kindLabel(NetworkKind kind);
+
 // One local IPv4 address and the link it sits on.
 struct NetworkEndpoint {
     // Dotted decimal.

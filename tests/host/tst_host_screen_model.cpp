@@ -1,0 +1,270 @@
+#include "host/host_screen_model.h"
+#include "support/recording_devices.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <QWebSocket>
+
+#include <qcoro/qcorosignal.h>
+
+using namespace qvo;
+using namespace std::chrono_literals;
+
+namespace {
+
+NetworkEndpoint endpoint(const char *address, const char *interfaceName, NetworkKind kind)
+{
+    return NetworkEndpoint{.address = QString::fromLatin1(address),
+                           .interfaceName = QString::fromLatin1(interfaceName),
+                           .kind = kind};
+}
+
+TransportAvailability availabilityOf(QList<NetworkEndpoint> endpoints)
+{
+    return TransportAvailability::fromEndpoints(std::move(endpoints));
+}
+
+HostCapabilities blockedMac()
+{
+    HostCapabilities capabilities;
+    capabilities.os = HostOsKind::macos;
+    capabilities.keyboardMouseLevel = HostCapabilityLevel::blocked;
+    capabilities.items = {HostCapabilityItem{.id = "accessibility",
+                                             .title = "Accessibility",
+                                             .level = HostCapabilityLevel::blocked,
+                                             .detail = "Grant access.",
+                                             .actionUrl = "x-apple.systempreferences:settings"}};
+    return capabilities;
+}
+
+// Hands the model whatever network the test sets, when the test lets it through.
+class FakeNetwork : public QObject {
+    Q_OBJECT
+public:
+    TransportAvailability next;
+    bool held = false;
+    int probes = 0;
+
+    QCoro::Task<TransportAvailability> probe()
+    {
+        ++probes;
+        if (held)
+            co_await qCoro(this, &FakeNetwork::released);
+        co_return next;
+    }
+Q_SIGNALS:
+    void released();
+};
+
+} // namespace
+
+class TestHostScreenModel : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void showsWhatAControllerNeeds();
+    void newPinChangesPinAndQrTogether();
+    void cellularOnlyStillGivesQrButNoManualAddress();
+    void refreshShowsLostNetwork();
+    void reportsStartFailure();
+    void listsControllersWithBadgeAndLayout();
+    void readinessPanelOpensSettingsWithoutShell();
+    void lateProbeAfterLeavingChangesNothing();
+
+private:
+    std::unique_ptr<HostScreenModel> makeModel(TransportKind transport,
+                                               TransportAvailability initial, quint16 port = 0);
+
+    FakeNetwork m_network;
+    HostCapabilities m_readiness;
+    QStringList m_launches;
+    bool m_launchWorks = true;
+};
+
+std::unique_ptr<HostScreenModel> TestHostScreenModel::makeModel(TransportKind transport,
+                                                                TransportAvailability initial,
+                                                                quint16 port)
+{
+    HostScreenModel::Services services;
+    services.manager.port = port;
+    services.manager.discoveryPort = 0;
+    services.manager.hostName = QStringLiteral("Studio Mac");
+    services.manager.server.bindAddress = QHostAddress::LocalHost;
+    services.manager.deviceFactory = [] { return test::RecordingDeviceSet().set; };
+    services.probeNetwork = [this] { return m_network.probe(); };
+    services.probeReadiness = [this] { return m_readiness; };
+    services.launch = [this](const QString &program, const QString &argument) {
+        m_launches << program + QLatin1Char(' ') + argument;
+        return m_launchWorks;
+    };
+    services.networkRefresh = 100ms;
+    return std::make_unique<HostScreenModel>(transport, std::move(initial), std::move(services));
+}
+
+void TestHostScreenModel::init()
+{
+    m_network.next = availabilityOf({endpoint("192.168.1.20", "wlan0", NetworkKind::wifi)});
+    m_network.held = false;
+    m_network.probes = 0;
+    m_readiness = HostCapabilities{};
+    m_launches.clear();
+    m_launchWorks = true;
+}
+
+void TestHostScreenModel::showsWhatAControllerNeeds()
+{
+    auto model = makeModel(TransportKind::lan, m_network.next);
+    QCOMPARE(model->title(), QStringLiteral("Host · Wi‑Fi / LAN"));
+    QVERIFY(!model->isRunning());
+    model->appear();
+    QTRY_VERIFY(model->isRunning());
+
+    const QString port = QString::number(model->manager().port());
+    QCOMPARE(model->listeningText(), QStringLiteral("Listening :") + port);
+    QCOMPARE(model->networkText(), QStringLiteral("Network online"));
+    QCOMPARE(model->preferredKindLabel(), QStringLiteral("Wi‑Fi / LAN"));
+    QCOMPARE(model->qrData(), QStringLiteral("qvo://pair?v=1&ip=192.168.1.20&port=") + port +
+                                  QStringLiteral("&pin=") + model->pin() +
+                                  QStringLiteral("&name=Studio+Mac"));
+    QCOMPARE(model->hint(), QStringLiteral("Scan this QR from the controller app on the same network."));
+    QCOMPARE(model->controllersHeading(), QStringLiteral("Connected controllers (0)"));
+
+    QCOMPARE(model->manualButtonText(), QStringLiteral("Can't scan? Show manual details"));
+    model->toggleManual();
+    QCOMPARE(model->manualButtonText(), QStringLiteral("Hide manual connection details"));
+    QCOMPARE(model->manualEntries(),
+             QStringList{QStringLiteral("192.168.1.20 : ") + port + QStringLiteral("\nWi‑Fi / LAN · wlan0")});
+}
+
+void TestHostScreenModel::newPinChangesPinAndQrTogether()
+{
+    auto model = makeModel(TransportKind::lan, m_network.next);
+    model->appear();
+    QTRY_VERIFY(model->isRunning());
+    const QString pin = model->pin();
+    const QString qr = model->qrData();
+    QSignalSpy changed(model.get(), &HostScreenModel::changed);
+
+    // The PIN is random: a few draws make a repeat practically impossible.
+    for (int i = 0; i < 5 && model->pin() == pin; ++i)
+        model->regeneratePin();
+    QVERIFY(model->pin() != pin);
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(model->qrData(), QString(qr).replace(QStringLiteral("pin=") + pin,
+                                                  QStringLiteral("pin=") + model->pin()));
+}
+
+void TestHostScreenModel::cellularOnlyStillGivesQrButNoManualAddress()
+{
+    m_network.next = availabilityOf({endpoint("10.64.1.7", "rmnet_data0", NetworkKind::cellular)});
+    auto model = makeModel(TransportKind::lan, m_network.next);
+    model->appear();
+    QTRY_VERIFY(model->isRunning());
+    QVERIFY(model->qrData().contains(QLatin1String("ip=10.64.1.7&")));
+    QCOMPARE(model->preferredKindLabel(), QStringLiteral("Cellular"));
+    QCOMPARE(model->networkText(), QStringLiteral("No network"));
+    QVERIFY(model->manualEntries().isEmpty());
+}
+
+void TestHostScreenModel::refreshShowsLostNetwork()
+{
+    auto model = makeModel(TransportKind::cable,
+                           availabilityOf({endpoint("192.168.42.129", "en7", NetworkKind::usb)}));
+    m_network.next = availabilityOf({endpoint("192.168.42.129", "en7", NetworkKind::usb)});
+    model->appear();
+    QTRY_VERIFY(!model->qrData().isEmpty());
+    QCOMPARE(model->hint(), QStringLiteral("Enable USB tethering on the phone, then scan this QR "
+                                           "from the controller app."));
+
+    m_network.next = availabilityOf({});
+    QTRY_COMPARE(model->qrData(), QString());
+    QCOMPARE(model->networkText(), QStringLiteral("No network"));
+    QCOMPARE(model->preferredKindLabel(), QString());
+    QVERIFY(model->isRunning()); // the host itself keeps running
+}
+
+void TestHostScreenModel::reportsStartFailure()
+{
+    QTcpServer taken;
+    QVERIFY(taken.listen(QHostAddress::LocalHost));
+    auto model = makeModel(TransportKind::lan, m_network.next, taken.serverPort());
+    model->appear();
+    QTRY_VERIFY(!model->errorText().isEmpty());
+    QVERIFY(model->errorText().startsWith(QLatin1String("Could not start host: ")));
+    QVERIFY(!model->isRunning());
+}
+
+void TestHostScreenModel::listsControllersWithBadgeAndLayout()
+{
+    auto model = makeModel(TransportKind::lan, m_network.next);
+    model->appear();
+    QTRY_VERIFY(model->isRunning());
+
+    QWebSocket socket;
+    socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/qvo").arg(model->manager().port())));
+    QTRY_COMPARE(socket.state(), QAbstractSocket::ConnectedState);
+    socket.sendTextMessage(HelloMessage{.deviceId = "d",
+                                        .deviceName = "Pixel 8",
+                                        .platform = "android",
+                                        .appVersion = "1.0.0",
+                                        .pin = model->pin(),
+                                        .capabilities = {}}
+                               .toMessage(0)
+                               .encode());
+    QTRY_COMPARE(model->controllers().size(), 1);
+    QCOMPARE(model->controllersHeading(), QStringLiteral("Connected controllers (1)"));
+    QVariantMap row = model->controllers().first().toMap();
+    QCOMPARE(row[QStringLiteral("badge")].toString(), QStringLiteral("1"));
+    QCOMPARE(row[QStringLiteral("title")].toString(), QStringLiteral("Pixel 8"));
+    QCOMPARE(row[QStringLiteral("subtitle")].toString(), QStringLiteral("android"));
+
+    socket.sendTextMessage(LayoutInfoMessage{"Racing", "racing"}.toMessage(1).encode());
+    QTRY_COMPARE(model->controllers().first().toMap()[QStringLiteral("subtitle")].toString(),
+                 QStringLiteral("android · Racing"));
+}
+
+void TestHostScreenModel::readinessPanelOpensSettingsWithoutShell()
+{
+    m_readiness = blockedMac();
+    auto model = makeModel(TransportKind::lan, m_network.next);
+    model->appear();
+    QVERIFY(model->hasReadiness());
+    QCOMPARE(model->readinessChip(), QStringLiteral("Setup required"));
+    const QVariantMap item = model->readinessItems().first().toMap();
+    QCOMPARE(item[QStringLiteral("level")].toString(), QStringLiteral("blocked"));
+    QVERIFY(item[QStringLiteral("showAction")].toBool());
+
+    model->openSettings(0);
+    QCOMPARE(m_launches, QStringList{QStringLiteral("open x-apple.systempreferences:settings")});
+    m_launchWorks = false;
+    model->openSettings(0);
+    QCOMPARE(m_launches.mid(1), (QStringList{QStringLiteral("open x-apple.systempreferences:settings"),
+                                             QStringLiteral("xdg-open x-apple.systempreferences:settings")}));
+
+    // Granted in the meantime: the refresh action asks again.
+    m_readiness.keyboardMouseLevel = HostCapabilityLevel::ready;
+    m_readiness.items.first().level = HostCapabilityLevel::ready;
+    model->refresh();
+    QCOMPARE(model->readinessChip(), QStringLiteral("Input ready"));
+    QVERIFY(!model->readinessItems().first().toMap()[QStringLiteral("showAction")].toBool());
+}
+
+void TestHostScreenModel::lateProbeAfterLeavingChangesNothing()
+{
+    auto model = makeModel(TransportKind::lan, m_network.next);
+    m_network.held = true;
+    model->appear();
+    QTRY_VERIFY(m_network.probes >= 1);
+    const QString before = model->preferredKindLabel();
+    model->leave();
+    m_network.next = availabilityOf({});
+    Q_EMIT m_network.released();
+    QCOMPARE(model->preferredKindLabel(), before);
+    QTest::qWait(300);
+    QCOMPARE(m_network.probes, 1); // the refresh timer stopped with the screen
+}
+
+QTEST_GUILESS_MAIN(TestHostScreenModel)
+#include "tst_host_screen_model.moc"
