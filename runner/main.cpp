@@ -1,5 +1,6 @@
 // The qovara program: the headless subcommands, and (without one) the app.
 #include "controller/layouts_command.h"
+#include "controller/send_command.h"
 #include "host/host_command.h"
 #include "platform/settings_preferences_store.h"
 
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr char kUsage[] = "Usage: qovara [host [--port N] [--discovery-port N] [--json]\n"
+                          "              | send --host ADDRESS [--port N] --pin PIN [--json]\n"
                           "              | layouts list | layouts export ID | layouts import FILE|-]\n";
 
 } // namespace
@@ -33,6 +35,12 @@ int main(int argc, char *argv[])
         QTextStream err(stderr);
         qvo::SettingsPreferencesStore store;
         return qvo::runLayoutsCommand(args, store, in, out, err);
+    }
+    if (command == QLatin1String("send")) {
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        qvo::SettingsPreferencesStore store;
+        return qvo::runSendCommand(args, store, out, err);
     }
     if (command.isEmpty()) {
         std::fputs("The app window is not built yet; starting the host.\n", stderr);

@@ -2,6 +2,7 @@
 
 #include "host/qr_code.h"
 #include "network/socket_error.h"
+#include "platform/stdin_lines.h"
 #include "protocol/json.h"
 #include "protocol/pairing_payload.h"
 
@@ -64,39 +65,6 @@ private:
 
     static inline int s_fds[2] = {-1, -1};
     QSocketNotifier *m_notifier = nullptr;
-};
-
-// Standard input, line by line, without blocking the event loop. End of input just stops
-// reading: the host keeps running.
-class StdinLines : public QObject {
-    Q_OBJECT
-
-public:
-    StdinLines() : m_notifier(STDIN_FILENO, QSocketNotifier::Read, this)
-    {
-        connect(&m_notifier, &QSocketNotifier::activated, this, [this] {
-            char chunk[4096];
-            const ssize_t count = ::read(STDIN_FILENO, chunk, sizeof chunk);
-            if (count <= 0) {
-                m_notifier.setEnabled(false);
-                return;
-            }
-            m_buffer.append(chunk, qsizetype(count));
-            qsizetype newline;
-            while ((newline = m_buffer.indexOf('\n')) >= 0) {
-                const QString line = QString::fromUtf8(m_buffer.first(newline)).trimmed();
-                m_buffer.remove(0, newline + 1);
-                Q_EMIT lineRead(line);
-            }
-        });
-    }
-
-Q_SIGNALS:
-    void lineRead(const QString &line);
-
-private:
-    QSocketNotifier m_notifier;
-    QByteArray m_buffer;
 };
 
 QCoro::Task<> startHost(HostSessionManager &manager, HostConsole &console, QTextStream &err)
@@ -301,6 +269,7 @@ int runHostCommand(const QStringList &args)
     HostSessionManager manager(managerOptions);
     HostConsole console(manager, out, options->json);
     StopSignals signals;
+    // End of input just stops reading: the host keeps running.
     StdinLines input;
 
     bool stopping = false;

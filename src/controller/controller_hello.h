@@ -1,0 +1,19 @@
+#pragma once
+
+#include "protocol/session_messages.h"
+
+#include <QHostInfo>
+
+namespace qvo {
+
+// What every hello of this build reports as its version.
+inline constexpr QLatin1String kAppVersion("1.0.0");
+
+// The hello with which this device introduces itself to a host. `pin` is trimmed but otherwise
+// left for the host to judge; `hostName` names the device, "My device" when it is empty; the
+// platform is the operating system's name in lower case ("macos", "linux"); the device reports
+// a gyroscope, an accelerometer and haptics.
+HelloMessage controllerHello(const QString &deviceId, const QString &pin,
+                             const QString &hostName = QHostInfo::localHostName());
+
+} // namespace qvo
