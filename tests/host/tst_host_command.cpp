@@ -1,0 +1,334 @@
+#include "host/host_session_manager.h"
+#include "host/qr_code.h"
+#include "protocol/json.h"
+#include "protocol/pairing_payload.h"
+#include "support/loopback_controller.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTest>
+
+#include <vector>
+
+// Result::text() as UTF-8.
+#define ZX_USE_UTF8
+#include <ZXing/ReadBarcode.h>
+
+using namespace qvo;
+
+namespace {
+
+// `qovara host` as its own process, read line by line.
+class HostProcess {
+public:
+    explicit HostProcess(const QStringList &args)
+    {
+        // Nothing a test does may reach the desktop of whoever runs it.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(QOVARA_PATH), QStringList{QStringLiteral("host")} + args);
+    }
+    ~HostProcess()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+
+    // The next line of standard output without its newline; empty after five seconds without one.
+    QString nextLine()
+    {
+        if (!QTest::qWaitFor([this] { return process.canReadLine(); }, 5000))
+            return QString();
+        return QString::fromUtf8(process.readLine()).chopped(1);
+    }
+    Json nextEvent()
+    {
+        const QString line = nextLine();
+        try {
+            return parseJson(toStdString(line));
+        } catch (const FormatError &) {
+            return Json(toStdString(QStringLiteral("not JSON: ") + line));
+        }
+    }
+    void write(const char *line) { process.write(line); }
+    // Waits for the process to end; its exit code, or -1 when it crashed or is still running.
+    int exitCode()
+    {
+        if (process.state() != QProcess::NotRunning)
+            process.waitForFinished(10000);
+        if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return process.exitCode();
+    }
+
+    QProcess process;
+};
+
+QString text(const Json &value)
+{
+    return toQString(value.dump());
+}
+
+// The module matrix that a half-block rendering shows, quiet zone included: true for dark.
+std::vector<std::vector<bool>> modulesOfHalfBlocks(const QStringList &lines)
+{
+    std::vector<std::vector<bool>> rows;
+    for (const QString &line : lines) {
+        std::vector<bool> top;
+        std::vector<bool> bottom;
+        for (const QChar c : line) {
+            top.push_back(c == QLatin1Char(' ') || c == QChar(0x2584));
+            bottom.push_back(c == QLatin1Char(' ') || c == QChar(0x2580));
+        }
+        rows.push_back(top);
+        rows.push_back(bottom);
+    }
+    return rows;
+}
+
+// The code's modules with `quiet` light modules around, two module rows per half-block line.
+std::vector<std::vector<bool>> modulesOf(const QrCode &code, int quiet)
+{
+    const int side = code.size() + 2 * quiet;
+    std::vector<std::vector<bool>> rows;
+    for (int y = 0; y < side + side % 2; ++y) {
+        std::vector<bool> row;
+        for (int x = 0; x < side; ++x) {
+            const int mx = x - quiet;
+            const int my = y - quiet;
+            row.push_back(mx >= 0 && my >= 0 && mx < code.size() && my < code.size() &&
+                          code.isDark(mx, my));
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// What a QR reader finds in a module matrix drawn at four pixels a module, dark on light.
+QString scan(const std::vector<std::vector<bool>> &modules)
+{
+    constexpr int scale = 4;
+    constexpr int margin = 4;
+    const int side = int(modules.front().size()) + 2 * margin;
+    std::vector<uint8_t> pixels(size_t(side * scale) * size_t(side * scale), 255);
+    for (size_t y = 0; y < modules.size(); ++y) {
+        for (size_t x = 0; x < modules[y].size(); ++x) {
+            if (!modules[y][x])
+                continue;
+            for (int py = 0; py < scale; ++py) {
+                for (int px = 0; px < scale; ++px) {
+                    const size_t row = (y + margin) * scale + size_t(py);
+                    const size_t column = (x + margin) * scale + size_t(px);
+                    pixels[row * size_t(side * scale) + column] = 0;
+                }
+            }
+        }
+    }
+    const ZXing::ImageView image(pixels.data(), side * scale, side * scale,
+                                 ZXing::ImageFormat::Lum);
+    const ZXing::Result result =
+        ZXing::ReadBarcode(image, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
+    return result.isValid() ? QString::fromStdString(result.text()) : QStringLiteral("unreadable");
+}
+
+} // namespace
+
+// The `qovara host` program, run as a user runs it, with a controller on 127.0.0.1.
+class TstHostCommand : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void jsonLinesFromStartToQuit();
+    void endOfInputKeepsTheHostUntilSigterm();
+    void refusesToStart_data();
+    void refusesToStart();
+    void textModeShowsAScannableCode();
+    void halfBlocksShowEveryModule_data();
+    void halfBlocksShowEveryModule();
+};
+
+void TstHostCommand::jsonLinesFromStartToQuit()
+{
+    HostProcess host({QStringLiteral("--port"), QStringLiteral("0"),
+                      QStringLiteral("--discovery-port"), QStringLiteral("0"),
+                      QStringLiteral("--json")});
+    const Json started = host.nextEvent();
+    QVERIFY2(started.is_object(), started.dump().c_str());
+    std::vector<std::string> keys;
+    for (const auto &item : started.items())
+        keys.push_back(item.key());
+    QCOMPARE(keys, (std::vector<std::string>{"event", "name", "port", "pin", "qr", "addresses"}));
+    QCOMPARE(text(started.at("event")), R"("started")");
+    QCOMPARE(toQString(started.at("name")), HostSessionManager::defaultHostName());
+    const auto port = started.at("port").get<quint16>();
+    QVERIFY(port > 0);
+    const QString pin = toQString(started.at("pin"));
+    QVERIFY(pin.contains(QRegularExpression(QStringLiteral("^[0-9]{6}$"))));
+    QStringList addresses;
+    for (const Json &address : started.at("addresses")) {
+        QCOMPARE(address.size(), size_t(3));
+        QVERIFY(QHostAddress(toQString(address.at("address"))).protocol() ==
+                QAbstractSocket::IPv4Protocol);
+        QVERIFY(!address.at("interface").get<std::string>().empty());
+        QVERIFY(QStringList({"wifi", "ethernet", "usb", "cellular", "other"})
+                    .contains(toQString(address.at("kind"))));
+        addresses.append(toQString(address.at("address")));
+    }
+    if (addresses.isEmpty()) {
+        QVERIFY(started.at("qr").is_null());
+    } else {
+        const auto pairing = PairingPayload::tryParse(toQString(started.at("qr")));
+        QVERIFY(pairing);
+        QVERIFY(addresses.contains(pairing->ip()));
+        QCOMPARE(*pairing,
+                 PairingPayload(pairing->ip(), port, pin, HostSessionManager::defaultHostName()));
+    }
+
+    test::LoopbackController controller(port);
+    QCOMPARE(controller.join(pin, QStringLiteral("Pixel 8")), "welcome slot 0");
+    const QString connected =
+        QStringLiteral(R"({"event":"controller_connected","sessionId":"%1",)"
+                       R"("slot":0,"deviceName":"Pixel 8","platform":"android"})")
+            .arg(controller.sessionId);
+    QCOMPARE(host.nextLine(), connected);
+
+    controller.reportLayout(QStringLiteral("Racing wheel"));
+    QCOMPARE(host.nextLine(), R"({"event":"layout","slot":0,"layoutName":"Racing wheel"})");
+
+    host.write("pin\n");
+    const Json changed = host.nextEvent();
+    QCOMPARE(text(changed.at("event")), R"("pin_changed")");
+    const QString newPin = toQString(changed.at("pin"));
+    QVERIFY(newPin.contains(QRegularExpression(QStringLiteral("^[0-9]{6}$"))));
+    QVERIFY(newPin != pin);
+    if (!addresses.isEmpty())
+        QCOMPARE(PairingPayload::tryParse(toQString(changed.at("qr")))->pin(), newPin);
+
+    host.write("quit\n");
+    QCOMPARE(host.nextLine(), QString(connected).replace(QLatin1String("_connected"),
+                                                         QLatin1String("_disconnected")));
+    QCOMPARE(host.exitCode(), 0);
+    QVERIFY(controller.waitForClose());
+}
+
+void TstHostCommand::endOfInputKeepsTheHostUntilSigterm()
+{
+    HostProcess host({QStringLiteral("--port"), QStringLiteral("0"),
+                      QStringLiteral("--discovery-port"), QStringLiteral("0"),
+                      QStringLiteral("--json")});
+    const Json started = host.nextEvent();
+    QVERIFY2(started.is_object(), started.dump().c_str());
+    host.process.closeWriteChannel();
+    QTest::qWait(300);
+    QCOMPARE(host.process.state(), QProcess::Running);
+
+    test::LoopbackController controller(started.at("port").get<quint16>());
+    QCOMPARE(controller.join(toQString(started.at("pin"))), "welcome slot 0");
+    QCOMPARE(text(host.nextEvent().at("event")), R"("controller_connected")");
+
+    host.process.terminate();
+    QCOMPARE(text(host.nextEvent().at("event")), R"("controller_disconnected")");
+    QCOMPARE(host.exitCode(), 0);
+    QVERIFY(controller.waitForClose());
+}
+
+void TstHostCommand::refusesToStart_data()
+{
+    QTest::addColumn<QStringList>("args"); // {taken}: a port another program listens on
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("port in use") << QStringList{"--port", "{taken}", "--discovery-port", "0"}
+                                 << "Could not start host: " << 1;
+    QTest::newRow("unknown option") << QStringList{"--verbose"} << "Unknown option: --verbose" << 2;
+    QTest::newRow("port out of range")
+        << QStringList{"--port", "65536"} << "--port needs a port number from 0 to 65535" << 2;
+    QTest::newRow("port missing") << QStringList{"--json", "--port"}
+                                  << "--port needs a port number from 0 to 65535" << 2;
+}
+
+void TstHostCommand::refusesToStart()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    QFETCH(int, exitCode);
+    QTcpServer taken;
+    QVERIFY(taken.listen(QHostAddress::LocalHost));
+    args.replaceInStrings(QStringLiteral("{taken}"), QString::number(taken.serverPort()));
+
+    HostProcess host(args);
+    QCOMPARE(host.exitCode(), exitCode);
+    const QString error = QString::fromUtf8(host.process.readAllStandardError());
+    QVERIFY2(error.startsWith(message), qPrintable(error));
+    QCOMPARE(host.process.readAllStandardOutput(), QByteArray());
+}
+
+void TstHostCommand::textModeShowsAScannableCode()
+{
+    HostProcess host({QStringLiteral("--port"), QStringLiteral("0"),
+                      QStringLiteral("--discovery-port"), QStringLiteral("0")});
+    const QRegularExpressionMatch heading =
+        QRegularExpression(QStringLiteral(R"re(^Qovara host "(.+)" is listening on port (\d+)$)re"))
+            .match(host.nextLine());
+    QVERIFY(heading.hasMatch());
+    QCOMPARE(heading.captured(1), HostSessionManager::defaultHostName());
+
+    QStringList lines;
+    for (QString line = host.nextLine(); !line.startsWith(QLatin1String("Type \"pin\""));
+         line = host.nextLine()) {
+        QVERIFY2(!line.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
+        lines.append(line);
+    }
+    const qsizetype pinAt = lines.indexOf(QRegularExpression(QStringLiteral("^PIN: [0-9]{6}$")));
+    QVERIFY2(pinAt >= 1, qPrintable(lines.join(QLatin1Char('\n'))));
+    if (pinAt + 1 == lines.size()) {
+        QCOMPARE(lines.first(), "No network address found: controllers cannot reach this host.");
+    } else {
+        // The address lines, then the pairing text, then its code.
+        QVERIFY(lines.first().startsWith(QLatin1String("  ")));
+        QVERIFY(lines.at(pinAt + 1).startsWith(QLatin1String("Pairing: ")));
+        const QString pairing = lines.at(pinAt + 1).mid(9);
+        const auto payload = PairingPayload::tryParse(pairing);
+        QVERIFY(payload);
+        QCOMPARE(payload->port(), heading.captured(2).toInt());
+        QCOMPARE(payload->pin(), lines.at(pinAt).mid(5));
+        QCOMPARE(scan(modulesOfHalfBlocks(lines.mid(pinAt + 2))), pairing);
+    }
+
+    host.write("quit\n");
+    QCOMPARE(host.exitCode(), 0);
+}
+
+void TstHostCommand::halfBlocksShowEveryModule_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("quiet");
+    QTest::newRow("pairing text")
+        << "qvo://pair?v=1&ip=192.168.1.20&port=47632&pin=012345&name=Studio" << 2;
+    QTest::newRow("long host name")
+        << "qvo://pair?v=1&ip=10.0.0.2&port=47632&pin=999999&name=" + QString(120, QLatin1Char('m'))
+        << 2;
+    QTest::newRow("no quiet zone") << "qvo://pair?v=1&ip=10.0.0.2&port=1&pin=000000&name=A" << 0;
+    QTest::newRow("wide quiet zone") << "qvo://pair?v=1&ip=10.0.0.2&port=1&pin=000000&name=A" << 4;
+}
+
+void TstHostCommand::halfBlocksShowEveryModule()
+{
+    QFETCH(QString, text);
+    QFETCH(int, quiet);
+    const auto code = QrCode::encode(text);
+    QVERIFY(code);
+    const QStringList lines =
+        code->toHalfBlocks(quiet).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), (code->size() + 2 * quiet + 1) / 2);
+    const auto shown = modulesOfHalfBlocks(lines);
+    QVERIFY(shown == modulesOf(*code, quiet));
+    QCOMPARE(scan(shown), text);
+}
+
+QTEST_GUILESS_MAIN(TstHostCommand)
+#include "tst_host_command.moc"

@@ -1,0 +1,512 @@
+#include "host/host_session_manager.h"
+#include "support/loopback_controller.h"
+#include "support/recording_devices.h"
+#include "support/run_task.h"
+
+#include <QNetworkDatagram>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <memory>
+#include <vector>
+
+using namespace qvo;
+using namespace std::chrono_literals;
+using test::LoopbackController;
+
+namespace {
+
+InputEvent key(const QString &code, ButtonState state)
+{
+    return InputEvent::button(code, state, InputTarget::keyboard);
+}
+
+// The host's own PIN with its last digit changed.
+QString wrongPin(const QString &pin)
+{
+    QString wrong = pin;
+    wrong[5] = QLatin1Char(pin[5] == QLatin1Char('0') ? '1' : '0');
+    return wrong;
+}
+
+// A UDP port that nothing on 127.0.0.1 holds right now.
+quint16 freeUdpPort()
+{
+    QUdpSocket probe;
+    return probe.bind(QHostAddress::LocalHost, 0) ? probe.localPort() : 0;
+}
+
+// The host's answer to a discovery request sent to 127.0.0.1, or nothing within a second.
+QByteArray discover(quint16 discoveryPort)
+{
+    QUdpSocket controller;
+    if (!controller.bind(QHostAddress::LocalHost, 0))
+        return {};
+    controller.writeDatagram("QVO_DISCOVER_V1", QHostAddress::LocalHost, discoveryPort);
+    if (!QTest::qWaitFor([&] { return controller.hasPendingDatagrams(); }, 1000))
+        return {};
+    return controller.receiveDatagram().data();
+}
+
+} // namespace
+
+// The session manager behind a real server on 127.0.0.1, driven by real WebSocket controllers.
+// Each slot's devices record what would reach the system; the clock of the PIN limits is a
+// number the test moves.
+class TstHostSessionManager : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void givesTheLowestFreeSlot();
+    void answersEachHello_data();
+    void answersEachHello();
+    void newPinKeepsConnectedControllers();
+    void slotReuseDrivesTheSameDevices();
+    void listsControllersWithTheirLayouts();
+    void restartsOnTheSamePortWithTheSamePin();
+    void failsToStartOnATakenPort();
+
+    void wrongPinsMakeTheAddressWait();
+    void waitDoublesUpToItsLimit();
+    void tooManyWrongPinsCloseTheHostForAWhile();
+    void defaultPinLimits();
+
+    void releasesWhatTheControllerHeld_data();
+    void releasesWhatTheControllerHeld();
+    void inputStillInFlightWhenTheLinkEndsIsNotLeftHeld();
+
+private:
+    // Starts a manager on 127.0.0.1 and any free ports; gives the bound port.
+    quint16 startHost(std::optional<PinLimits> limits = std::nullopt, quint16 discoveryPort = 0);
+    HostSessionManager &host() { return *m_manager; }
+    QList<int> slotsListed() const;
+    // A new controller's hello with `pin`; the controller stays connected until the test ends.
+    QString join(const QString &pin);
+    const test::RecordingKeyboard &keyboardOf(int created) const
+    {
+        return *m_devices.at(size_t(created)).keyboard;
+    }
+    const test::RecordingMouse &mouseOf(int created) const
+    {
+        return *m_devices.at(size_t(created)).mouse;
+    }
+
+    std::unique_ptr<HostSessionManager> m_manager;
+    std::vector<std::unique_ptr<LoopbackController>> m_controllers;
+    // Every device set the manager asked for, in the order it asked.
+    std::vector<test::RecordingDeviceSet> m_devices;
+    qint64 m_nowMs = 0;
+};
+
+void TstHostSessionManager::init()
+{
+    m_devices.clear();
+    m_nowMs = 1'000'000;
+}
+
+void TstHostSessionManager::cleanup()
+{
+    m_controllers.clear();
+    if (m_manager && m_manager->isRunning())
+        test::run(m_manager->stop());
+    m_manager.reset();
+}
+
+quint16 TstHostSessionManager::startHost(std::optional<PinLimits> limits, quint16 discoveryPort)
+{
+    HostSessionManager::Options options;
+    options.port = 0;
+    options.discoveryPort = discoveryPort;
+    options.server.bindAddress = QHostAddress::LocalHost;
+    if (limits)
+        options.pinLimits = *limits;
+    options.deviceFactory = [this] {
+        m_devices.emplace_back();
+        return m_devices.back().set;
+    };
+    options.clock = [this] { return m_nowMs; };
+    options.hostName = QStringLiteral("Studio");
+    m_manager = std::make_unique<HostSessionManager>(options);
+    test::run(m_manager->start());
+    return m_manager->port();
+}
+
+QString TstHostSessionManager::join(const QString &pin)
+{
+    m_controllers.push_back(std::make_unique<LoopbackController>(m_manager->port()));
+    return m_controllers.back()->join(pin);
+}
+
+QList<int> TstHostSessionManager::slotsListed() const
+{
+    QList<int> slots;
+    for (const ConnectedControllerInfo &info : m_manager->connectedControllers())
+        slots.append(info.slot);
+    return slots;
+}
+
+void TstHostSessionManager::givesTheLowestFreeSlot()
+{
+    const quint16 port = startHost();
+    const QString pin = host().pin();
+    // All with one device id: a device may hold several slots through several sockets.
+    LoopbackController a(port), b(port), c(port), d(port), e(port), f(port);
+    QCOMPARE(a.join(pin), "welcome slot 0");
+    QCOMPARE(b.join(pin), "welcome slot 1");
+    QCOMPARE(c.join(pin), "welcome slot 2");
+
+    b.socket.close();
+    QTRY_COMPARE(slotsListed(), QList<int>({0, 2}));
+    QCOMPARE(d.join(pin), "welcome slot 1");
+    QCOMPARE(e.join(pin), "welcome slot 3");
+
+    // Slot 1 again, now with every other slot taken.
+    d.socket.close();
+    QTRY_COMPARE(slotsListed(), QList<int>({0, 2, 3}));
+    QCOMPARE(f.join(pin), "welcome slot 1");
+    QCOMPARE(slotsListed(), QList<int>({0, 2, 3, 1}));
+}
+
+void TstHostSessionManager::answersEachHello_data()
+{
+    QTest::addColumn<int>("alreadyJoined");
+    QTest::addColumn<QString>("pinSent"); // {pin}: the host's PIN, {wrong}: another one
+    QTest::addColumn<QString>("answer");
+
+    QTest::newRow("right PIN, a slot free") << 3 << "{pin}"
+                                            << "welcome slot 3";
+    QTest::newRow("right PIN, all slots taken") << 4 << "{pin}"
+                                                << "reject slots_full";
+    QTest::newRow("wrong PIN, all slots taken") << 4 << "{wrong}"
+                                                << "reject bad_pin";
+    QTest::newRow("wrong PIN") << 0 << "{wrong}"
+                               << "reject bad_pin";
+    QTest::newRow("leading space") << 0 << " {pin}"
+                                   << "reject bad_pin";
+    QTest::newRow("trailing space") << 0 << "{pin} "
+                                    << "reject bad_pin";
+    QTest::newRow("empty") << 0 << ""
+                           << "reject bad_pin";
+}
+
+void TstHostSessionManager::answersEachHello()
+{
+    QFETCH(int, alreadyJoined);
+    QFETCH(QString, pinSent);
+    QFETCH(QString, answer);
+    const quint16 port = startHost();
+    const QString pin = host().pin();
+    for (int i = 0; i < alreadyJoined; ++i)
+        QCOMPARE(join(pin), QStringLiteral("welcome slot %1").arg(i));
+
+    LoopbackController controller(port);
+    pinSent.replace(QLatin1String("{pin}"), pin).replace(QLatin1String("{wrong}"), wrongPin(pin));
+    QCOMPARE(controller.join(pinSent), answer);
+    if (answer.startsWith(QLatin1String("reject")))
+        QVERIFY(controller.waitForClose());
+    QCOMPARE(slotsListed().size(), alreadyJoined + (answer.startsWith("welcome") ? 1 : 0));
+}
+
+void TstHostSessionManager::newPinKeepsConnectedControllers()
+{
+    const quint16 port = startHost();
+    const QString oldPin = host().pin();
+    LoopbackController kept(port), late(port), next(port);
+    QCOMPARE(kept.join(oldPin), "welcome slot 0");
+
+    QSignalSpy changed(&host(), &HostSessionManager::changed);
+    host().regeneratePin();
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(host().pin() != oldPin);
+    QVERIFY(host().pin().contains(QRegularExpression(QStringLiteral("^[0-9]{6}$"))));
+
+    // The controller already in keeps its slot and its input still reaches its devices.
+    kept.sendInput({key(QStringLiteral("KEY_W"), ButtonState::down)});
+    QTRY_COMPARE(keyboardOf(0).calls(), QStringList{"keyDown KEY_W"});
+    QCOMPARE(kept.socket.state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(slotsListed(), QList<int>{0});
+
+    QCOMPARE(late.join(oldPin), "reject bad_pin");
+    QCOMPARE(next.join(host().pin()), "welcome slot 1");
+}
+
+void TstHostSessionManager::slotReuseDrivesTheSameDevices()
+{
+    const quint16 port = startHost();
+    const QString pin = host().pin();
+    LoopbackController a(port), b(port), leaving(port), arriving(port);
+    QCOMPARE(a.join(pin), "welcome slot 0");
+    QCOMPARE(b.join(pin), "welcome slot 1");
+    QCOMPARE(leaving.join(pin), "welcome slot 2");
+    QCOMPARE(m_devices.size(), size_t(3));
+
+    leaving.sendInput(
+        {InputEvent::axis(QStringLiteral("LEFT_STICK_X"), InputTarget::gamepad, 1.0)});
+    QTRY_COMPARE(keyboardOf(2).calls(), QStringList{"keyDown KEY_D"});
+    leaving.socket.abort();
+    QTRY_COMPARE(slotsListed(), QList<int>({0, 1}));
+
+    QCOMPARE(arriving.join(pin), "welcome slot 2");
+    QCOMPARE(m_devices.size(), size_t(3));
+    // The stick key was let go when the first controller left, and the gamepad knows it: the
+    // newcomer's push presses it again on the same keyboard.
+    arriving.sendInput(
+        {InputEvent::axis(QStringLiteral("LEFT_STICK_X"), InputTarget::gamepad, 1.0)});
+    QTRY_COMPARE(keyboardOf(2).calls(),
+                 QStringList({"keyDown KEY_D", "keyUp KEY_D", "keyDown KEY_D"}));
+    QVERIFY(keyboardOf(0).calls().isEmpty());
+    QVERIFY(keyboardOf(1).calls().isEmpty());
+}
+
+void TstHostSessionManager::listsControllersWithTheirLayouts()
+{
+    const quint16 port = startHost();
+    const QString pin = host().pin();
+    LoopbackController phone(port), tablet(port);
+    QCOMPARE(phone.join(pin, QStringLiteral("Pixel 8")), "welcome slot 0");
+    QCOMPARE(tablet.join(pin, QStringLiteral("Tab S9")), "welcome slot 1");
+    QCOMPARE(host().connectedControllers(),
+             QList<ConnectedControllerInfo>({{phone.sessionId, QStringLiteral("Pixel 8"),
+                                              QStringLiteral("android"), 0, QString()},
+                                             {tablet.sessionId, QStringLiteral("Tab S9"),
+                                              QStringLiteral("android"), 1, QString()}}));
+
+    QSignalSpy changed(&host(), &HostSessionManager::changed);
+    QSignalSpy reported(&host(), &HostSessionManager::layoutReported);
+    tablet.reportLayout(QStringLiteral("Racing"), QStringLiteral("preset"));
+    QTRY_COMPARE(reported.size(), 1);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(reported[0][0].value<ConnectedControllerInfo>().layoutName, QStringLiteral("Racing"));
+    QCOMPARE(host().connectedControllers().at(0).layoutName, QString());
+    QCOMPARE(host().connectedControllers().at(1).layoutName, QStringLiteral("Racing"));
+
+    tablet.reportLayout(QStringLiteral("Media remote"), QStringLiteral("custom"));
+    phone.reportLayout(QStringLiteral("Game controller"));
+    QTRY_COMPARE(reported.size(), 3);
+    QCOMPARE(host().connectedControllers().at(0).layoutName, QStringLiteral("Game controller"));
+    QCOMPARE(host().connectedControllers().at(1).layoutName, QStringLiteral("Media remote"));
+
+    // Welcome order stays, whoever leaves.
+    phone.socket.close();
+    QTRY_COMPARE(slotsListed(), QList<int>{1});
+    LoopbackController laptop(port);
+    QCOMPARE(laptop.join(pin, QStringLiteral("ThinkPad")), "welcome slot 0");
+    QCOMPARE(slotsListed(), QList<int>({1, 0}));
+    QCOMPARE(host().connectedControllers().at(1).layoutName, QString());
+}
+
+void TstHostSessionManager::restartsOnTheSamePortWithTheSamePin()
+{
+    const quint16 discoveryPort = freeUdpPort();
+    const quint16 port = startHost(std::nullopt, discoveryPort);
+    const QString pin = host().pin();
+    const QByteArray announced =
+        "QVO_HOST_V1:{\"name\":\"Studio\",\"port\":" + QByteArray::number(port) + "}";
+    QCOMPARE(discover(discoveryPort), announced);
+    LoopbackController before(port);
+    QCOMPARE(before.join(pin), "welcome slot 0");
+
+    QSignalSpy changed(&host(), &HostSessionManager::changed);
+    test::run(host().stop());
+    QVERIFY(!host().isRunning());
+    QVERIFY(!changed.isEmpty());
+    QVERIFY(host().connectedControllers().isEmpty());
+    QVERIFY(before.waitForClose());
+    LoopbackController whileStopped(port);
+    QCOMPARE(whileStopped.join(pin), "no connection");
+    QCOMPARE(discover(discoveryPort), QByteArray());
+
+    test::run(host().start());
+    QVERIFY(host().isRunning());
+    QCOMPARE(host().port(), port);
+    QCOMPARE(host().pin(), pin);
+    QCOMPARE(discover(discoveryPort), announced);
+    LoopbackController after(port);
+    QCOMPARE(after.join(pin), "welcome slot 0");
+}
+
+void TstHostSessionManager::failsToStartOnATakenPort()
+{
+    QTcpServer taken;
+    QVERIFY(taken.listen(QHostAddress::LocalHost));
+    HostSessionManager::Options options;
+    options.port = taken.serverPort();
+    options.discoveryPort = 0;
+    options.server.bindAddress = QHostAddress::LocalHost;
+    options.deviceFactory = [this] {
+        m_devices.emplace_back();
+        return m_devices.back().set;
+    };
+    m_manager = std::make_unique<HostSessionManager>(options);
+    QSignalSpy changed(m_manager.get(), &HostSessionManager::changed);
+    QVERIFY(!test::errorText(m_manager->start()).isEmpty());
+    QVERIFY(!m_manager->isRunning());
+    QVERIFY(changed.isEmpty());
+
+    taken.close();
+    test::run(m_manager->start());
+    QVERIFY(m_manager->isRunning());
+    LoopbackController controller(options.port);
+    QCOMPARE(controller.join(m_manager->pin()), "welcome slot 0");
+}
+
+void TstHostSessionManager::wrongPinsMakeTheAddressWait()
+{
+    const PinLimits limits{.freeFailuresPerAddress = 3,
+                           .firstBackoff = 100ms,
+                           .maxBackoff = 400ms,
+                           .maxFailuresPerWindow = 100,
+                           .hostWindow = 1000ms};
+    startHost(limits);
+    const QString pin = host().pin();
+    const QString wrong = wrongPin(pin);
+
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(join(wrong), "reject bad_pin");
+    // Inside the wait even the right PIN is refused, and waiting hellos do not lengthen it.
+    QCOMPARE(join(pin), "reject bad_pin");
+    m_nowMs += 99;
+    QCOMPARE(join(pin), "reject bad_pin");
+    m_nowMs += 1;
+    QCOMPARE(join(pin), "welcome slot 0");
+
+    // The right PIN wiped the address's record: one wrong PIN is free again.
+    QCOMPARE(join(wrong), "reject bad_pin");
+    QCOMPARE(join(pin), "welcome slot 1");
+}
+
+void TstHostSessionManager::waitDoublesUpToItsLimit()
+{
+    const PinLimits limits{.freeFailuresPerAddress = 3,
+                           .firstBackoff = 100ms,
+                           .maxBackoff = 400ms,
+                           .maxFailuresPerWindow = 100,
+                           .hostWindow = 1000ms};
+    startHost(limits);
+    const QString pin = host().pin();
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(join(wrongPin(pin)), "reject bad_pin");
+
+    for (const qint64 wait : {100, 200, 400, 400}) {
+        m_nowMs += wait - 1;
+        QVERIFY2(join(pin) == "reject bad_pin", qPrintable(QStringLiteral("wait %1").arg(wait)));
+        m_nowMs += 1;
+        QCOMPARE(join(wrongPin(pin)), "reject bad_pin"); // compared, and counted
+    }
+    m_nowMs += 400;
+    QCOMPARE(join(pin), "welcome slot 0");
+}
+
+void TstHostSessionManager::tooManyWrongPinsCloseTheHostForAWhile()
+{
+    const PinLimits limits{.freeFailuresPerAddress = 1000,
+                           .firstBackoff = 100ms,
+                           .maxBackoff = 400ms,
+                           .maxFailuresPerWindow = 10,
+                           .hostWindow = 1000ms};
+    startHost(limits);
+    const QString pin = host().pin();
+    const qint64 firstFailure = m_nowMs;
+    for (int i = 0; i < 10; ++i) {
+        QCOMPARE(join(wrongPin(pin)), "reject bad_pin");
+        m_nowMs += 50;
+    }
+    m_nowMs = firstFailure + 999;
+    QCOMPARE(join(pin), "reject bad_pin");
+    // The first failure leaves the window: one more hello may be compared.
+    m_nowMs = firstFailure + 1000;
+    QCOMPARE(join(pin), "welcome slot 0");
+    QCOMPARE(join(wrongPin(pin)), "reject bad_pin");
+    QCOMPARE(join(pin), "reject bad_pin");
+}
+
+// A manager left to its defaults applies the production limits (pinned in full by the limiter's
+// own test): three free wrong PINs, then two seconds to wait.
+void TstHostSessionManager::defaultPinLimits()
+{
+    startHost();
+    const QString pin = host().pin();
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(join(wrongPin(pin)), "reject bad_pin");
+    m_nowMs += 1999;
+    QCOMPARE(join(pin), "reject bad_pin");
+    m_nowMs += 1;
+    QCOMPARE(join(pin), "welcome slot 0");
+}
+
+void TstHostSessionManager::releasesWhatTheControllerHeld_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("othersReleased");
+    QTest::newRow("link drops") << "abort" << false;
+    QTest::newRow("controller says goodbye") << "disconnect" << false;
+    QTest::newRow("host stops") << "stop" << true;
+}
+
+void TstHostSessionManager::releasesWhatTheControllerHeld()
+{
+    QFETCH(QString, end);
+    QFETCH(bool, othersReleased);
+    const quint16 port = startHost();
+    LoopbackController leaving(port), staying(port);
+    QCOMPARE(leaving.join(host().pin()), "welcome slot 0");
+    QCOMPARE(staying.join(host().pin()), "welcome slot 1");
+
+    leaving.sendInput(
+        {key(QStringLiteral("KEY_W"), ButtonState::down),
+         key(QStringLiteral("KEY_E"), ButtonState::down),
+         key(QStringLiteral("KEY_E"), ButtonState::up),
+         InputEvent::button(QStringLiteral("MOUSE_LEFT"), ButtonState::down, InputTarget::mouse),
+         InputEvent::button(QStringLiteral("A"), ButtonState::down),
+         InputEvent::axis(QStringLiteral("LEFT_STICK_X"), InputTarget::gamepad, 1.0)});
+    staying.sendInput({key(QStringLiteral("KEY_Q"), ButtonState::down)});
+    const QStringList pressed{"keyDown KEY_W", "keyDown KEY_E", "keyUp KEY_E", "keyDown KEY_SPACE",
+                              "keyDown KEY_D"};
+    QTRY_COMPARE(keyboardOf(0).calls(), pressed);
+    QTRY_COMPARE(keyboardOf(1).calls(), QStringList{"keyDown KEY_Q"});
+    QCOMPARE(mouseOf(0).calls(), QStringList{"buttonDown MOUSE_LEFT"});
+
+    if (end == QLatin1String("abort"))
+        leaving.socket.abort();
+    else if (end == QLatin1String("disconnect"))
+        leaving.send(disconnectMessage());
+    else
+        test::run(host().stop());
+    QTRY_VERIFY(!slotsListed().contains(0));
+    QTest::qWait(50);
+
+    // The stick's key first, then the keys still down in the order they went down.
+    QCOMPARE(keyboardOf(0).calls(),
+             pressed + QStringList({"keyUp KEY_D", "keyUp KEY_W", "keyUp KEY_SPACE"}));
+    QCOMPARE(mouseOf(0).calls(), QStringList({"buttonDown MOUSE_LEFT", "buttonUp MOUSE_LEFT"}));
+    QCOMPARE(keyboardOf(1).calls(), othersReleased ? QStringList({"keyDown KEY_Q", "keyUp KEY_Q"})
+                                                   : QStringList{"keyDown KEY_Q"});
+}
+
+void TstHostSessionManager::inputStillInFlightWhenTheLinkEndsIsNotLeftHeld()
+{
+    const quint16 port = startHost();
+    LoopbackController controller(port);
+    QCOMPARE(controller.join(host().pin()), "welcome slot 0");
+
+    // The last batch and the goodbye reach the host together: the link ends before the batch's
+    // events are delivered, and none of them may press anything after the release.
+    controller.sendInput(
+        {key(QStringLiteral("KEY_W"), ButtonState::down),
+         InputEvent::button(QStringLiteral("MOUSE_RIGHT"), ButtonState::down, InputTarget::mouse)});
+    controller.send(disconnectMessage());
+    QTRY_VERIFY(host().connectedControllers().isEmpty());
+    QTest::qWait(100);
+
+    QVERIFY2(keyboardOf(0).heldKeys().isEmpty(), qPrintable(keyboardOf(0).calls().join(", ")));
+    QVERIFY2(mouseOf(0).heldButtons().isEmpty(), qPrintable(mouseOf(0).calls().join(", ")));
+}
+
+QTEST_GUILESS_MAIN(TstHostSessionManager)
+#include "tst_host_session_manager.moc"

@@ -1,0 +1,135 @@
+#include "host/host_session_manager.h"
+#include "support/loopback_controller.h"
+#include "support/run_task.h"
+#include "support/xvfb_server.h"
+
+#include <QPoint>
+#include <QTest>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+using namespace qvo;
+
+// The whole host path on a private Xvfb: a controller's frames on 127.0.0.1, the session manager
+// with the devices it makes for itself, and what the X server then shows to another client.
+class TstHostX11 : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void controllerInputReachesTheXServer();
+    void keyHeldWhenTheLinkDropsIsReleased();
+
+private:
+    bool keyIsDown(KeySym keysym) const;
+    QPoint pointer() const;
+
+    test::XvfbServer m_xvfb;
+    Display *m_observer = nullptr;
+    QByteArray m_savedDisplay;
+    bool m_hadDisplay = false;
+    std::unique_ptr<HostSessionManager> m_manager;
+};
+
+void TstHostX11::initTestCase()
+{
+    m_hadDisplay = qEnvironmentVariableIsSet("DISPLAY");
+    m_savedDisplay = qgetenv("DISPLAY");
+    if (!m_xvfb.start())
+        QSKIP(qPrintable("Xvfb cannot be started: " + m_xvfb.error()));
+    // The manager's devices find their display the way the host program does.
+    qputenv("DISPLAY", m_xvfb.displayName());
+    m_observer = XOpenDisplay(m_xvfb.displayName().constData());
+    QVERIFY(m_observer);
+}
+
+void TstHostX11::cleanupTestCase()
+{
+    if (m_observer)
+        XCloseDisplay(m_observer);
+    if (m_hadDisplay)
+        qputenv("DISPLAY", m_savedDisplay);
+    else
+        qunsetenv("DISPLAY");
+}
+
+void TstHostX11::init()
+{
+    XWarpPointer(m_observer, None, DefaultRootWindow(m_observer), 0, 0, 0, 0, 640, 512);
+    XSync(m_observer, False);
+    HostSessionManager::Options options;
+    options.port = 0;
+    options.discoveryPort = 0;
+    options.server.bindAddress = QHostAddress::LocalHost;
+    m_manager = std::make_unique<HostSessionManager>(options);
+    test::run(m_manager->start());
+}
+
+void TstHostX11::cleanup()
+{
+    if (m_manager)
+        test::run(m_manager->stop());
+    m_manager.reset();
+}
+
+bool TstHostX11::keyIsDown(KeySym keysym) const
+{
+    char keys[32];
+    XQueryKeymap(m_observer, keys);
+    const int code = XKeysymToKeycode(m_observer, keysym);
+    return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
+}
+
+QPoint TstHostX11::pointer() const
+{
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int winX = 0;
+    int winY = 0;
+    unsigned mask = 0;
+    XQueryPointer(m_observer, DefaultRootWindow(m_observer), &root, &child, &rootX, &rootY, &winX,
+                  &winY, &mask);
+    return {rootX, rootY};
+}
+
+void TstHostX11::controllerInputReachesTheXServer()
+{
+    test::LoopbackController controller(m_manager->port());
+    QCOMPARE(controller.join(m_manager->pin()), "welcome slot 0");
+
+    controller.sendInput(
+        {InputEvent::pointer(InputTarget::mouse, 25, -10),
+         InputEvent::button(QStringLiteral("KEY_A"), ButtonState::down, InputTarget::keyboard)});
+    QTRY_COMPARE(pointer(), QPoint(665, 502));
+    QTRY_VERIFY(keyIsDown(XK_a));
+
+    controller.sendInput(
+        {InputEvent::button(QStringLiteral("KEY_A"), ButtonState::up, InputTarget::keyboard)});
+    QTRY_VERIFY(!keyIsDown(XK_a));
+}
+
+void TstHostX11::keyHeldWhenTheLinkDropsIsReleased()
+{
+    test::LoopbackController controller(m_manager->port());
+    QCOMPARE(controller.join(m_manager->pin()), "welcome slot 0");
+    controller.sendInput(
+        {InputEvent::button(QStringLiteral("KEY_W"), ButtonState::down, InputTarget::keyboard),
+         InputEvent::button(QStringLiteral("A"), ButtonState::down)});
+    QTRY_VERIFY(keyIsDown(XK_w));
+    QTRY_VERIFY(keyIsDown(XK_space));
+
+    controller.socket.abort();
+    QTRY_VERIFY(m_manager->connectedControllers().isEmpty());
+    QTRY_VERIFY(!keyIsDown(XK_w));
+    QTRY_VERIFY(!keyIsDown(XK_space));
+}
+
+QTEST_GUILESS_MAIN(TstHostX11)
+#include "tst_host_x11.moc"
