@@ -1,10 +1,17 @@
 // The qovara program: the headless subcommands, and (without one) the app.
+#include "app/run_app.h"
 #include "controller/layouts_command.h"
 #include "controller/send_command.h"
 #include "host/host_command.h"
 #include "platform/settings_preferences_store.h"
+#if defined(Q_OS_MACOS)
+#include "power_assertion_wake_lock.h"
+#elif defined(Q_OS_UNIX)
+#include "platform/linux/screen_saver_wake_lock.h"
+#endif
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
@@ -15,14 +22,39 @@ constexpr char kUsage[] = "Usage: qovara [host [--port N] [--discovery-port N] [
                           "              | send --host ADDRESS [--port N] --pin PIN [--json]\n"
                           "              | layouts list | layouts export ID | layouts import FILE|-]\n";
 
+// The package information every part of the program reads back from QCoreApplication.
+void setIdentity()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Qovara"));
+    QCoreApplication::setApplicationName(QStringLiteral("Qovara"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+}
+
+// The app's window, with this system's preferences store and wake lock.
+int runWindow(int &argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    setIdentity();
+    qvo::SettingsPreferencesStore preferences;
+#if defined(Q_OS_MACOS)
+    qvo::PowerAssertionWakeLock wakeLock;
+#elif defined(Q_OS_UNIX)
+    qvo::ScreenSaverWakeLock wakeLock;
+#else
+    qvo::InertWakeLock wakeLock;
+#endif
+    return qvo::runApp(app, {.preferences = preferences, .wakeLock = wakeLock});
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (argc < 2)
+        return runWindow(argc, argv);
+
     QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Qovara"));
-    QCoreApplication::setApplicationName(QStringLiteral("Qovara"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    setIdentity();
 
     QStringList args = QCoreApplication::arguments().mid(1);
     const QString command = args.isEmpty() ? QString() : args.takeFirst();
@@ -41,10 +73,6 @@ int main(int argc, char *argv[])
         QTextStream err(stderr);
         qvo::SettingsPreferencesStore store;
         return qvo::runSendCommand(args, store, out, err);
-    }
-    if (command.isEmpty()) {
-        std::fputs("The app window is not built yet; starting the host.\n", stderr);
-        return qvo::runHostCommand({});
     }
     std::fputs(kUsage, stderr);
     return 2;

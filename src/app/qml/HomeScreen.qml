@@ -1,0 +1,137 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Qovara
+import Qovara.Theme
+import Qovara.Widgets
+
+// The first screen: the user picks a role. It keeps no state; the controller is handed on to the
+// settings sheet and the screens behind the tiles.
+Page {
+    id: home
+
+    required property QvoThemeController controller
+
+    background: Rectangle {
+        color: QvoTheme.pageBackground
+    }
+
+    header: QvoAppBar {
+        title: "QVO"
+
+        QvoIconButton {
+            objectName: "settingsButton"
+            iconName: "tune"
+            toolTip: "Settings"
+            onClicked: settingsSheet.open()
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Flickable {
+            id: scroller
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: width
+            contentHeight: Math.max(height, content.implicitHeight + 48)
+            boundsBehavior: Flickable.StopAtBounds
+
+            ColumnLayout {
+                id: content
+                width: Math.min(scroller.width - 40, 520)
+                x: (scroller.width - width) / 2
+                y: Math.max(24, (scroller.height - implicitHeight) / 2)
+                spacing: 0
+
+                Rectangle {
+                    Layout.alignment: Qt.AlignHCenter
+                    implicitWidth: 76
+                    implicitHeight: 76
+                    radius: 22
+                    color: QvoStyle.withAlpha(QvoTheme.accent, 0.16)
+                    border.width: 1
+                    border.color: QvoStyle.withAlpha(QvoTheme.accent, 0.35)
+
+                    QvoIcon {
+                        anchors.centerIn: parent
+                        name: "sports_esports"
+                        size: 42
+                        color: QvoTheme.accent
+                    }
+                }
+
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: 20
+                    text: "Qovara"
+                    color: QvoTheme.primaryText
+                    font.pixelSize: 32
+                    font.weight: Font.Bold
+                }
+
+                Text {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 10
+                    text: "Use this device as a wireless controller, or turn it into a host that other phones and tablets connect to."
+                    color: QvoTheme.mutedText
+                    font.pixelSize: 16
+                    lineHeight: 1.3
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                }
+
+                QvoHeroCard {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 28
+                    padding: 12
+
+                    ColumnLayout {
+                        width: parent.width
+                        spacing: 12
+
+                        RoleTile {
+                            objectName: "controllerTile"
+                            Layout.fillWidth: true
+                            iconName: "phonelink"
+                            text: "Be a Controller"
+                            subtitle: "Connect to a host and play with custom layouts"
+                            tint: QvoTheme.accent
+                            emphasized: true
+                        }
+
+                        RoleTile {
+                            objectName: "hostTile"
+                            Layout.fillWidth: true
+                            iconName: "dns"
+                            text: "Be a Host"
+                            subtitle: "Show a QR code and accept controller connections"
+                            tint: QvoTheme.mutedText
+                            emphasized: false
+                        }
+                    }
+                }
+            }
+        }
+
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 8
+            Layout.bottomMargin: 16
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            text: "Wi\u2011Fi \u00b7 USB cable \u00b7 Bluetooth coming soon"
+            color: QvoTheme.mutedText
+            font.pixelSize: 13
+        }
+    }
+
+    QvoSettingsSheet {
+        id: settingsSheet
+        objectName: "settingsSheet"
+        controller: home.controller
+    }
+}

@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Qovara
+import Qovara.Theme
+
+// The app's one window. Its look follows the preferences controller through the QvoTheme
+// singleton, which re-themes every screen on each change; navigation starts at the home screen.
+ApplicationWindow {
+    id: app
+
+    required property QvoThemeController controller
+
+    width: 1024
+    height: 760
+    minimumWidth: 360
+    minimumHeight: 560
+    visible: true
+    title: "Qovara"
+    color: QvoTheme.pageBackground
+
+    Material.theme: QvoTheme.dark ? Material.Dark : Material.Light
+    Material.accent: QvoTheme.primary
+    Material.primary: QvoTheme.primary
+    Material.background: QvoTheme.pageBackground
+    Material.foreground: QvoTheme.primaryText
+
+    Binding {
+        target: QvoTheme
+        property: "controller"
+        value: app.controller
+    }
+
+    StackView {
+        id: stack
+        anchors.fill: parent
+        initialItem: HomeScreen {
+            controller: app.controller
+        }
+    }
+}

@@ -1,0 +1,129 @@
+#include "app/settings_sheet_model.h"
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace qvo {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcSettings, "qvo.app.settings")
+
+constexpr std::array<QRgb, 6> kPalette{0xFF2DD4BF, 0xFF38BDF8, 0xFF818CF8,
+                                       0xFFFB7185, 0xFFFBBF24, 0xFF4ADE80};
+
+// The sheet does not wait for the store: the controller has already shown the change.
+QCoro::Task<> logFailure(QCoro::Task<> write)
+{
+    try {
+        co_await std::move(write);
+    } catch (const std::exception &error) {
+        qCWarning(lcSettings) << "Could not store a preference:" << error.what();
+    }
+}
+
+} // namespace
+
+SettingsSheetModel::SettingsSheetModel(QObject *parent) : QObject(parent) {}
+
+void SettingsSheetModel::setController(QvoThemeController *controller)
+{
+    if (controller == m_controller)
+        return;
+    disconnect(m_controllerConnection);
+    m_controller = controller;
+    if (controller) {
+        m_controllerConnection =
+            connect(controller, &QvoThemeController::changed, this, &SettingsSheetModel::changed);
+    }
+    Q_EMIT controllerChanged();
+    Q_EMIT changed();
+}
+
+QVariantList SettingsSheetModel::palette()
+{
+    QVariantList colours;
+    for (const QRgb colour : kPalette)
+        colours << QColor::fromRgba(colour);
+    return colours;
+}
+
+int SettingsSheetModel::currentSwatch() const
+{
+    if (!m_controller)
+        return -1;
+    const QRgb accent = m_controller->tokens().accent.rgba();
+    const auto *found = std::find(kPalette.begin(), kPalette.end(), accent);
+    return found == kPalette.end() ? -1 : int(found - kPalette.begin());
+}
+
+double SettingsSheetModel::controlOpacity() const
+{
+    return m_controller ? m_controller->tokens().controlOpacity : kDefaultControlOpacity;
+}
+
+QString SettingsSheetModel::opacityText() const
+{
+    return QStringLiteral("Control opacity: %1%").arg(std::lround(controlOpacity() * 100));
+}
+
+QVariantList SettingsSheetModel::skins()
+{
+    QVariantList rows;
+    for (const QvoPlaySkinId id : QvoPlaySkinId::values()) {
+        rows << QVariantMap{{QStringLiteral("name"), QString(id.name())},
+                            {QStringLiteral("label"), id.label()},
+                            {QStringLiteral("description"), id.description()}};
+    }
+    return rows;
+}
+
+QString SettingsSheetModel::playSkin() const
+{
+    return m_controller ? QString(m_controller->playSkinId().name()) : QString();
+}
+
+bool SettingsSheetModel::autoReconnect() const
+{
+    return m_controller && m_controller->autoReconnect();
+}
+
+QString SettingsSheetModel::mediaProfile() const
+{
+    return m_controller ? m_controller->mediaProfile() : QString();
+}
+
+void SettingsSheetModel::chooseAccent(const QColor &accent)
+{
+    if (m_controller)
+        logFailure(m_controller->setAccent(accent));
+}
+
+void SettingsSheetModel::setControlOpacity(double opacity)
+{
+    if (m_controller)
+        logFailure(m_controller->setControlOpacity(opacity));
+}
+
+void SettingsSheetModel::choosePlaySkin(const QString &name)
+{
+    if (m_controller)
+        logFailure(m_controller->setPlaySkin(QvoPlaySkinId::fromWire(name)));
+}
+
+void SettingsSheetModel::setAutoReconnect(bool enabled)
+{
+    if (m_controller)
+        logFailure(m_controller->setAutoReconnect(enabled));
+}
+
+void SettingsSheetModel::setMediaProfile(const QString &profile)
+{
+    if (m_controller)
+        logFailure(m_controller->setMediaProfile(profile));
+}
+
+} // namespace qvo
