@@ -1,5 +1,6 @@
 #include "app/run_app.h"
 
+#include "app/screen_factory.h"
 #include "app/theme/qvo_theme_controller.h"
 
 #include <QLocale>
@@ -36,9 +37,12 @@ int runApp(QGuiApplication &app, const PlatformServices &services)
     // The first frame shows the user's own colours, skin and choices.
     QCoro::waitFor(loadPreferences(controller));
 
+    ScreenFactory screens;
+
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(&controller)}});
+    engine.setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(&controller)},
+                                 {QStringLiteral("screens"), QVariant::fromValue(&screens)}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Qovara/qml/QvoApp.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;

@@ -1,7 +1,9 @@
 // Renders every screen of the app offscreen, at a desktop and a phone size, into PNG files for
 // the documentation: qvo_render_screens OUTPUT_DIR
+#include "app/screen_factory.h"
 #include "app/theme/qvo_theme_controller.h"
 #include "platform/memory_preferences_store.h"
+#include "support/recording_devices.h"
 #include "support/run_task.h"
 
 #include <QDeadlineTimer>
@@ -13,6 +15,7 @@
 #include <QTextStream>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -48,6 +51,88 @@ bool save(QQuickWindow &window, const QDir &directory, const QString &name)
     return true;
 }
 
+// The picker and the host screen see one Wi-Fi address; the host listens on 127.0.0.1 on any
+// free port and drives recording devices, so rendering never touches the real ones.
+qvo::ScreenFactory::Services renderServices()
+{
+    const auto network = qvo::TransportAvailability::fromEndpoints(
+        {{.address = QStringLiteral("192.168.1.20"),
+          .interfaceName = QStringLiteral("wlan0"),
+          .kind = qvo::NetworkKind::wifi}});
+    qvo::ScreenFactory::Services services;
+    services.probeNetwork = [network]() -> QCoro::Task<qvo::TransportAvailability> {
+        co_return network;
+    };
+    services.host.probeNetwork = services.probeNetwork;
+    services.host.manager.port = 0;
+    services.host.manager.discoveryPort = 0;
+    services.host.manager.hostName = QStringLiteral("Studio PC");
+    services.host.manager.server.bindAddress = QHostAddress::LocalHost;
+    services.host.manager.deviceFactory = [] { return qvo::test::RecordingDeviceSet().set; };
+    return services;
+}
+
+// Home, the settings sheet, the host's transport picker and the host screen at one size.
+bool renderAt(QSize size, qvo::QvoThemeController &controller, const QDir &directory)
+{
+    qvo::ScreenFactory screens(renderServices());
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(&controller)},
+                                 {QStringLiteral("screens"), QVariant::fromValue(&screens)}});
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Qovara/qml/QvoApp.qml")));
+    auto *window = engine.rootObjects().isEmpty()
+                       ? nullptr
+                       : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    if (!window)
+        return false;
+    QObject *sheet = window->findChild<QObject *>(QStringLiteral("settingsSheet"));
+    QObject *home = window->findChild<QObject *>(QStringLiteral("homeScreen"));
+    QObject *stack = window->findChild<QObject *>(QStringLiteral("stack"));
+    if (!sheet || !home || !stack)
+        return false;
+
+    window->resize(size);
+    settle();
+    if (!save(*window, directory, QStringLiteral("home")))
+        return false;
+
+    QMetaObject::invokeMethod(sheet, "open");
+    if (!waitUntil([sheet] { return sheet->property("position").toDouble() >= 1.0; }))
+        return false;
+    settle();
+    if (!save(*window, directory, QStringLiteral("settings")))
+        return false;
+    QMetaObject::invokeMethod(sheet, "close");
+    if (!waitUntil([sheet] { return !sheet->property("visible").toBool(); }))
+        return false;
+
+    const auto currentModel = [stack] {
+        auto *item = stack->property("currentItem").value<QObject *>();
+        return item ? item->property("model").value<QObject *>() : nullptr;
+    };
+    const auto idle = [stack] { return !stack->property("busy").toBool(); };
+    QMetaObject::invokeMethod(home, "openPicker", Q_ARG(QVariant, QStringLiteral("Host transport")),
+                              Q_ARG(QVariant, QStringLiteral("host")));
+    if (!waitUntil([&] {
+            QObject *model = currentModel();
+            return idle() && model && model->property("hasAvailability").toBool();
+        }))
+        return false;
+    settle();
+    if (!save(*window, directory, QStringLiteral("transport-picker")))
+        return false;
+
+    QMetaObject::invokeMethod(currentModel(), "choose", Q_ARG(QString, QStringLiteral("lan")));
+    if (!waitUntil([&] {
+            QObject *model = currentModel();
+            return idle() && model && model->property("running").toBool();
+        }))
+        return false;
+    settle();
+    return save(*window, directory, QStringLiteral("host"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -71,33 +156,8 @@ int main(int argc, char *argv[])
     qvo::QvoThemeController controller(store);
     qvo::test::run(controller.load());
 
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(&controller)}});
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Qovara/qml/QvoApp.qml")));
-    auto *window = engine.rootObjects().isEmpty()
-                       ? nullptr
-                       : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-    if (!window)
-        return 1;
-    QObject *sheet = window->findChild<QObject *>(QStringLiteral("settingsSheet"));
-    if (!sheet)
-        return 1;
-
     for (const QSize size : {QSize(1280, 800), QSize(412, 915)}) {
-        window->resize(size);
-        settle();
-        if (!save(*window, directory, QStringLiteral("home")))
-            return 1;
-
-        QMetaObject::invokeMethod(sheet, "open");
-        if (!waitUntil([sheet] { return sheet->property("position").toDouble() >= 1.0; }))
-            return 1;
-        settle();
-        if (!save(*window, directory, QStringLiteral("settings")))
-            return 1;
-        QMetaObject::invokeMethod(sheet, "close");
-        if (!waitUntil([sheet] { return !sheet->property("visible").toBool(); }))
+        if (!renderAt(size, controller, directory))
             return 1;
     }
     return 0;

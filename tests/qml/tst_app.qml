@@ -23,7 +23,8 @@ TestCase {
             controller: Fixture.controller({
                 "qvo.theme.brightness": "light",
                 "qvo.theme.accent": String(0xFFFB7185)
-            })
+            }),
+            screens: Fixture.screens()
         });
         verify(app);
         compare(app.title, "Qovara");

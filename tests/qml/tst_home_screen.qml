@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Qovara
 import QovaraTest
@@ -24,7 +25,8 @@ TestCase {
 
     function test_textsTilesAndSettings() {
         const home = createTemporaryObject(homeComponent, testCase, {
-            controller: Fixture.controller()
+            controller: Fixture.controller(),
+            screens: Fixture.screens()
         });
         verify(home);
         waitForRendering(home);
@@ -52,5 +54,47 @@ TestCase {
         compare(settingsButton.toolTip, "Settings");
         mouseClick(settingsButton);
         tryCompare(findChild(home, "settingsSheet"), "opened", true);
+    }
+
+    Component {
+        id: stackComponent
+
+        StackView {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
+    // The host tile leads through the picker to the host screen, which replaces the picker, so
+    // back returns home; the controller tile leads to the picker too.
+    function test_navigation() {
+        Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
+        const stack = createTemporaryObject(stackComponent, testCase);
+        const home = stack.push(homeComponent, {
+            controller: Fixture.controller(),
+            screens: Fixture.screens()
+        });
+        mouseClick(findChild(home, "hostTile"));
+        tryCompare(stack, "depth", 2);
+        tryCompare(stack, "busy", false);
+        const picker = stack.currentItem;
+        compare(picker.model.title, "Host transport");
+        tryCompare(picker.model, "probing", false);
+        mouseClick(findChild(picker, "lanTile"));
+        tryCompare(stack, "busy", false);
+        compare(stack.depth, 2);
+        const model = stack.currentItem.model;
+        compare(model.title, "Host · Wi‑Fi / LAN");
+        tryCompare(model, "running", true);
+
+        stack.pop();
+        tryCompare(stack, "busy", false);
+        compare(stack.currentItem, home);
+
+        mouseClick(findChild(home, "controllerTile"));
+        tryCompare(stack, "depth", 2);
+        tryCompare(stack, "busy", false);
+        compare(stack.currentItem.model.title, "Controller transport");
+        compare(stack.currentItem.model.heading, "How will this controller connect?");
     }
 }

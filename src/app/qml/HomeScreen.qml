@@ -6,11 +6,19 @@ import Qovara.Theme
 import Qovara.Widgets
 
 // The first screen: the user picks a role. It keeps no state; the controller is handed on to the
-// settings sheet and the screens behind the tiles.
+// settings sheet and the screens behind the tiles. Both roles first ask for the transport; the
+// host's choice replaces the picker with the host screen, so back returns here.
 Page {
     id: home
 
     required property QvoThemeController controller
+    required property ScreenFactory screens
+
+    function openPicker(title, role) {
+        home.StackView.view.push(pickerComponent, {
+            model: home.screens.transportPicker(title, role)
+        });
+    }
 
     background: Rectangle {
         color: QvoTheme.pageBackground
@@ -101,6 +109,7 @@ Page {
                             subtitle: "Connect to a host and play with custom layouts"
                             tint: QvoTheme.accent
                             emphasized: true
+                            onClicked: home.openPicker("Controller transport", "controller")
                         }
 
                         RoleTile {
@@ -111,6 +120,7 @@ Page {
                             subtitle: "Show a QR code and accept controller connections"
                             tint: QvoTheme.mutedText
                             emphasized: false
+                            onClicked: home.openPicker("Host transport", "host")
                         }
                     }
                 }
@@ -133,5 +143,34 @@ Page {
         id: settingsSheet
         objectName: "settingsSheet"
         controller: home.controller
+    }
+
+    // Shared by the screens above this one, so that a hint outlives the page that gave it.
+    QvoSnackBar {
+        id: snackBar
+        objectName: "snackBar"
+    }
+
+    Component {
+        id: pickerComponent
+
+        TransportPickerScreen {
+            id: picker
+
+            messenger: snackBar
+            onSelected: (kind, availability) => {
+                if (picker.model.role === "host") {
+                    picker.StackView.view.replace(hostComponent, {
+                        model: home.screens.hostScreen(kind, availability)
+                    });
+                }
+            }
+        }
+    }
+
+    Component {
+        id: hostComponent
+
+        HostScreen {}
     }
 }

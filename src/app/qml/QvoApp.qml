@@ -9,6 +9,7 @@ ApplicationWindow {
     id: app
 
     required property QvoThemeController controller
+    required property ScreenFactory screens
 
     width: 1024
     height: 760
@@ -32,9 +33,12 @@ ApplicationWindow {
 
     StackView {
         id: stack
+        objectName: "stack"
         anchors.fill: parent
         initialItem: HomeScreen {
+            objectName: "homeScreen"
             controller: app.controller
+            screens: app.screens
         }
     }
 }

@@ -1,0 +1,27 @@
+#include "app/screen_factory.h"
+
+namespace qvo {
+
+ScreenFactory::ScreenFactory(QObject *parent) : ScreenFactory(Services{}, parent) {}
+
+ScreenFactory::ScreenFactory(Services services, QObject *parent)
+    : QObject(parent), m_services(std::move(services))
+{
+}
+
+TransportPickerModel *ScreenFactory::transportPicker(const QString &title,
+                                                     const QString &role) const
+{
+    return new TransportPickerModel(title, role, m_services.probeNetwork);
+}
+
+HostScreenModel *ScreenFactory::hostScreen(const QString &kind, const QVariant &availability) const
+{
+    const auto transport = transportKindFromName(kind);
+    if (!transport)
+        return nullptr;
+    return new HostScreenModel(*transport, availability.value<TransportAvailability>(),
+                               m_services.host);
+}
+
+} // namespace qvo
