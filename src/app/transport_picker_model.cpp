@@ -4,28 +4,6 @@
 
 namespace qvo {
 
-QString transportKindName(TransportKind kind)
-{
-    switch (kind) {
-    case TransportKind::lan:
-        return QStringLiteral("lan");
-    case TransportKind::cable:
-        return QStringLiteral("cable");
-    case TransportKind::bluetooth:
-        return QStringLiteral("bluetooth");
-    }
-    return {};
-}
-
-std::optional<TransportKind> transportKindFromName(const QString &name)
-{
-    for (TransportKind kind : {TransportKind::lan, TransportKind::cable, TransportKind::bluetooth}) {
-        if (transportKindName(kind) == name)
-            return kind;
-    }
-    return std::nullopt;
-}
-
 TransportPickerModel::TransportPickerModel(QString title, QString role, Probe probe,
                                            QObject *parent)
     : QObject(parent), m_title(std::move(title)), m_role(std::move(role)), m_probe(std::move(probe))
@@ -113,7 +91,7 @@ QVariantList TransportPickerModel::tiles() const
         return {};
     const auto tile = [](TransportKind kind, const char *icon, const QString &subtitle,
                          const QString &chip, bool offered) {
-        return QVariantMap{{QStringLiteral("kind"), transportKindName(kind)},
+        return QVariantMap{{QStringLiteral("kind"), QString(toName(kind))},
                            {QStringLiteral("icon"), QString::fromLatin1(icon)},
                            {QStringLiteral("title"), transportLabel(kind)},
                            {QStringLiteral("subtitle"), subtitle},

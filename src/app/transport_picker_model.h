@@ -13,10 +13,6 @@
 
 namespace qvo {
 
-// "lan", "cable", "bluetooth": how the screens name a transport between each other.
-QString transportKindName(TransportKind kind);
-std::optional<TransportKind> transportKindFromName(const QString &name);
-
 // The transport picker's state and steps. It probes the network when the screen appears and on
 // refresh, describes the three transport tiles and the detected interfaces, and hands the chosen
 // transport with the availability it showed to whoever opened it. It never navigates.

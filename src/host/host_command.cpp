@@ -67,6 +67,21 @@ private:
     QSocketNotifier *m_notifier = nullptr;
 };
 
+// The pairing text and its QR code for the terminal, ending in a line break.
+QString pairingBlock(const QString &qr)
+{
+    QString text = QStringLiteral("Pairing: %1\n").arg(qr);
+    if (const auto code = QrCode::encode(qr))
+        text += code->toHalfBlocks();
+    return text;
+}
+
+// The pairing text as a JSON value: null when no address can be advertised.
+Json qrJson(const QString &qr)
+{
+    return qr.isEmpty() ? Json() : Json(toStdString(qr));
+}
+
 QCoro::Task<> startHost(HostSessionManager &manager, HostConsole &console, QTextStream &err)
 {
     try {
@@ -162,7 +177,7 @@ void HostConsole::printStarted(const QList<NetworkEndpoint> &endpoints)
                      {"name", toStdString(m_manager.hostName())},
                      {"port", m_manager.port()},
                      {"pin", toStdString(m_manager.pin())},
-                     {"qr", qr.isEmpty() ? Json() : Json(toStdString(qr))},
+                     {"qr", qrJson(qr)},
                      {"addresses", std::move(addresses)}};
         printLine(toQString(started.dump()));
         return;
@@ -179,9 +194,7 @@ void HostConsole::printStarted(const QList<NetworkEndpoint> &endpoints)
     }
     text += QStringLiteral("PIN: %1\n").arg(m_manager.pin());
     if (!qr.isEmpty()) {
-        text += QStringLiteral("Pairing: %1\n").arg(qr);
-        if (const auto code = QrCode::encode(qr))
-            text += code->toHalfBlocks();
+        text += pairingBlock(qr);
     }
     text += QStringLiteral("Type \"pin\" for a new PIN, \"quit\" to stop.");
     printLine(text);
@@ -214,15 +227,13 @@ void HostConsole::printPin(const char *event)
     if (m_json) {
         printLine(toQString(Json{{"event", event},
                                  {"pin", toStdString(m_manager.pin())},
-                                 {"qr", qr.isEmpty() ? Json() : Json(toStdString(qr))}}
+                                 {"qr", qrJson(qr)}}
                                 .dump()));
         return;
     }
     QString text = QStringLiteral("New PIN: %1").arg(m_manager.pin());
     if (!qr.isEmpty()) {
-        text += QStringLiteral("\nPairing: %1\n").arg(qr);
-        if (const auto code = QrCode::encode(qr))
-            text += code->toHalfBlocks();
+        text += QLatin1Char('\n') + pairingBlock(qr);
         text.chop(1);
     }
     printLine(text);

@@ -18,6 +18,8 @@ namespace {
 constexpr std::array<QLatin1String, 5> kindNames = {
     QLatin1String("wifi"), QLatin1String("ethernet"), QLatin1String("usb"),
     QLatin1String("cellular"), QLatin1String("other")};
+constexpr std::array<QLatin1String, 3> transportNames = {
+    QLatin1String("lan"), QLatin1String("cable"), QLatin1String("bluetooth")};
 
 bool startsWithBridge(const QString &name)
 {
@@ -137,6 +139,20 @@ QString kindLabel(NetworkKind kind)
         return QStringLiteral("Other network");
     }
     Q_UNREACHABLE();
+}
+
+QLatin1String toName(TransportKind kind)
+{
+    return transportNames[size_t(kind)];
+}
+
+std::optional<TransportKind> transportKindFromName(QStringView name)
+{
+    for (size_t i = 0; i < transportNames.size(); ++i) {
+        if (name == transportNames[i])
+            return TransportKind(i);
+    }
+    return std::nullopt;
 }
 
 QLatin1String toName(NetworkKind kind)

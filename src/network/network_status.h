@@ -16,6 +16,9 @@ enum class NetworkKind { wifi, ethernet, usb, cellular, other };
 enum class TransportKind { lan, cable, bluetooth };
 
 QLatin1String toName(NetworkKind kind);
+// "lan", "cable", "bluetooth": how the screens name a transport between each other.
+QLatin1String toName(TransportKind kind);
+std::optional<TransportKind> transportKindFromName(QStringView name);
 
 // What the screens call a transport and a link: "Wi‑Fi / LAN", "USB cable", "Ethernet (cable)", …
 // (with a non-breaking hyphen in "Wi‑Fi").

@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QTest>
 
+// Xlib and the observer that uses it come after every Qt header (Xlib defines Bool and Status).
+#include "support/x_observer.h"
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
@@ -79,24 +81,13 @@ void TstHostX11::cleanup()
 
 bool TstHostX11::keyIsDown(KeySym keysym) const
 {
-    char keys[32];
-    XQueryKeymap(m_observer, keys);
     const int code = XKeysymToKeycode(m_observer, keysym);
-    return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
+    return code != 0 && test::keysDown(m_observer).contains(code);
 }
 
 QPoint TstHostX11::pointer() const
 {
-    Window root = 0;
-    Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int winX = 0;
-    int winY = 0;
-    unsigned mask = 0;
-    XQueryPointer(m_observer, DefaultRootWindow(m_observer), &root, &child, &rootX, &rootY, &winX,
-                  &winY, &mask);
-    return {rootX, rootY};
+    return test::queryPointer(m_observer).position;
 }
 
 void TstHostX11::controllerInputReachesTheXServer()

@@ -9,6 +9,8 @@
 #include <QTest>
 
 #include <X11/XF86keysym.h>
+// Xlib and the observer that uses it come after every Qt header (Xlib defines Bool and Status).
+#include "support/x_observer.h"
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
@@ -74,42 +76,17 @@ void TstX11Input::init()
 
 QList<int> TstX11Input::keysDown() const
 {
-    char keys[32];
-    XQueryKeymap(m_observer, keys);
-    QList<int> down;
-    for (int code = 0; code < 256; ++code) {
-        if (keys[code / 8] & (1 << (code % 8)))
-            down.append(code);
-    }
-    return down;
+    return test::keysDown(m_observer);
 }
 
 QPoint TstX11Input::pointer() const
 {
-    Window root = 0;
-    Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int winX = 0;
-    int winY = 0;
-    unsigned mask = 0;
-    XQueryPointer(m_observer, DefaultRootWindow(m_observer), &root, &child, &rootX, &rootY, &winX,
-                  &winY, &mask);
-    return {rootX, rootY};
+    return test::queryPointer(m_observer).position;
 }
 
 unsigned TstX11Input::buttonMask() const
 {
-    Window root = 0;
-    Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int winX = 0;
-    int winY = 0;
-    unsigned mask = 0;
-    XQueryPointer(m_observer, DefaultRootWindow(m_observer), &root, &child, &rootX, &rootY, &winX,
-                  &winY, &mask);
-    return mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
+    return test::queryPointer(m_observer).buttons;
 }
 
 int TstX11Input::keyCodeOf(KeySym keysym) const
