@@ -57,12 +57,12 @@ X11Keyboard::X11Keyboard(std::shared_ptr<X11Connection> connection)
     : m_connection(std::move(connection))
 {}
 
-void X11Keyboard::post(const QString &code, bool down)
+bool X11Keyboard::post(const QString &code, bool down)
 {
     const auto keysym = keysyms().constFind(code);
     if (keysym == keysyms().constEnd()) {
-        reportUnmappedKey(code);
-        return;
+        reportUnmappedKey("X11 keyboard", code);
+        return false;
     }
     Display *display = m_connection->display();
     // Key code 0 would be refused by the server, and Xlib's default error handler ends the
@@ -73,6 +73,7 @@ void X11Keyboard::post(const QString &code, bool down)
     }
     XTestFakeKeyEvent(display, keyCode, down ? True : False, CurrentTime);
     XFlush(display);
+    return true;
 }
 
 } // namespace qvo
