@@ -1,3 +1,4 @@
+#include "protocol/input_codes.h"
 #include "support/stderr_capture.h"
 #include "virtual_input/injection_error.h"
 #include "virtual_input/keyboard_device.h"
@@ -176,6 +177,7 @@ private Q_SLOTS:
     void keyCodes();
     void mediaKeys_data();
     void mediaKeys();
+    void everyKeyCodeIsPosted();
     void unmappedKeyIsLoggedAndNotPosted();
     void mouseButtons_data();
     void mouseButtons();
@@ -281,6 +283,20 @@ void TstMacosDevices::mediaKeys()
     };
     QCOMPARE(FakeCoreGraphics::calls,
              mediaEvent(1, (number << 16) | 0x0A00) + mediaEvent(2, (number << 16) | 0x0B00));
+}
+
+void TstMacosDevices::everyKeyCodeIsPosted()
+{
+    KeyboardDevice keyboard(std::make_shared<MacosKeyboard>(m_coreGraphics));
+    QStringList missing;
+    for (const QLatin1String code : codes::keyboardKeys) {
+        const qsizetype before = FakeCoreGraphics::calls.size();
+        keyboard.keyDown(code);
+        if (!FakeCoreGraphics::calls.mid(before).contains(QStringLiteral("CGEventPost(0, e%1)")
+                                                               .arg(FakeCoreGraphics::eventsMade)))
+            missing.append(code);
+    }
+    QCOMPARE(missing, QStringList());
 }
 
 void TstMacosDevices::unmappedKeyIsLoggedAndNotPosted()

@@ -1,3 +1,4 @@
+#include "protocol/input_codes.h"
 #include "support/recording_devices.h"
 #include "virtual_input/keyboard_mapped_gamepad.h"
 
@@ -28,6 +29,7 @@ class TstVirtualDevices : public QObject {
 private Q_SLOTS:
     void gamepadButtonPressesItsKey_data();
     void gamepadButtonPressesItsKey();
+    void gamepadCodesPressKeyboardKeys();
     void gamepadButtonsPassEveryPress();
     void stickHoldsKeysPastTheThreshold();
     void stickYAndOtherAxes();
@@ -83,6 +85,36 @@ void TstVirtualDevices::gamepadButtonPressesItsKey()
     const QStringList expected =
         key.isEmpty() ? QStringList{} : QStringList{"keyDown " + key, "keyUp " + key};
     QCOMPARE(keyboard->calls(), expected);
+}
+
+// Every gamepad button a layout can offer presses a key the host's keyboards know, but for the
+// three that no key stands for; the left stick's two axes hold keys too.
+void TstVirtualDevices::gamepadCodesPressKeyboardKeys()
+{
+    auto keyboard = std::make_shared<RecordingKeyboard>();
+    KeyboardMappedGamepad gamepad(slotKeyboard(keyboard));
+    QStringList silent;
+    for (const QLatin1String button : codes::gamepadButtons) {
+        const qsizetype before = keyboard->calls().size();
+        gamepad.buttonDown(button);
+        gamepad.buttonUp(button);
+        if (keyboard->calls().size() == before)
+            silent.append(button);
+    }
+    for (const QLatin1String axis : codes::axes) {
+        gamepad.setAxis(axis, -1.0);
+        gamepad.setAxis(axis, 1.0);
+        gamepad.setAxis(axis, 0.0);
+    }
+    QCOMPARE(silent, QStringList({"L3", "R3", "GUIDE"}));
+    for (const QString &call : keyboard->calls()) {
+        const QString key = call.section(QLatin1Char(' '), 1);
+        QVERIFY2(std::find(codes::keyboardKeys.begin(), codes::keyboardKeys.end(), key) !=
+                     codes::keyboardKeys.end(),
+                 qPrintable(key));
+    }
+    QVERIFY(keyboard->calls().contains("keyDown KEY_W"));
+    QVERIFY(keyboard->calls().contains("keyDown KEY_D"));
 }
 
 void TstVirtualDevices::gamepadButtonsPassEveryPress()

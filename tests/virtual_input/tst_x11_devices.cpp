@@ -1,3 +1,4 @@
+#include "protocol/input_codes.h"
 #include "support/stderr_capture.h"
 #include "virtual_input/injection_error.h"
 #include "virtual_input/keyboard_device.h"
@@ -17,9 +18,21 @@ class TstX11Devices : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void everyKeyCodeHasAKeysym();
     void devicesOpenTheDisplayOnFirstUse();
     void factoryWithoutDisplayTellsWhyOnce();
 };
+
+void TstX11Devices::everyKeyCodeHasAKeysym()
+{
+    QStringList missing;
+    for (const QLatin1String code : codes::keyboardKeys) {
+        if (X11Keyboard::keysymFor(code) == 0)
+            missing.append(code);
+    }
+    QCOMPARE(missing, QStringList());
+    QCOMPARE(X11Keyboard::keysymFor(QStringLiteral("KEY_F13")), 0ul);
+}
 
 void TstX11Devices::devicesOpenTheDisplayOnFirstUse()
 {

@@ -57,17 +57,22 @@ X11Keyboard::X11Keyboard(std::shared_ptr<X11Connection> connection)
     : m_connection(std::move(connection))
 {}
 
+unsigned long X11Keyboard::keysymFor(const QString &code)
+{
+    return keysyms().value(code, NoSymbol);
+}
+
 bool X11Keyboard::post(const QString &code, bool down)
 {
-    const auto keysym = keysyms().constFind(code);
-    if (keysym == keysyms().constEnd()) {
+    const KeySym keysym = keysymFor(code);
+    if (keysym == NoSymbol) {
         reportUnmappedKey("X11 keyboard", code);
         return false;
     }
     Display *display = m_connection->display();
     // Key code 0 would be refused by the server, and Xlib's default error handler ends the
     // process on the refusal.
-    const KeyCode keyCode = XKeysymToKeycode(display, *keysym);
+    const KeyCode keyCode = XKeysymToKeycode(display, keysym);
     if (keyCode == 0) {
         throw InjectionError((u"the X keyboard map has no key for "_s + code).toStdString());
     }

@@ -14,6 +14,9 @@ class X11Keyboard final : public SystemKeyboard {
 public:
     explicit X11Keyboard(std::shared_ptr<X11Connection> connection);
 
+    // The X keysym that stands for `code`, or 0 (NoSymbol) when none does.
+    static unsigned long keysymFor(const QString &code);
+
 private:
     // Throws InjectionError when the server's keyboard map has no key for the keysym.
     bool post(const QString &code, bool down) override;
