@@ -1,7 +1,5 @@
 #include "app/transport_picker_model.h"
 
-#include <QPointer>
-
 namespace qvo {
 
 TransportPickerModel::TransportPickerModel(QString title, QString role, Probe probe,
@@ -27,32 +25,19 @@ void TransportPickerModel::leave()
 
 void TransportPickerModel::refresh()
 {
-    if (m_shown && !m_probing)
+    if (m_shown)
         probe();
 }
 
-QCoro::Task<> TransportPickerModel::probe()
+void TransportPickerModel::probe()
 {
-    m_probing = true;
-    m_probeError.clear();
-    Q_EMIT changed();
-    QPointer<TransportPickerModel> self(this);
-    QString failure;
     try {
-        TransportAvailability availability = co_await m_probe();
-        if (!self || !m_shown)
-            co_return;
-        m_availability = std::move(availability);
-        m_probing = false;
-        Q_EMIT changed();
-        co_return;
+        m_availability = m_probe();
+        m_probeError.clear();
     } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+        // The last good availability stays on screen.
+        m_probeError = QString::fromUtf8(error.what());
     }
-    if (!self || !m_shown)
-        co_return;
-    // The last good availability stays on screen.
-    m_probeError = failure;
     m_probing = false;
     Q_EMIT changed();
 }

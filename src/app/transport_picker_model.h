@@ -6,8 +6,6 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include <qcoro/qcorotask.h>
-
 #include <functional>
 #include <optional>
 
@@ -24,6 +22,7 @@ class TransportPickerModel : public QObject {
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString role READ role CONSTANT)
     Q_PROPERTY(QString heading READ heading CONSTANT)
+    // Until the first probe has answered.
     Q_PROPERTY(bool probing READ isProbing NOTIFY changed)
     Q_PROPERTY(QString probeError READ probeError NOTIFY changed)
     Q_PROPERTY(bool hasAvailability READ hasAvailability NOTIFY changed)
@@ -36,16 +35,16 @@ class TransportPickerModel : public QObject {
 
 public:
     // Empty: NetworkStatus::probe(). May throw; the error's text is shown.
-    using Probe = std::function<QCoro::Task<TransportAvailability>()>;
+    using Probe = std::function<TransportAvailability()>;
 
     // `title` is the app bar's; `role` the role's word in the heading ("host", "controller").
     TransportPickerModel(QString title, QString role, Probe probe = {}, QObject *parent = nullptr);
 
     // The screen appeared: the first probe.
     Q_INVOKABLE void appear();
-    // The screen is gone: a probe still running changes nothing when it ends.
+    // The screen is gone: refreshes are ignored until it appears again.
     Q_INVOKABLE void leave();
-    // Probes again; ignored while a probe runs.
+    // Probes again.
     Q_INVOKABLE void refresh();
     // A tap on the tile of `kind`. An offered transport is always handed on, with a hint first
     // when it looks unavailable; Bluetooth only explains itself.
@@ -72,7 +71,7 @@ Q_SIGNALS:
     void selected(const QString &kind, const QVariant &availability);
 
 private:
-    QCoro::Task<> probe();
+    void probe();
 
     QString m_title;
     QString m_role;

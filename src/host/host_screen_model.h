@@ -46,7 +46,7 @@ class HostScreenModel : public QObject {
     Q_PROPERTY(QVariantList readinessItems READ readinessItems NOTIFY changed)
 
 public:
-    using NetworkProbe = std::function<QCoro::Task<TransportAvailability>()>;
+    using NetworkProbe = std::function<TransportAvailability()>;
     using ReadinessProbe = std::function<HostCapabilities()>;
     // Starts `program` with one argument, no shell; false when it could not be started.
     using Launcher = std::function<bool(const QString &program, const QString &argument)>;
@@ -110,7 +110,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> start();
-    QCoro::Task<> refreshNetworks();
+    void refreshNetworks();
     void loadReadiness();
 
     TransportKind m_transport;

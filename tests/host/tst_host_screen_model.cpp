@@ -6,7 +6,6 @@
 #include <QTest>
 #include <QWebSocket>
 
-#include <qcoro/qcorosignal.h>
 
 using namespace qvo;
 using namespace std::chrono_literals;
@@ -38,23 +37,16 @@ HostCapabilities blockedMac()
     return capabilities;
 }
 
-// Hands the model whatever network the test sets, when the test lets it through.
-class FakeNetwork : public QObject {
-    Q_OBJECT
-public:
+// Hands the model whatever network the test sets.
+struct FakeNetwork {
     TransportAvailability next;
-    bool held = false;
     int probes = 0;
 
-    QCoro::Task<TransportAvailability> probe()
+    TransportAvailability probe()
     {
         ++probes;
-        if (held)
-            co_await qCoro(this, &FakeNetwork::released);
-        co_return next;
+        return next;
     }
-Q_SIGNALS:
-    void released();
 };
 
 } // namespace
@@ -71,7 +63,7 @@ private Q_SLOTS:
     void reportsStartFailure();
     void listsControllersWithBadgeAndLayout();
     void readinessPanelOpensSettingsWithoutShell();
-    void lateProbeAfterLeavingChangesNothing();
+    void refreshStopsWithTheScreen();
 
 private:
     std::unique_ptr<HostScreenModel> makeModel(TransportKind transport,
@@ -106,7 +98,6 @@ std::unique_ptr<HostScreenModel> TestHostScreenModel::makeModel(TransportKind tr
 void TestHostScreenModel::init()
 {
     m_network.next = availabilityOf({endpoint("192.168.1.20", "wlan0", NetworkKind::wifi)});
-    m_network.held = false;
     m_network.probes = 0;
     m_readiness = HostCapabilities{};
     m_launches.clear();
@@ -251,19 +242,15 @@ void TestHostScreenModel::readinessPanelOpensSettingsWithoutShell()
     QVERIFY(!model->readinessItems().first().toMap()[QStringLiteral("showAction")].toBool());
 }
 
-void TestHostScreenModel::lateProbeAfterLeavingChangesNothing()
+void TestHostScreenModel::refreshStopsWithTheScreen()
 {
     auto model = makeModel(TransportKind::lan, m_network.next);
-    m_network.held = true;
     model->appear();
     QTRY_VERIFY(m_network.probes >= 1);
-    const QString before = model->preferredKindLabel();
     model->leave();
-    m_network.next = availabilityOf({});
-    Q_EMIT m_network.released();
-    QCOMPARE(model->preferredKindLabel(), before);
+    const int probes = m_network.probes;
     QTest::qWait(300);
-    QCOMPARE(m_network.probes, 1); // the refresh timer stopped with the screen
+    QCOMPARE(m_network.probes, probes);
 }
 
 QTEST_GUILESS_MAIN(TestHostScreenModel)

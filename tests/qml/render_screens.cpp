@@ -4,7 +4,6 @@
 #include "app/theme/qvo_theme_controller.h"
 #include "platform/memory_preferences_store.h"
 #include "support/recording_devices.h"
-#include "support/run_task.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -60,9 +59,7 @@ qvo::ScreenFactory::Services renderServices()
           .interfaceName = QStringLiteral("wlan0"),
           .kind = qvo::NetworkKind::wifi}});
     qvo::ScreenFactory::Services services;
-    services.probeNetwork = [network]() -> QCoro::Task<qvo::TransportAvailability> {
-        co_return network;
-    };
+    services.probeNetwork = [network] { return network; };
     services.host.probeNetwork = services.probeNetwork;
     services.host.manager.port = 0;
     services.host.manager.discoveryPort = 0;
@@ -154,7 +151,7 @@ int main(int argc, char *argv[])
     // A first run: every preference at its default.
     qvo::MemoryPreferencesStore store;
     qvo::QvoThemeController controller(store);
-    qvo::test::run(controller.load());
+    controller.load();
 
     for (const QSize size : {QSize(1280, 800), QSize(412, 915)}) {
         if (!renderAt(size, controller, directory))

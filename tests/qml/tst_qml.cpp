@@ -6,7 +6,6 @@
 #include "platform/memory_preferences_store.h"
 #include "support/loopback_controller.h"
 #include "support/recording_devices.h"
-#include "support/run_task.h"
 
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -29,7 +28,7 @@ public:
         for (auto it = stored.begin(); it != stored.end(); ++it)
             store->setValue(it.key(), it.value());
         auto *controller = new qvo::QvoThemeController(*store, this);
-        qvo::test::run(controller->load());
+        controller->load();
         return controller;
     }
 
@@ -67,9 +66,7 @@ public:
     Q_INVOKABLE qvo::ScreenFactory *screens()
     {
         qvo::ScreenFactory::Services services;
-        services.probeNetwork = [this]() -> QCoro::Task<qvo::TransportAvailability> {
-            co_return m_network;
-        };
+        services.probeNetwork = [this] { return m_network; };
         services.host.probeNetwork = services.probeNetwork;
         services.host.manager.port = 0;
         services.host.manager.discoveryPort = 0;
