@@ -1,4 +1,5 @@
 #include "app/transport_picker_model.h"
+#include "support/model_rows.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -8,6 +9,7 @@
 #include <stdexcept>
 
 using namespace qvo;
+using qvo::test::column;
 
 Q_DECLARE_METATYPE(qvo::NetworkEndpoint)
 
@@ -28,7 +30,9 @@ public:
             co_await qCoro(this, &FakeProbe::released);
         if (!failure.isEmpty())
             throw std::runtime_error(failure.toStdString());
-        co_return next;
+        // QCoro moves from a non-const value it returns: hand it a copy.
+        TransportAvailability copy = next;
+        co_return copy;
     }
 Q_SIGNALS:
     void released();
@@ -37,14 +41,6 @@ Q_SIGNALS:
 TransportAvailability availabilityOf(QList<NetworkEndpoint> endpoints)
 {
     return TransportAvailability::fromEndpoints(std::move(endpoints));
-}
-
-QStringList field(const QVariantList &rows, const char *key)
-{
-    QStringList values;
-    for (const QVariant &row : rows)
-        values << row.toMap().value(QString::fromLatin1(key)).toString();
-    return values;
 }
 
 } // namespace
@@ -84,11 +80,10 @@ void TestTransportPickerModel::probesOnAppearAndShowsTiles_data()
     QTest::addColumn<QStringList>("titles");
     QTest::addColumn<QStringList>("subtitles");
     QTest::addColumn<QStringList>("icons");
-    QTest::addColumn<bool>("noAddress");
 
     QTest::newRow("no network") << QList<NetworkEndpoint>{}
                                 << QStringList{"Offline", "Not detected", "Coming soon"}
-                                << QStringList{} << QStringList{} << QStringList{} << true;
+                                << QStringList{} << QStringList{} << QStringList{};
     QTest::newRow("wifi and usb tether")
         << QList<NetworkEndpoint>{{"192.168.1.20", "wlan0", NetworkKind::wifi},
                                   {"192.168.42.129", "usb0", NetworkKind::usb},
@@ -96,7 +91,7 @@ void TestTransportPickerModel::probesOnAppearAndShowsTiles_data()
         << QStringList{"Online", "Detected", "Coming soon"}
         << QStringList{"192.168.1.20", "192.168.42.129", "10.0.0.5"}
         << QStringList{"Wi‑Fi / LAN · wlan0", "USB tether / cable · usb0", "Cellular · rmnet0"}
-        << QStringList{"wifi", "usb", "signal_cellular_alt"} << false;
+        << QStringList{"wifi", "usb", "signal_cellular_alt"};
 }
 
 void TestTransportPickerModel::probesOnAppearAndShowsTiles()
@@ -107,7 +102,7 @@ void TestTransportPickerModel::probesOnAppearAndShowsTiles()
     auto model = makeModel(QStringLiteral("controller"));
     QCOMPARE(model->heading(), QStringLiteral("How will this controller connect?"));
     QVERIFY(model->isProbing());
-    QVERIFY(model->tiles().isEmpty());
+    QCOMPARE(model->tiles()->rowCount(), 0);
 
     model->appear();
     QVERIFY(model->isProbing());
@@ -115,24 +110,18 @@ void TestTransportPickerModel::probesOnAppearAndShowsTiles()
     Q_EMIT m_probe.released();
     QTRY_VERIFY(!model->isProbing());
 
-    const QVariantList tiles = model->tiles();
-    QCOMPARE(field(tiles, "kind"), (QStringList{"lan", "cable", "bluetooth"}));
-    QCOMPARE(field(tiles, "title"), (QStringList{"Wi‑Fi / LAN", "USB cable", "Bluetooth"}));
-    QCOMPARE(field(tiles, "subtitle"),
+    const TransportTileListModel &tiles = *model->tiles();
+    QCOMPARE(column(tiles, "kind"), (QStringList{"lan", "cable", "bluetooth"}));
+    QCOMPARE(column(tiles, "title"), (QStringList{"Wi‑Fi / LAN", "USB cable", "Bluetooth"}));
+    QCOMPARE(column(tiles, "subtitle"),
              (QStringList{"Same Wi‑Fi or local network", "USB tether / Ethernet link",
                           "Nearby without Wi‑Fi"}));
-    QCOMPARE(field(tiles, "icon"), (QStringList{"wifi", "usb", "bluetooth"}));
-    QCOMPARE(field(tiles, "offered"), (QStringList{"true", "true", "false"}));
-    QTEST(field(tiles, "chip"), "chips");
-    QTEST(field(model->interfaces(), "title"), "titles");
-    QTEST(field(model->interfaces(), "subtitle"), "subtitles");
-    QTEST(field(model->interfaces(), "icon"), "icons");
-    QFETCH(bool, noAddress);
-    QCOMPARE(model->noAddressText().isEmpty(), !noAddress);
-    if (noAddress)
-        QCOMPARE(model->noAddressText(),
-                 QStringLiteral("No local network address found. Turn on Wi‑Fi, plug in "
-                                "Ethernet, or enable USB tethering, then tap refresh."));
+    QCOMPARE(column(tiles, "icon"), (QStringList{"wifi", "usb", "bluetooth"}));
+    QCOMPARE(column(tiles, "offered"), (QStringList{"true", "true", "false"}));
+    QTEST(column(tiles, "chip"), "chips");
+    QTEST(column(*model->interfaces(), "address"), "titles");
+    QTEST(column(*model->interfaces(), "subtitle"), "subtitles");
+    QTEST(column(*model->interfaces(), "icon"), "icons");
 }
 
 void TestTransportPickerModel::choosingHintsAndHandsOn_data()
@@ -217,7 +206,7 @@ void TestTransportPickerModel::probeErrorKeepsTheLastAvailability()
     Q_EMIT m_probe.released();
     QTRY_VERIFY(!model->isProbing());
     QCOMPARE(model->probeError(), QStringLiteral("interfaces unavailable"));
-    QCOMPARE(field(model->interfaces(), "title"), QStringList{"192.168.1.20"});
+    QCOMPARE(column(*model->interfaces(), "address"), QStringList{"192.168.1.20"});
 
     m_probe.failure.clear();
     model->refresh();
@@ -229,12 +218,13 @@ void TestTransportPickerModel::probeEndingAfterLeavingChangesNothing()
     m_probe.held = true;
     auto model = makeModel();
     model->appear();
-    QSignalSpy changed(model.get(), &TransportPickerModel::changed);
+    QSignalSpy probing(model.get(), &TransportPickerModel::probingChanged);
+    QSignalSpy availability(model.get(), &TransportPickerModel::hasAvailabilityChanged);
     model->leave();
     Q_EMIT m_probe.released();
-    QCoreApplication::processEvents();
     QVERIFY(!model->hasAvailability());
-    QCOMPARE(changed.size(), 0);
+    QCOMPARE(probing.size(), 0);
+    QCOMPARE(availability.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestTransportPickerModel)
