@@ -2,11 +2,14 @@
 
 #include "app/screen_factory.h"
 #include "app/theme/qvo_theme_controller.h"
+#include "app/window_placement.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSettings>
 #include <QUrl>
 
 namespace qvo {
@@ -44,9 +47,18 @@ int runApp(QGuiApplication &app, const PlatformServices &services)
     engine.setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(&controller)},
                                  {QStringLiteral("screens"), QVariant::fromValue(&screens)}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Qovara/qml/QvoApp.qml")));
-    if (engine.rootObjects().isEmpty())
+    auto *window = engine.rootObjects().isEmpty()
+                       ? nullptr
+                       : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    if (!window)
         return 1;
-    return app.exec();
+    // Where the user left the window, beside the preferences but not one of them.
+    QSettings windowSettings;
+    WindowPlacement placement(*window, windowSettings);
+    placement.restoreAndShow();
+    const int exitCode = app.exec();
+    placement.save();
+    return exitCode;
 }
 
 } // namespace qvo

@@ -28,20 +28,37 @@ void logFailure(Write write)
 
 } // namespace
 
-SettingsSheetModel::SettingsSheetModel(QObject *parent) : QObject(parent) {}
-
-void SettingsSheetModel::setController(QvoThemeController *controller)
+SettingsSheetModel::SettingsSheetModel(QvoThemeController *controller, QObject *parent)
+    : QObject(parent), m_controller(controller)
 {
-    if (controller == m_controller)
-        return;
-    disconnect(m_controllerConnection);
-    m_controller = controller;
-    if (controller) {
-        m_controllerConnection =
-            connect(controller, &QvoThemeController::changed, this, &SettingsSheetModel::changed);
-    }
-    Q_EMIT controllerChanged();
-    Q_EMIT changed();
+    if (controller)
+        connect(controller, &QvoThemeController::changed, this, &SettingsSheetModel::publish);
+    m_published = current();
+}
+
+SettingsSheetModel::Shown SettingsSheetModel::current() const
+{
+    return {.currentSwatch = currentSwatch(),
+            .controlOpacity = controlOpacity(),
+            .playSkin = playSkin(),
+            .autoReconnect = autoReconnect(),
+            .mediaProfile = mediaProfile()};
+}
+
+void SettingsSheetModel::publish()
+{
+    const Shown now = current();
+    const Shown before = std::exchange(m_published, now);
+    if (now.currentSwatch != before.currentSwatch)
+        Q_EMIT currentSwatchChanged();
+    if (now.controlOpacity != before.controlOpacity)
+        Q_EMIT controlOpacityChanged();
+    if (now.playSkin != before.playSkin)
+        Q_EMIT playSkinChanged();
+    if (now.autoReconnect != before.autoReconnect)
+        Q_EMIT autoReconnectChanged();
+    if (now.mediaProfile != before.mediaProfile)
+        Q_EMIT mediaProfileChanged();
 }
 
 QVariantList SettingsSheetModel::palette()
@@ -68,7 +85,7 @@ double SettingsSheetModel::controlOpacity() const
 
 QString SettingsSheetModel::opacityText() const
 {
-    return QStringLiteral("Control opacity: %1%").arg(std::lround(controlOpacity() * 100));
+    return tr("Control opacity: %1%").arg(std::lround(controlOpacity() * 100));
 }
 
 QVariantList SettingsSheetModel::skins()

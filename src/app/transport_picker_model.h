@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/transport_tile_list_model.h"
+#include "app/widgets/endpoint_list_model.h"
 #include "network/network_status.h"
 
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
 
 #include <functional>
 #include <optional>
@@ -22,16 +24,13 @@ class TransportPickerModel : public QObject {
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString role READ role CONSTANT)
     Q_PROPERTY(QString heading READ heading CONSTANT)
-    // Until the first probe has answered.
-    Q_PROPERTY(bool probing READ isProbing NOTIFY changed)
-    Q_PROPERTY(QString probeError READ probeError NOTIFY changed)
-    Q_PROPERTY(bool hasAvailability READ hasAvailability NOTIFY changed)
-    // One map per tile, lan, cable then bluetooth: kind, icon, title, subtitle, chip, offered.
-    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
-    // One map per endpoint, in the probe's order: icon, title, subtitle.
-    Q_PROPERTY(QVariantList interfaces READ interfaces NOTIFY changed)
-    // Set when a probe found no endpoint at all.
-    Q_PROPERTY(QString noAddressText READ noAddressText NOTIFY changed)
+    Q_PROPERTY(bool probing READ isProbing NOTIFY probingChanged)
+    Q_PROPERTY(QString probeError READ probeError NOTIFY probeErrorChanged)
+    Q_PROPERTY(bool hasAvailability READ hasAvailability NOTIFY hasAvailabilityChanged)
+    // The three tiles once a probe has answered; empty before.
+    Q_PROPERTY(qvo::TransportTileListModel *tiles READ tiles CONSTANT)
+    // Every endpoint of the last probe, in its order.
+    Q_PROPERTY(qvo::EndpointListModel *interfaces READ interfaces CONSTANT)
 
 public:
     // Empty: NetworkStatus::probe(). May throw; the error's text is shown.
@@ -42,9 +41,9 @@ public:
 
     // The screen appeared: the first probe.
     Q_INVOKABLE void appear();
-    // The screen is gone: refreshes are ignored until it appears again.
+    // The screen is gone: a probe still running changes nothing when it ends.
     Q_INVOKABLE void leave();
-    // Probes again.
+    // Probes again; ignored while a probe runs.
     Q_INVOKABLE void refresh();
     // A tap on the tile of `kind`. An offered transport is always handed on, with a hint first
     // when it looks unavailable; Bluetooth only explains itself.
@@ -57,14 +56,13 @@ public:
     QString probeError() const { return m_probeError; }
     bool hasAvailability() const { return m_availability.has_value(); }
     const std::optional<TransportAvailability> &availability() const { return m_availability; }
-    QVariantList tiles() const;
-    QVariantList interfaces() const;
-    QString noAddressText() const;
-
-    static QString kindIcon(NetworkKind kind);
+    TransportTileListModel *tiles() { return &m_tiles; }
+    EndpointListModel *interfaces() { return &m_interfaces; }
 
 Q_SIGNALS:
-    void changed();
+    void probingChanged();
+    void probeErrorChanged();
+    void hasAvailabilityChanged();
     // A snack-bar message, shown for the standard four seconds.
     void hint(const QString &text);
     // `availability` holds the TransportAvailability that the tiles showed.
@@ -72,6 +70,8 @@ Q_SIGNALS:
 
 private:
     void probe();
+    void setProbing(bool probing);
+    void setProbeError(const QString &error);
 
     QString m_title;
     QString m_role;
@@ -80,6 +80,8 @@ private:
     QString m_probeError;
     bool m_probing = true;
     bool m_shown = false;
+    TransportTileListModel m_tiles;
+    EndpointListModel m_interfaces;
 };
 
 } // namespace qvo

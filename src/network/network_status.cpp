@@ -111,36 +111,6 @@ int cableScore(const NetworkEndpoint &endpoint)
 
 } // namespace
 
-QString transportLabel(TransportKind kind)
-{
-    switch (kind) {
-    case TransportKind::lan:
-        return QStringLiteral("Wi‑Fi / LAN");
-    case TransportKind::cable:
-        return QStringLiteral("USB cable");
-    case TransportKind::bluetooth:
-        return QStringLiteral("Bluetooth");
-    }
-    Q_UNREACHABLE();
-}
-
-QString kindLabel(NetworkKind kind)
-{
-    switch (kind) {
-    case NetworkKind::wifi:
-        return QStringLiteral("Wi‑Fi / LAN");
-    case NetworkKind::ethernet:
-        return QStringLiteral("Ethernet (cable)");
-    case NetworkKind::usb:
-        return QStringLiteral("USB tether / cable");
-    case NetworkKind::cellular:
-        return QStringLiteral("Cellular");
-    case NetworkKind::other:
-        return QStringLiteral("Other network");
-    }
-    Q_UNREACHABLE();
-}
-
 QLatin1String toName(TransportKind kind)
 {
     return transportNames[size_t(kind)];

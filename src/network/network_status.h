@@ -19,11 +19,6 @@ QLatin1String toName(NetworkKind kind);
 QLatin1String toName(TransportKind kind);
 std::optional<TransportKind> transportKindFromName(QStringView name);
 
-// What the screens call a transport and a link: "Wi‑Fi / LAN", "USB cable", "Ethernet (cable)", …
-// (with a non-breaking hyphen in "Wi‑Fi").
-QString transportLabel(TransportKind kind);
-QString kindLabel(NetworkKind kind);
-
 // One local IPv4 address and the link it sits on.
 struct NetworkEndpoint {
     // Dotted decimal.
@@ -46,7 +41,6 @@ struct TransportAvailability {
     bool bluetoothAvailable = false;
     // In the order of NetworkStatus::listEndpoints.
     QList<NetworkEndpoint> endpoints;
-    QString bluetoothNote = QStringLiteral("Coming soon");
 
     // The availability of `endpoints`, which keep their order.
     static TransportAvailability fromEndpoints(QList<NetworkEndpoint> endpoints);

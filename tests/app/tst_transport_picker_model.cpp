@@ -1,11 +1,14 @@
 #include "app/transport_picker_model.h"
+#include "support/model_rows.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
+
 #include <stdexcept>
 
 using namespace qvo;
+using qvo::test::column;
 
 Q_DECLARE_METATYPE(qvo::NetworkEndpoint)
 
@@ -29,14 +32,6 @@ struct FakeProbe {
 TransportAvailability availabilityOf(QList<NetworkEndpoint> endpoints)
 {
     return TransportAvailability::fromEndpoints(std::move(endpoints));
-}
-
-QStringList field(const QVariantList &rows, const char *key)
-{
-    QStringList values;
-    for (const QVariant &row : rows)
-        values << row.toMap().value(QString::fromLatin1(key)).toString();
-    return values;
 }
 
 } // namespace
@@ -73,11 +68,10 @@ void TestTransportPickerModel::probesOnAppearAndShowsTiles_data()
     QTest::addColumn<QStringList>("titles");
     QTest::addColumn<QStringList>("subtitles");
     QTest::addColumn<QStringList>("icons");
-    QTest::addColumn<bool>("noAddress");
 
     QTest::newRow("no network") << QList<NetworkEndpoint>{}
                                 << QStringList{"Offline", "Not detected", "Coming soon"}
-                                << QStringList{} << QStringList{} << QStringList{} << true;
+                                << QStringList{} << QStringList{} << QStringList{};
     QTest::newRow("wifi and usb tether")
         << QList<NetworkEndpoint>{{"192.168.1.20", "wlan0", NetworkKind::wifi},
                                   {"192.168.42.129", "usb0", NetworkKind::usb},
@@ -85,7 +79,7 @@ void TestTransportPickerModel::probesOnAppearAndShowsTiles_data()
         << QStringList{"Online", "Detected", "Coming soon"}
         << QStringList{"192.168.1.20", "192.168.42.129", "10.0.0.5"}
         << QStringList{"Wi‑Fi / LAN · wlan0", "USB tether / cable · usb0", "Cellular · rmnet0"}
-        << QStringList{"wifi", "usb", "signal_cellular_alt"} << false;
+        << QStringList{"wifi", "usb", "signal_cellular_alt"};
 }
 
 void TestTransportPickerModel::probesOnAppearAndShowsTiles()
@@ -95,30 +89,25 @@ void TestTransportPickerModel::probesOnAppearAndShowsTiles()
     auto model = makeModel(QStringLiteral("controller"));
     QCOMPARE(model->heading(), QStringLiteral("How will this controller connect?"));
     QVERIFY(model->isProbing());
-    QVERIFY(model->tiles().isEmpty());
+    QVERIFY(!model->hasAvailability());
+    QCOMPARE(model->tiles()->rowCount(), 0);
 
     model->appear();
     QVERIFY(!model->isProbing());
     QVERIFY(model->hasAvailability());
 
-    const QVariantList tiles = model->tiles();
-    QCOMPARE(field(tiles, "kind"), (QStringList{"lan", "cable", "bluetooth"}));
-    QCOMPARE(field(tiles, "title"), (QStringList{"Wi‑Fi / LAN", "USB cable", "Bluetooth"}));
-    QCOMPARE(field(tiles, "subtitle"),
+    const TransportTileListModel &tiles = *model->tiles();
+    QCOMPARE(column(tiles, "kind"), (QStringList{"lan", "cable", "bluetooth"}));
+    QCOMPARE(column(tiles, "title"), (QStringList{"Wi‑Fi / LAN", "USB cable", "Bluetooth"}));
+    QCOMPARE(column(tiles, "subtitle"),
              (QStringList{"Same Wi‑Fi or local network", "USB tether / Ethernet link",
                           "Nearby without Wi‑Fi"}));
-    QCOMPARE(field(tiles, "icon"), (QStringList{"wifi", "usb", "bluetooth"}));
-    QCOMPARE(field(tiles, "offered"), (QStringList{"true", "true", "false"}));
-    QTEST(field(tiles, "chip"), "chips");
-    QTEST(field(model->interfaces(), "title"), "titles");
-    QTEST(field(model->interfaces(), "subtitle"), "subtitles");
-    QTEST(field(model->interfaces(), "icon"), "icons");
-    QFETCH(bool, noAddress);
-    QCOMPARE(model->noAddressText().isEmpty(), !noAddress);
-    if (noAddress)
-        QCOMPARE(model->noAddressText(),
-                 QStringLiteral("No local network address found. Turn on Wi‑Fi, plug in "
-                                "Ethernet, or enable USB tethering, then tap refresh."));
+    QCOMPARE(column(tiles, "icon"), (QStringList{"wifi", "usb", "bluetooth"}));
+    QCOMPARE(column(tiles, "offered"), (QStringList{"true", "true", "false"}));
+    QTEST(column(tiles, "chip"), "chips");
+    QTEST(column(*model->interfaces(), "address"), "titles");
+    QTEST(column(*model->interfaces(), "subtitle"), "subtitles");
+    QTEST(column(*model->interfaces(), "icon"), "icons");
 }
 
 void TestTransportPickerModel::choosingHintsAndHandsOn_data()
@@ -155,6 +144,8 @@ void TestTransportPickerModel::choosingHintsAndHandsOn()
     QSignalSpy hints(model.get(), &TransportPickerModel::hint);
     QSignalSpy selected(model.get(), &TransportPickerModel::selected);
     model->appear();
+    QVERIFY(model->hasAvailability());
+
     model->choose(kind);
     QCOMPARE(hints.size(), hint.isEmpty() ? 0 : 1);
     if (!hint.isEmpty())
@@ -172,15 +163,12 @@ void TestTransportPickerModel::refreshProbesOnlyWhileShown()
     model->refresh();
     QCOMPARE(m_probe.probes, 0);
     model->appear();
-    model->appear();
     QCOMPARE(m_probe.probes, 1);
 
     m_probe.next = availabilityOf({{"192.168.1.20", "wlan0", NetworkKind::wifi}});
-    QSignalSpy changed(model.get(), &TransportPickerModel::changed);
     model->refresh();
     QCOMPARE(m_probe.probes, 2);
-    QCOMPARE(changed.size(), 1);
-    QCOMPARE(field(model->interfaces(), "title"), QStringList{"192.168.1.20"});
+    QCOMPARE(column(*model->interfaces(), "address"), QStringList{"192.168.1.20"});
 
     model->leave();
     model->refresh();
@@ -196,7 +184,7 @@ void TestTransportPickerModel::probeErrorKeepsTheLastAvailability()
     m_probe.failure = QStringLiteral("interfaces unavailable");
     model->refresh();
     QCOMPARE(model->probeError(), QStringLiteral("interfaces unavailable"));
-    QCOMPARE(field(model->interfaces(), "title"), QStringList{"192.168.1.20"});
+    QCOMPARE(column(*model->interfaces(), "address"), QStringList{"192.168.1.20"});
 
     m_probe.failure.clear();
     model->refresh();

@@ -310,7 +310,6 @@ void TstNetworkStatus::probesTransports()
     QCOMPARE(describe(availability.preferredEndpoint(TransportKind::cable)), preferredCable);
 
     QVERIFY(!availability.bluetoothAvailable);
-    QCOMPARE(availability.bluetoothNote, u"Coming soon"_s);
     QVERIFY(availability.endpointsFor(TransportKind::bluetooth).isEmpty());
     QVERIFY(!availability.preferredEndpoint(TransportKind::bluetooth));
 }
