@@ -13,6 +13,7 @@
 
 #include "host/host_session_manager.h"
 #include "protocol/input_event.h"
+#include "qvo_version.h"
 #include "virtual_input/keyboard_device.h"
 #include "virtual_input/mouse_device.h"
 
@@ -196,7 +197,7 @@ public:
                 const HelloMessage hello{.deviceId = (*m_records)[size_t(controller->index)].name,
                                          .deviceName = (*m_records)[size_t(controller->index)].name,
                                          .platform = QStringLiteral("bench"),
-                                         .appVersion = QStringLiteral("1.0.0"),
+                                         .appVersion = kAppVersion,
                                          .pin = m_pin,
                                          .capabilities = {}};
                 controller->socket->sendTextMessage(hello.toMessage(controller->seq++).encode());

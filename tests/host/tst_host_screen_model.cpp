@@ -1,5 +1,6 @@
 #include "host/host_screen_model.h"
 #include "support/recording_devices.h"
+#include "qvo_version.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -199,7 +200,7 @@ void TestHostScreenModel::listsControllersWithBadgeAndLayout()
     socket.sendTextMessage(HelloMessage{.deviceId = "d",
                                         .deviceName = "Pixel 8",
                                         .platform = "android",
-                                        .appVersion = "1.0.0",
+                                        .appVersion = kAppVersion,
                                         .pin = model->pin(),
                                         .capabilities = {}}
                                .toMessage(0)
