@@ -1,9 +1,10 @@
 // The qovara program: the headless subcommands, and (without one) the app.
 #include "app/run_app.h"
-#include "controller/layouts_command.h"
-#include "controller/send_command.h"
-#include "host/host_command.h"
+#include "cli/layouts_command.h"
+#include "cli/send_command.h"
+#include "cli/host_command.h"
 #include "platform/settings_preferences_store.h"
+#include "qvo_version.h"
 #if defined(Q_OS_MACOS)
 #include "power_assertion_wake_lock.h"
 #elif defined(Q_OS_UNIX)
@@ -27,7 +28,7 @@ void setIdentity()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Qovara"));
     QCoreApplication::setApplicationName(QStringLiteral("Qovara"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QCoreApplication::setApplicationVersion(qvo::kAppVersion);
 }
 
 // The app's window, with this system's preferences store and wake lock.

@@ -1,6 +1,7 @@
 #include "app/host/host_screen_model.h"
 #include "support/model_rows.h"
 #include "support/recording_devices.h"
+#include "qvo_version.h"
 
 #include <QSignalSpy>
 #include <QTimer>
@@ -217,7 +218,7 @@ void TestHostScreenModel::listsControllersWithBadgeAndLayout()
     socket.sendTextMessage(HelloMessage{.deviceId = "d",
                                         .deviceName = "Pixel 8",
                                         .platform = "android",
-                                        .appVersion = "1.0.0",
+                                        .appVersion = kAppVersion,
                                         .pin = model->pin(),
                                         .capabilities = {}}
                                .toMessage(0)

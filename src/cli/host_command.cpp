@@ -1,8 +1,8 @@
-#include "host/host_command.h"
+#include "cli/host_command.h"
 
 #include "host/qr_code.h"
 #include "network/socket_error.h"
-#include "platform/stdin_lines.h"
+#include "cli/stdin_lines.h"
 #include "protocol/json.h"
 #include "protocol/pairing_payload.h"
 

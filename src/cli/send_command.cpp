@@ -1,9 +1,10 @@
-#include "controller/send_command.h"
+#include "cli/send_command.h"
 
 #include "controller/controller_hello.h"
 #include "controller/device_identity.h"
 #include "network/controller_client.h"
-#include "platform/stdin_lines.h"
+#include "cli/stdin_lines.h"
+#include "controller/connect_form.h"
 #include "protocol/input_codes.h"
 #include "protocol/json.h"
 
@@ -243,6 +244,18 @@ QCoro::Task<> sessionThenExit(const SendCommandOptions &options, PreferencesStor
     QCoreApplication::exit(co_await session(options, preferences, console, err));
 }
 
+// The same words as the connect screen's.
+QString connectFormMessage(ConnectFormError error)
+{
+    switch (error) {
+    case ConnectFormError::noAddress:
+        return QStringLiteral("Enter the host's IP address.");
+    case ConnectFormError::badPinLength:
+        return QStringLiteral("Enter the 6-digit PIN shown on the host.");
+    }
+    return {};
+}
+
 } // namespace
 
 SendCommand parseSendCommand(const QString &line, qint64 nowMs)
@@ -338,28 +351,14 @@ std::optional<SendCommandOptions> SendCommandOptions::parse(const QStringList &a
         return std::nullopt;
     }
 
-    SendCommandOptions options;
-    options.host = parser.value(host).trimmed();
-    options.pin = parser.value(pin).trimmed();
-    options.json = parser.isSet(json);
-    if (parser.isSet(port)) {
-        bool ok = false;
-        const uint value = parser.value(port).toUInt(&ok);
-        if (!ok || value == 0 || value > 65535) {
-            *error = QStringLiteral("--port needs a port number from 1 to 65535");
-            return std::nullopt;
-        }
-        options.port = quint16(value);
-    }
-    if (options.host.isEmpty()) {
-        *error = QStringLiteral("Enter the host's IP address.");
+    const ConnectFormResult form = checkConnectForm(
+        {.address = parser.value(host), .port = parser.value(port), .pin = parser.value(pin)});
+    if (form.error) {
+        *error = connectFormMessage(*form.error);
         return std::nullopt;
     }
-    if (options.pin.size() != 6) {
-        *error = QStringLiteral("Enter the 6-digit PIN shown on the host.");
-        return std::nullopt;
-    }
-    return options;
+    return SendCommandOptions{
+        .host = form.address, .port = form.port, .pin = form.pin, .json = parser.isSet(json)};
 }
 
 int runSendCommand(const QStringList &args, PreferencesStore &preferences, QTextStream &out,

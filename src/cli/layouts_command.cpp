@@ -1,4 +1,4 @@
-#include "controller/layouts_command.h"
+#include "cli/layouts_command.h"
 
 #include "controller/layout_store.h"
 
