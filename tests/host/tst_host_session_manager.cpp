@@ -73,8 +73,6 @@ private Q_SLOTS:
     void failsToStartOnATakenPort();
 
     void wrongPinsMakeTheAddressWait();
-    void waitDoublesUpToItsLimit();
-    void tooManyWrongPinsCloseTheHostForAWhile();
     void defaultPinLimits();
 
     void releasesWhatTheControllerHeld_data();
@@ -376,53 +374,6 @@ void TstHostSessionManager::wrongPinsMakeTheAddressWait()
     QCOMPARE(join(pin), "welcome slot 1");
 }
 
-void TstHostSessionManager::waitDoublesUpToItsLimit()
-{
-    const PinLimits limits{.freeFailuresPerAddress = 3,
-                           .firstBackoff = 100ms,
-                           .maxBackoff = 400ms,
-                           .maxFailuresPerWindow = 100,
-                           .hostWindow = 1000ms};
-    startHost(limits);
-    const QString pin = host().pin();
-    for (int i = 0; i < 3; ++i)
-        QCOMPARE(join(wrongPin(pin)), "reject bad_pin");
-
-    for (const qint64 wait : {100, 200, 400, 400}) {
-        m_nowMs += wait - 1;
-        QVERIFY2(join(pin) == "reject bad_pin", qPrintable(QStringLiteral("wait %1").arg(wait)));
-        m_nowMs += 1;
-        QCOMPARE(join(wrongPin(pin)), "reject bad_pin"); // compared, and counted
-    }
-    m_nowMs += 400;
-    QCOMPARE(join(pin), "welcome slot 0");
-}
-
-void TstHostSessionManager::tooManyWrongPinsCloseTheHostForAWhile()
-{
-    const PinLimits limits{.freeFailuresPerAddress = 1000,
-                           .firstBackoff = 100ms,
-                           .maxBackoff = 400ms,
-                           .maxFailuresPerWindow = 10,
-                           .hostWindow = 1000ms};
-    startHost(limits);
-    const QString pin = host().pin();
-    const qint64 firstFailure = m_nowMs;
-    for (int i = 0; i < 10; ++i) {
-        QCOMPARE(join(wrongPin(pin)), "reject bad_pin");
-        m_nowMs += 50;
-    }
-    m_nowMs = firstFailure + 999;
-    QCOMPARE(join(pin), "reject bad_pin");
-    // The first failure leaves the window: one more hello may be compared.
-    m_nowMs = firstFailure + 1000;
-    QCOMPARE(join(pin), "welcome slot 0");
-    QCOMPARE(join(wrongPin(pin)), "reject bad_pin");
-    QCOMPARE(join(pin), "reject bad_pin");
-}
-
-// A manager left to its defaults applies the production limits (pinned in full by the limiter's
-// own test): three free wrong PINs, then two seconds to wait.
 void TstHostSessionManager::defaultPinLimits()
 {
     startHost();
@@ -508,8 +459,9 @@ void TstHostSessionManager::keyHeldByTwoControllersOutlivesOneDrop()
 void TstHostSessionManager::inputStillInFlightWhenTheLinkEndsIsNotLeftHeld()
 {
     const quint16 port = startHost();
-    LoopbackController controller(port);
+    LoopbackController controller(port), other(port);
     QCOMPARE(controller.join(host().pin()), "welcome slot 0");
+    QCOMPARE(other.join(host().pin()), "welcome slot 1");
 
     // The last batch and the goodbye reach the host together: the link ends before the batch's
     // events are delivered, and none of them may press anything after the release.
@@ -517,8 +469,9 @@ void TstHostSessionManager::inputStillInFlightWhenTheLinkEndsIsNotLeftHeld()
         {key(QStringLiteral("KEY_W"), ButtonState::down),
          InputEvent::button(QStringLiteral("MOUSE_RIGHT"), ButtonState::down, InputTarget::mouse)});
     controller.send(disconnectMessage());
-    QTRY_VERIFY(host().connectedControllers().isEmpty());
-    QTest::qWait(100);
+    QTRY_COMPARE(slotsListed(), QList<int>{1});
+    // Whatever the host still had to deliver from the dropped link has been delivered by now.
+    QVERIFY(other.roundTrip());
 
     QVERIFY2(keyboard().heldKeys().isEmpty(), qPrintable(keyboard().calls().join(", ")));
     QVERIFY2(mouse().heldButtons().isEmpty(), qPrintable(mouse().calls().join(", ")));

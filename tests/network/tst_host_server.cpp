@@ -42,6 +42,15 @@ struct Client {
         return connected.wait(5000);
     }
     void send(const QString &text) { socket->sendTextMessage(text); }
+    // A ping, answered once the host has handled everything sent before it (a welcomed socket's
+    // frames are handled in order): the sentinel that shows something did not happen.
+    bool roundTrip()
+    {
+        static qint64 seq = 1000;
+        const QString pong = QStringLiteral(R"({"v":1,"type":"pong","seq":%1,"payload":{}})").arg(++seq);
+        send(QStringLiteral(R"({"v":1,"type":"ping","seq":%1,"payload":{}})").arg(seq));
+        return QTest::qWaitFor([&] { return received.contains(pong); }, 5000);
+    }
 };
 
 } // namespace
@@ -168,13 +177,11 @@ void TestHostServer::ignoresEverythingBeforeAValidHello()
     client.send(QStringLiteral("not json"));
     client.send(QStringLiteral(R"({"type":"input","payload":{"events":[]}})"));
     client.send(QStringLiteral(R"({"type":"hello","payload":{"deviceId":"x"}})"));
-    QTest::qWait(200);
-    QVERIFY(client.received.isEmpty());
-    QVERIFY(m_hellos.isEmpty());
-    QCOMPARE(client.socket->state(), QAbstractSocket::ConnectedState);
 
+    // The valid hello that follows is the first and only one the host considers and answers.
     client.send(kHello);
     QTRY_COMPARE(client.received.size(), 1);
+    QCOMPARE(m_hellos.size(), 1);
     QVERIFY(client.received.first().contains(QLatin1String(R"("type":"welcome")")));
 }
 
@@ -183,11 +190,11 @@ void TestHostServer::answersPingsOnlyAfterWelcome()
     Client client;
     QVERIFY(client.open(startServer()));
     client.send(QStringLiteral(R"({"type":"ping"})"));
-    QTest::qWait(200);
-    QVERIFY(client.received.isEmpty());
 
+    // The welcome comes first and alone: the early ping had no answer.
     client.send(kHello);
     QTRY_COMPARE(client.received.size(), 1);
+    QVERIFY(client.received.first().contains(QLatin1String(R"("type":"welcome")")));
     client.send(QStringLiteral(R"({"type":"ping"})"));
     client.send(QStringLiteral(R"({"v":1,"type":"ping","seq":41,"payload":{}})"));
     QTRY_COMPARE(client.received.size(), 3);
@@ -232,9 +239,8 @@ void TestHostServer::dropsWholeBatchThatDoesNotDecode()
     client.send(QStringLiteral(R"({"type":"input","payload":{}})"));
     client.send(QStringLiteral(
         R"({"type":"input","payload":{"events":[{"target":"gamepad","kind":"motion"}]}})"));
+    QVERIFY(client.roundTrip());
     QTRY_COMPARE(events.size(), 1);
-    QTest::qWait(100);
-    QCOMPARE(events.size(), 1);
     QCOMPARE(events[0][0].value<InputEvent>().kind, InputKind::motion);
     QCOMPARE(client.socket->state(), QAbstractSocket::ConnectedState);
 }
@@ -248,16 +254,16 @@ void TestHostServer::welcomesASocketAtMostOnce()
     client.send(kHello);
     client.send(kHello);
     QTRY_COMPARE(m_hellos.size(), 1);
-    QTest::qWait(100);
-    QCOMPARE(m_hellos.size(), 1);
     Q_EMIT gate.opened();
     QTRY_COMPARE(client.received.size(), 1);
+    QVERIFY(client.roundTrip());
+    QCOMPARE(m_hellos.size(), 1);
 
     // A hello on a welcomed socket is ignored too: same slot, same session.
     m_gate = nullptr;
     client.send(kHello);
-    QTest::qWait(200);
-    QCOMPARE(client.received.size(), 1);
+    QVERIFY(client.roundTrip());
+    QCOMPARE(client.received.size(), 3); // the welcome and two pongs
     QCOMPARE(m_connected.size(), 1);
     QCOMPARE(m_hellos.size(), 1);
 }
@@ -274,7 +280,8 @@ void TestHostServer::reportsEachEndOnce()
 {
     QFETCH(QString, how);
     Client client;
-    QVERIFY(client.open(startServer()));
+    const quint16 port = startServer();
+    QVERIFY(client.open(port));
     client.send(kHello);
     QTRY_COMPARE(m_connected.size(), 1);
 
@@ -288,7 +295,12 @@ void TestHostServer::reportsEachEndOnce()
     }
     QTRY_COMPARE(m_disconnected.size(), 1);
     QCOMPARE(m_disconnected.first(), m_connected.first());
-    QTest::qWait(100);
+    // A whole handshake of another controller later, the end is still reported once.
+    Client next;
+    QVERIFY(next.open(port));
+    next.send(kHello);
+    QTRY_COMPARE(m_connected.size(), 2);
+    QVERIFY(next.roundTrip());
     QCOMPARE(m_disconnected.size(), 1);
 }
 
@@ -362,8 +374,14 @@ void TestHostServer::closesSocketsThatNeverSayHello()
     QVERIFY(welcomed.open(port));
     welcomed.send(kHello);
     QVERIFY(silent.disconnected->wait(3000));
-    QTest::qWait(400);
+    // A silent socket opened after the welcome is dropped later than the welcomed one's hello
+    // time would have run out.
+    QTRY_COMPARE(welcomed.received.size(), 1);
+    Client later;
+    QVERIFY(later.open(port));
+    QVERIFY(later.disconnected->wait(3000));
     QCOMPARE(welcomed.socket->state(), QAbstractSocket::ConnectedState);
+    QVERIFY(welcomed.roundTrip());
 
     // A raw TCP connection that never finishes its request is dropped too.
     QTcpSocket raw;
@@ -390,8 +408,8 @@ void TestHostServer::limitsSocketsWaitingForHello()
     QTRY_COMPARE(m_connected.size(), 1);
     Client fourth;
     QVERIFY(fourth.open(port));
-    QTest::qWait(100);
-    QCOMPARE(fourth.socket->state(), QAbstractSocket::ConnectedState);
+    fourth.send(kHello);
+    QTRY_COMPARE(m_connected.size(), 2);
 }
 
 void TestHostServer::returnsSlotOfSocketThatLeftWhileDeciding()
