@@ -2,6 +2,7 @@
 #include "support/loopback_controller.h"
 #include "support/recording_devices.h"
 #include "support/run_task.h"
+#include "support/silent_controller.h"
 
 #include <QNetworkDatagram>
 #include <QRegularExpression>
@@ -71,6 +72,7 @@ private Q_SLOTS:
     void listsControllersWithTheirLayouts();
     void restartsOnTheSamePortWithTheSamePin();
     void failsToStartOnATakenPort();
+    void stopEndsInTimeAndWelcomesNobodyMeanwhile();
 
     void wrongPinsMakeTheAddressWait();
     void defaultPinLimits();
@@ -347,6 +349,35 @@ void TstHostSessionManager::failsToStartOnATakenPort()
     QVERIFY(m_manager->isRunning());
     LoopbackController controller(options.port);
     QCOMPARE(controller.join(m_manager->pin()), "welcome slot 0");
+}
+
+// A controller that has left the network with the host's answers piled up unread: the stop
+// waits for it at most its close grace, and a hello arriving meanwhile is not welcomed.
+void TstHostSessionManager::stopEndsInTimeAndWelcomesNobodyMeanwhile()
+{
+    const quint16 port = startHost();
+    test::SilentController gone;
+    QVERIFY(gone.join(port, host().pin()));
+    QTRY_COMPARE(slotsListed(), QList<int>{0});
+    gone.floodWithPings(120000);
+    QTRY_VERIFY_WITH_TIMEOUT(gone.socket.bytesToWrite() == 0, 20000);
+    LoopbackController late(port);
+    late.socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/qvo").arg(port)));
+    QTRY_COMPARE(late.socket.state(), QAbstractSocket::ConnectedState);
+
+    QCoro::Task<> stopping = host().stop();
+    late.send(HelloMessage{.deviceId = QStringLiteral("late"),
+                           .deviceName = QStringLiteral("Late"),
+                           .platform = QStringLiteral("android"),
+                           .appVersion = QStringLiteral("1.0.0"),
+                           .pin = host().pin(),
+                           .capabilities = {}}
+                  .toMessage(0));
+    QVERIFY(QTest::qWaitFor([&] { return stopping.isReady(); }, 5000));
+    QVERIFY(late.waitForClose());
+    QVERIFY(late.received.isEmpty());
+    QVERIFY(!host().isRunning());
+    QVERIFY(host().connectedControllers().isEmpty());
 }
 
 void TstHostSessionManager::wrongPinsMakeTheAddressWait()

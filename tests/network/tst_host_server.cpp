@@ -1,6 +1,7 @@
 #include "network/host_server.h"
 #include "network/socket_error.h"
 #include "support/run_task.h"
+#include "support/silent_controller.h"
 
 #include <QSignalSpy>
 #include <QTcpSocket>
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void closesSocketsThatNeverSayHello();
     void limitsSocketsWaitingForHello();
     void returnsSlotOfSocketThatLeftWhileDeciding();
+    void closeEndsWhenTheSocketGoesWhileWaiting();
     void failsToStartOnATakenPort();
     void productionLimits();
     void sessionIdsDifferWithinOneMicrosecond();
@@ -425,6 +427,29 @@ void TestHostServer::returnsSlotOfSocketThatLeftWhileDeciding()
     Q_EMIT gate.opened();
     QTRY_COMPARE(m_connected.size(), 1);
     QTRY_COMPARE(m_disconnected.size(), 1);
+}
+
+// The socket belongs to its session, which may delete it while the connection's close waits for
+// the peer's answer; the close must end then, not wait for ever.
+void TestHostServer::closeEndsWhenTheSocketGoesWhileWaiting()
+{
+    test::SilentController peer;
+    QVERIFY(peer.join(startServer(), QStringLiteral("123456")));
+    QTRY_COMPARE(m_connected.size(), 1);
+    QPointer<ControllerConnection> connection = m_connected.first();
+    // Pongs pile up on the host, far beyond what the system takes at once: the host's socket
+    // then stays closing after close() until they drain.
+    peer.floodWithPings(120000);
+    QTRY_VERIFY_WITH_TIMEOUT(peer.socket.bytesToWrite() == 0, 20000);
+    const auto *hostSocket = connection->parent()->findChild<QWebSocket *>();
+    QTRY_VERIFY_WITH_TIMEOUT(hostSocket->bytesToWrite() > 2'000'000, 20000);
+
+    QCoro::Task<> closing = connection->close(); // the peer never answers the close frame
+    QVERIFY(!closing.isReady());
+    delete connection->parent(); // as the session does once its socket has ended
+
+    QVERIFY(QTest::qWaitFor([&] { return closing.isReady(); }, 1000));
+    QVERIFY(!connection);
 }
 
 void TestHostServer::failsToStartOnATakenPort()
