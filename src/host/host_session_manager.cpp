@@ -73,12 +73,19 @@ QCoro::Task<> HostSessionManager::start()
         const quint16 bound = co_await m_server->start();
         if (!self)
             co_return;
-        m_port = bound;
-        m_announcer = std::make_unique<HostAnnouncer>(m_hostName, m_port, m_options.discoveryPort);
+        m_announcer = std::make_unique<HostAnnouncer>(m_hostName, bound, m_options.discoveryPort);
         co_await m_announcer->start();
+        if (!self)
+            co_return;
+        m_port = bound;
     } catch (...) {
-        if (self)
+        // A start that fails leaves nothing accepting: what it bound is let go again, so that
+        // no controller is welcomed and a retry can bind the same ports.
+        if (self) {
+            m_announcer.reset();
+            m_server.reset();
             m_starting = false;
+        }
         throw;
     }
     if (!self)

@@ -245,7 +245,8 @@ QCoro::Task<quint16> HostServer::start()
 {
     if (!m_tcp.isListening()) {
         if (!m_tcp.listen(m_options.bindAddress, m_port))
-            throw SocketError(m_tcp.errorString());
+            throw SocketError::bindFailed(QLatin1String("TCP"), m_port, m_tcp.serverError(),
+                                          m_tcp.errorString());
         m_port = m_tcp.serverPort();
     }
     co_return m_port;

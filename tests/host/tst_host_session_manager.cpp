@@ -73,6 +73,7 @@ private Q_SLOTS:
     void restartsOnTheSamePortWithTheSamePin();
     void failsToStartOnATakenPort();
     void stopEndsInTimeAndWelcomesNobodyMeanwhile();
+    void failedStartLeavesNothingAccepting();
 
     void wrongPinsMakeTheAddressWait();
     void defaultPinLimits();
@@ -340,7 +341,8 @@ void TstHostSessionManager::failsToStartOnATakenPort()
     options.deviceFactory = deviceFactory();
     m_manager = std::make_unique<HostSessionManager>(options);
     QSignalSpy changed(m_manager.get(), &HostSessionManager::changed);
-    QVERIFY(!test::errorText(m_manager->start()).isEmpty());
+    QCOMPARE(test::errorText(m_manager->start()),
+             QStringLiteral("TCP port %1 is in use").arg(options.port));
     QVERIFY(!m_manager->isRunning());
     QVERIFY(changed.isEmpty());
 
@@ -378,6 +380,37 @@ void TstHostSessionManager::stopEndsInTimeAndWelcomesNobodyMeanwhile()
     QVERIFY(late.received.isEmpty());
     QVERIFY(!host().isRunning());
     QVERIFY(host().connectedControllers().isEmpty());
+}
+
+// The server binds before the discovery responder; when the responder's port is taken, the
+// server must not stay behind, welcoming controllers of a host that says it did not start.
+void TstHostSessionManager::failedStartLeavesNothingAccepting()
+{
+    QUdpSocket taken;
+    QVERIFY(taken.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    HostSessionManager::Options options;
+    options.port = port;
+    options.discoveryPort = taken.localPort();
+    options.server.bindAddress = QHostAddress::LocalHost;
+    options.deviceFactory = deviceFactory();
+    m_manager = std::make_unique<HostSessionManager>(options);
+
+    QCOMPARE(test::errorText(m_manager->start()),
+             QStringLiteral("UDP port %1 is in use").arg(taken.localPort()));
+    QVERIFY(!m_manager->isRunning());
+    LoopbackController refused(port);
+    QCOMPARE(refused.join(m_manager->pin()), "no connection");
+
+    taken.close();
+    test::run(m_manager->start());
+    LoopbackController welcomed(port);
+    QCOMPARE(welcomed.join(m_manager->pin()), "welcome slot 0");
 }
 
 void TstHostSessionManager::wrongPinsMakeTheAddressWait()
