@@ -87,6 +87,9 @@ QCoro::Task<ConnectResult> ControllerClient::connect(HelloMessage hello)
         co_return failure(QStringLiteral("connect_error: ") + url.errorString());
 
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    // Anything on the network may answer discovery, so the host is not trusted with memory.
+    socket->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
+    socket->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
     const QPointer self(this);
     const bool opened = co_await qCoro(socket).open(url);
     if (!self)

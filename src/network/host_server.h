@@ -48,7 +48,7 @@ public:
         // Sockets that have not been welcomed yet, counted separately before and after upgrade.
         int maxWaitingSockets = 32;
         // Largest incoming WebSocket frame and message.
-        quint64 maxMessageBytes = 1024 * 1024;
+        quint64 maxMessageBytes = kMaxMessageBytes;
     };
 
     HostServer(quint16 port, HandshakeHandler onHandshake, ConnectionHandler onConnected,

@@ -10,6 +10,9 @@ namespace qvo {
 
 inline constexpr quint16 kDefaultHostPort = 47632;
 inline constexpr int kEnvelopeVersion = 1;
+// The largest WebSocket frame and message either end of a link accepts; a larger one ends the
+// link. The biggest real message (a full input batch) is a few kilobytes.
+inline constexpr quint64 kMaxMessageBytes = 1024 * 1024;
 
 // Message types on the wire.
 namespace msg {

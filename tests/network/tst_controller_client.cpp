@@ -184,6 +184,7 @@ private Q_SLOTS:
     void disconnect();
     void hostEndingLinkIsReportedAsDisconnected_data();
     void hostEndingLinkIsReportedAsDisconnected();
+    void oversizedMessageEndsTheLink();
     void softReconnectContinuesNumbering();
     void softReconnectGuards();
     void oneLossStartsOneReconnect();
@@ -495,6 +496,23 @@ void TestControllerClient::hostEndingLinkIsReportedAsDisconnected()
 
     QTRY_COMPARE(log.names, (QStringList{"connecting", "connected", "disconnected"}));
     QCOMPARE(client.lastLossReason().value_or(QString()), QStringLiteral("connection_closed"));
+    QVERIFY(!client.isConnected());
+    QVERIFY(client.canReconnect());
+}
+
+// A host (or anything answering discovery) that sends more than a megabyte at once has ended the
+// link; the controller never holds such a message.
+void TestControllerClient::oversizedMessageEndsTheLink()
+{
+    FakeHost host;
+    ControllerClient client(QStringLiteral("127.0.0.1"), host.port(), kFast);
+    const StatusLog log(client);
+    QVERIFY(connectTo(client).ok);
+
+    host.socket->sendTextMessage(QString(int(kMaxMessageBytes) + 1, QLatin1Char('x')));
+
+    QTRY_COMPARE(log.names.mid(0, 2), (QStringList{"connecting", "connected"}));
+    QTRY_COMPARE(log.names.size(), 3);
     QVERIFY(!client.isConnected());
     QVERIFY(client.canReconnect());
 }
