@@ -93,6 +93,14 @@ public:
             }
         });
         m_helloTimer.start(server->m_options.helloTimeout);
+
+        m_silenceTimer.setSingleShot(true);
+        m_silenceTimer.setInterval(server->m_options.silenceLimit);
+        connect(&m_silenceTimer, &QTimer::timeout, this, [this] {
+            qCInfo(lcHostServer) << "Closing a controller that has been silent too long";
+            if (m_socket)
+                m_socket->abort();
+        });
     }
 
     ~SocketSession() override
@@ -112,6 +120,8 @@ public:
 private:
     void onText(const QString &text)
     {
+        if (m_connection)
+            m_silenceTimer.start();
         QvoMessage message;
         try {
             message = QvoMessage::decode(text);
@@ -177,6 +187,7 @@ private:
             m_socket->sendTextMessage(welcome.toMessage().encode());
         }
         m_helloTimer.stop();
+        m_silenceTimer.start();
         m_connection =
             new ControllerConnection(m_socket, hello.deviceName, hello.platform, sessionId, slot, this);
         m_server->m_onConnected(m_connection);
@@ -208,6 +219,7 @@ private:
     QPointer<QWebSocket> m_socket;
     ControllerConnection *m_connection = nullptr;
     QTimer m_helloTimer;
+    QTimer m_silenceTimer;
     bool m_deciding = false;
     bool m_ended = false;
     bool m_disconnectNotified = false;
@@ -285,6 +297,8 @@ void HostServer::acceptTcpConnections()
             socket->deleteLater();
             continue;
         }
+        // The operating system's own check of a link that has gone quiet, behind the host's.
+        socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
         m_front.append(socket);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { inspectRequest(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

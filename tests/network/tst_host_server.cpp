@@ -3,6 +3,7 @@
 #include "support/run_task.h"
 #include "support/silent_controller.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
@@ -79,6 +80,7 @@ private Q_SLOTS:
     void limitsSocketsWaitingForHello();
     void returnsSlotOfSocketThatLeftWhileDeciding();
     void closeEndsWhenTheSocketGoesWhileWaiting();
+    void closesControllersThatFallSilent();
     void failsToStartOnATakenPort();
     void productionLimits();
     void sessionIdsDifferWithinOneMicrosecond();
@@ -452,6 +454,31 @@ void TestHostServer::closeEndsWhenTheSocketGoesWhileWaiting()
     QVERIFY(!connection);
 }
 
+void TestHostServer::closesControllersThatFallSilent()
+{
+    HostServer::Options options;
+    options.silenceLimit = 300ms;
+    const quint16 port = startServer(options);
+    Client talking, silent;
+    QVERIFY(talking.open(port));
+    talking.send(kHello);
+    QTRY_COMPARE(m_connected.size(), 1);
+    QVERIFY(silent.open(port));
+    silent.send(kHello);
+    QTRY_COMPARE(m_connected.size(), 2);
+
+    // The talking one, welcomed first, pings more often than the limit until the silent one,
+    // welcomed later, has been closed as a lost link.
+    const QDeadlineTimer deadline(5000);
+    while (silent.socket->state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
+        QVERIFY(talking.roundTrip());
+        QTest::qWait(100);
+    }
+    QTRY_COMPARE(m_disconnected.size(), 1);
+    QCOMPARE(m_disconnected.first(), m_connected.at(1));
+    QVERIFY(talking.roundTrip());
+}
+
 void TestHostServer::failsToStartOnATakenPort()
 {
     const quint16 port = startServer();
@@ -477,6 +504,7 @@ void TestHostServer::productionLimits()
 {
     const HostServer::Options options;
     QCOMPARE(options.helloTimeout, 10000ms);
+    QCOMPARE(options.silenceLimit, 12000ms);
     QCOMPARE(options.maxWaitingSockets, 32);
     QCOMPARE(options.maxMessageBytes, quint64(1024 * 1024));
     QCOMPARE(options.bindAddress, QHostAddress(QHostAddress::AnyIPv4));
