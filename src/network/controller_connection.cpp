@@ -34,6 +34,11 @@ void ControllerConnection::handleMessage(const QvoMessage &message)
     try {
         if (message.type == msg::input) {
             auto batch = InputBatchMessage::fromPayload(message.payload);
+            if (batch.events.size() > kMaxEventsPerBatch)
+                throw FormatError(QStringLiteral("%1 events in one batch, more than %2")
+                                      .arg(batch.events.size())
+                                      .arg(kMaxEventsPerBatch)
+                                      .toStdString());
             if (batch.events.isEmpty())
                 return;
             QMetaObject::invokeMethod(

@@ -241,10 +241,18 @@ void TestHostServer::dropsWholeBatchThatDoesNotDecode()
         R"({"type":"input","payload":{"events":[{"target":"gamepad","kind":"button","code":"A","state":"down"},)"
         R"({"target":"gamepad","kind":"tilt"}]}})"));
     client.send(QStringLiteral(R"({"type":"input","payload":{}})"));
+    // More events than any controller sends in one batch: dropped whole, however valid each is.
+    const auto batchOf = [](qsizetype count) {
+        QStringList events(count, QStringLiteral(R"({"target":"mouse","kind":"pointer","dx":1})"));
+        return QStringLiteral(R"({"type":"input","payload":{"events":[%1]}})")
+            .arg(events.join(QLatin1Char(',')));
+    };
+    client.send(batchOf(kMaxEventsPerBatch + 1));
     client.send(QStringLiteral(
         R"({"type":"input","payload":{"events":[{"target":"gamepad","kind":"motion"}]}})"));
+    client.send(batchOf(kMaxEventsPerBatch));
     QVERIFY(client.roundTrip());
-    QTRY_COMPARE(events.size(), 1);
+    QTRY_COMPARE(events.size(), 1 + kMaxEventsPerBatch);
     QCOMPARE(events[0][0].value<InputEvent>().kind, InputKind::motion);
     QCOMPARE(client.socket->state(), QAbstractSocket::ConnectedState);
 }
