@@ -305,7 +305,18 @@ void ControllerClient::flushPendingInputs(bool force)
     // Without a welcome the queue waits; a forced flush still hands it to a socket that is there.
     if (!m_connected && !force)
         return;
-    const QList<InputEvent> batch = coalesceInputs(std::exchange(m_pendingInputs, {}));
+    QList<InputEvent> batch = coalesceInputs(std::exchange(m_pendingInputs, {}));
+    // An event that cannot be encoded (a number that is not finite) is dropped alone; the rest
+    // of the batch still goes.
+    batch.removeIf([](const InputEvent &event) {
+        try {
+            event.toJson();
+            return false;
+        } catch (const FormatError &error) {
+            qCWarning(lcControllerClient) << "Dropped an input event:" << error.what();
+            return true;
+        }
+    });
     if (batch.isEmpty())
         return;
     send(InputBatchMessage{batch}.toMessage(takeSeq()));

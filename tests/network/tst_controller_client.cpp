@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -179,6 +180,7 @@ private Q_SLOTS:
     void answeredPingsKeepIdleLinkAlive();
     void flowingInputReplacesPings();
     void inputIsBatchedPerFlushPeriod();
+    void eventThatCannotBeEncodedIsDroppedAlone();
     void inputBeforeWelcomeIsDropped();
     void disconnect_data();
     void disconnect();
@@ -408,6 +410,23 @@ void TestControllerClient::inputIsBatchedPerFlushPeriod()
     const InputBatchMessage second = InputBatchMessage::fromPayload(host.received[3].payload);
     QCOMPARE(second.events.size(), 2);
     QCOMPARE(second.events[0].code.value_or(QString()), QStringLiteral("B"));
+}
+
+void TestControllerClient::eventThatCannotBeEncodedIsDroppedAlone()
+{
+    FakeHost host;
+    ControllerClient client(QStringLiteral("127.0.0.1"), host.port(), kFast);
+    QVERIFY(connectTo(client).ok);
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("'dy' is not a finite number")));
+    client.sendInput({InputEvent::scroll(InputTarget::mouse, 0, qInf()),
+                      InputEvent::button(QStringLiteral("A"), ButtonState::down)});
+    QTRY_COMPARE(host.types(), (QStringList{"hello", "input"}));
+
+    const InputBatchMessage batch = InputBatchMessage::fromPayload(host.received[1].payload);
+    QCOMPARE(batch.events.size(), 1);
+    QCOMPARE(batch.events[0].code.value_or(QString()), QStringLiteral("A"));
 }
 
 void TestControllerClient::inputBeforeWelcomeIsDropped()
