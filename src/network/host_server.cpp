@@ -45,6 +45,20 @@ bool isWebSocketUpgrade(QByteArrayView head)
     return false;
 }
 
+// Where the request head ends (at its empty line), or -1 while it is incomplete. HTTP asks for
+// CRLF, but tools that write bare LF are common and get their answer too.
+qsizetype requestHeadEnd(QByteArrayView head)
+{
+    for (qsizetype at = head.indexOf('\n'); at >= 0; at = head.indexOf('\n', at + 1)) {
+        qsizetype next = at + 1;
+        if (next < head.size() && head[next] == '\r')
+            ++next;
+        if (next < head.size() && head[next] == '\n')
+            return at;
+    }
+    return -1;
+}
+
 void answerForbidden(QTcpSocket *socket)
 {
     socket->readAll();
@@ -314,7 +328,7 @@ void HostServer::acceptTcpConnections()
 void HostServer::inspectRequest(QTcpSocket *socket)
 {
     const QByteArray head = socket->peek(kMaxRequestHeadBytes);
-    const qsizetype end = head.indexOf("\r\n\r\n");
+    const qsizetype end = requestHeadEnd(head);
     if (end < 0) {
         if (head.size() >= kMaxRequestHeadBytes) {
             m_front.removeAll(socket);

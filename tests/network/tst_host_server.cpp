@@ -74,6 +74,7 @@ private Q_SLOTS:
     void reportsEachEndOnce_data();
     void reportsEachEndOnce();
     void acceptsAnyPath();
+    void answersPlainHttpWith403_data();
     void answersPlainHttpWith403();
     void closesSocketsSendingOversizedMessages();
     void closesSocketsThatNeverSayHello();
@@ -324,13 +325,25 @@ void TestHostServer::acceptsAnyPath()
     QTRY_COMPARE(m_connected.size(), 1);
 }
 
+void TestHostServer::answersPlainHttpWith403_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::newRow("CRLF") << QByteArray("GET /qvo HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QTest::newRow("bare LF") << QByteArray("GET /qvo HTTP/1.1\nHost: 127.0.0.1\n\n");
+    QTest::newRow("no headers, bare LF") << QByteArray("GET / HTTP/1.0\n\n");
+}
+
 void TestHostServer::answersPlainHttpWith403()
 {
-    const quint16 port = startServer();
+    QFETCH(QByteArray, request);
+    HostServer::Options options;
+    // Longer than the test's own limit: only an answer, not the timeout, ends the request.
+    options.helloTimeout = 60s;
+    const quint16 port = startServer(options);
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
     QVERIFY(socket.waitForConnected(5000));
-    socket.write("GET /qvo HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    socket.write(request);
     QByteArray response;
     QTRY_VERIFY_WITH_TIMEOUT((response += socket.readAll(),
                               socket.state() == QAbstractSocket::UnconnectedState),
