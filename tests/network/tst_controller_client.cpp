@@ -4,6 +4,7 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -180,11 +181,13 @@ private Q_SLOTS:
     void answeredPingsKeepIdleLinkAlive();
     void flowingInputReplacesPings();
     void inputIsBatchedPerFlushPeriod();
+    void eventThatCannotBeEncodedIsDroppedAlone();
     void inputBeforeWelcomeIsDropped();
     void disconnect_data();
     void disconnect();
     void hostEndingLinkIsReportedAsDisconnected_data();
     void hostEndingLinkIsReportedAsDisconnected();
+    void oversizedMessageEndsTheLink();
     void softReconnectContinuesNumbering();
     void softReconnectGuards();
     void oneLossStartsOneReconnect();
@@ -410,6 +413,23 @@ void TestControllerClient::inputIsBatchedPerFlushPeriod()
     QCOMPARE(second.events[0].code.value_or(QString()), QStringLiteral("B"));
 }
 
+void TestControllerClient::eventThatCannotBeEncodedIsDroppedAlone()
+{
+    FakeHost host;
+    ControllerClient client(QStringLiteral("127.0.0.1"), host.port(), kFast);
+    QVERIFY(connectTo(client).ok);
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("'dy' is not a finite number")));
+    client.sendInput({InputEvent::scroll(InputTarget::mouse, 0, qInf()),
+                      InputEvent::button(QStringLiteral("A"), ButtonState::down)});
+    QTRY_COMPARE(host.types(), (QStringList{"hello", "input"}));
+
+    const InputBatchMessage batch = InputBatchMessage::fromPayload(host.received[1].payload);
+    QCOMPARE(batch.events.size(), 1);
+    QCOMPARE(batch.events[0].code.value_or(QString()), QStringLiteral("A"));
+}
+
 void TestControllerClient::inputBeforeWelcomeIsDropped()
 {
     FakeHost host;
@@ -496,6 +516,23 @@ void TestControllerClient::hostEndingLinkIsReportedAsDisconnected()
 
     QTRY_COMPARE(log.names, (QStringList{"connecting", "connected", "disconnected"}));
     QCOMPARE(client.lastLossReason().value_or(QString()), QStringLiteral("connection_closed"));
+    QVERIFY(!client.isConnected());
+    QVERIFY(client.canReconnect());
+}
+
+// A host (or anything answering discovery) that sends more than a megabyte at once has ended the
+// link; the controller never holds such a message.
+void TestControllerClient::oversizedMessageEndsTheLink()
+{
+    FakeHost host;
+    ControllerClient client(QStringLiteral("127.0.0.1"), host.port(), kFast);
+    const StatusLog log(client);
+    QVERIFY(connectTo(client).ok);
+
+    host.socket->sendTextMessage(QString(int(kMaxMessageBytes) + 1, QLatin1Char('x')));
+
+    QTRY_COMPARE(log.names.mid(0, 2), (QStringList{"connecting", "connected"}));
+    QTRY_COMPARE(log.names.size(), 3);
     QVERIFY(!client.isConnected());
     QVERIFY(client.canReconnect());
 }

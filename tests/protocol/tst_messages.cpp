@@ -39,6 +39,8 @@ void TestMessages::envelopeDefaults_data()
                                           << qint64(7) << "{}";
     QTest::newRow("other version still decodes") << R"({"v":2,"type":"ping"})" << "ping"
                                                  << qint64(0) << "{}";
+    QTest::newRow("nulls read as absent") << R"({"v":null,"type":"ping","seq":null,"payload":null})"
+                                          << "ping" << qint64(0) << "{}";
 }
 
 void TestMessages::envelopeDefaults()
@@ -66,7 +68,6 @@ void TestMessages::envelopeRejects_data()
     QTest::newRow("seq text") << R"({"type":"ping","seq":"1"})";
     QTest::newRow("v text") << R"({"v":"1","type":"ping"})";
     QTest::newRow("payload array") << R"({"type":"ping","payload":[]})";
-    QTest::newRow("payload null") << R"({"type":"ping","payload":null})";
     QTest::newRow("truncated") << R"({"type":"ping",)";
 }
 
