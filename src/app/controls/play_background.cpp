@@ -4,6 +4,13 @@
 
 namespace qvo {
 
+namespace {
+
+// Near black behind every layout, so the controls stand out whatever the app's brightness.
+constexpr QRgb kPlayBackground = 0xFF080A0C;
+
+} // namespace
+
 PlayBackground::PlayBackground(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
@@ -44,6 +51,7 @@ QString PlayBackground::shell() const
 void PlayBackground::paint(QPainter *painter)
 {
     const QvoThemeTokens tokens = m_theme ? m_theme->tokens() : QvoThemeTokens();
+    painter->fillRect(boundingRect(), QColor::fromRgba(kPlayBackground));
     painter->setRenderHint(QPainter::Antialiasing);
     const QString kind = shell();
     if (kind == u"controller")

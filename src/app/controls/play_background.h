@@ -8,8 +8,8 @@
 
 namespace qvo {
 
-// The body drawn behind a whole layout, chosen by its category: a game console behind a game
-// controller, a remote control behind a media layout, nothing otherwise.
+// What lies behind a whole layout: a near-black ground and, chosen by the layout's category, a
+// game console's body behind a game controller or a remote control's behind a media layout.
 class PlayBackground : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
