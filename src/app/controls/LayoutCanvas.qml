@@ -15,7 +15,7 @@ Item {
         model: canvas.elements
 
         delegate: ControlItem {
-            required property int index
+            required index
             required property string elementId
             required property real xFraction
             required property real yFraction

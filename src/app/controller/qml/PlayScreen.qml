@@ -23,15 +23,19 @@ Page {
         theme: QvoTheme
     }
 
-    Keys.onEscapePressed: screen.model.leave()
-    Keys.onBackPressed: screen.model.leave()
-    Keys.onPressed: event => {
-        if (event.key !== Qt.Key_F11 || !Window.window)
-            return;
-        Window.window.visibility = Window.window.visibility === Window.FullScreen
-            ? screen.visibilityBefore : Window.FullScreen;
-        event.accepted = true;
+    // Window-wide, so they work whichever control was touched last.
+    Shortcut {
+        sequence: "Escape"
+        onActivated: screen.model.leave()
     }
+    Shortcut {
+        sequence: "F11"
+        enabled: screen.Window.window !== null
+        onActivated: screen.Window.window.visibility =
+            screen.Window.window.visibility === Window.FullScreen
+                ? screen.visibilityBefore : Window.FullScreen
+    }
+    Keys.onBackPressed: screen.model.leave()
 
     Component.onCompleted: {
         if (Window.window) {
