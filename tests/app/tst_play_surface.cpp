@@ -7,6 +7,7 @@
 #include "host/host_session_manager.h"
 #include "models/preset_layouts.h"
 #include "platform/wake_lock.h"
+#include "support/fake_acceleration_source.h"
 #include "support/recording_devices.h"
 #include "support/run_task.h"
 
@@ -81,9 +82,11 @@ private Q_SLOTS:
     void mouseDrivesOneControl();
     void linkDropReleasesAndCoversTheControls();
     void escapeLeavesAfterReleasing();
+    void wheelFollowsTilt();
+    void tiltHintWithoutSensor();
 
 private:
-    void open(const QString &presetId);
+    void open(const QString &presetId, bool withSensor = true);
     QQuickItem *control(const QString &elementId) const;
     QPointF scenePoint(const QString &elementId, QPointF fraction) const;
     // Every keyboard and mouse call the host made since the last look, up to a sentinel key tap
@@ -91,6 +94,7 @@ private:
     QStringList settle();
 
     QPointingDevice *m_touch = nullptr;
+    test::FakeAccelerationSource *m_accelerometer = nullptr;
     std::vector<test::RecordingDeviceSet> m_devices;
     std::unique_ptr<HostSessionManager> m_host;
     std::unique_ptr<ControllerClient> m_client;
@@ -142,13 +146,16 @@ void TestPlaySurface::cleanup()
     m_devices.clear();
 }
 
-void TestPlaySurface::open(const QString &presetId)
+void TestPlaySurface::open(const QString &presetId, bool withSensor)
 {
     const QList<ControllerLayout> presets = PresetLayouts::all();
     const auto preset = std::find_if(presets.begin(), presets.end(),
                                      [&](const ControllerLayout &l) { return l.id == presetId; });
     QVERIFY(preset != presets.end());
-    m_model = std::make_unique<PlayScreenModel>(m_client.get(), *preset, m_wakeLock);
+    auto accelerometer = std::make_unique<test::FakeAccelerationSource>(withSensor);
+    m_accelerometer = accelerometer.get();
+    m_model = std::make_unique<PlayScreenModel>(m_client.get(), *preset, m_wakeLock,
+                                                std::move(accelerometer));
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(m_engine.get());
@@ -387,6 +394,42 @@ void TestPlaySurface::escapeLeavesAfterReleasing()
     QCOMPARE(m_devices.front().keyboard->calls().mid(m_keyboardSeen), QStringList{"keyUp KEY_W"});
     m_engine.reset();
     QVERIFY(!m_wakeLock.held);
+}
+
+// The steering wheel preset steers by tilt: each accelerometer sample turns the wheel and reaches
+// the host; the sensor reads only while the screen is shown.
+void TestPlaySurface::wheelFollowsTilt()
+{
+    open(QStringLiteral("preset.steering_wheel"));
+    QCOMPARE(m_accelerometer->starts, 1);
+    // Upright: full lock right, the left stick's X axis held right (D).
+    m_accelerometer->feed(0, -9.81, 0);
+    QCOMPARE(settle(), QStringList{"keyDown KEY_D"});
+    m_accelerometer->feed(0, 0, 9.81);
+    QCOMPARE(settle(), QStringList{"keyUp KEY_D"});
+    m_accelerometer->feed(0, 9.81, 0);
+    QCOMPARE(settle(), QStringList{"keyDown KEY_A"});
+    m_engine.reset();
+    QVERIFY(!m_accelerometer->running());
+}
+
+// Without a motion sensor a tilt-mode wheel stays put and says how to steer it instead.
+void TestPlaySurface::tiltHintWithoutSensor()
+{
+    open(QStringLiteral("preset.steering_wheel"), false);
+    QVERIFY(!m_model->tiltAvailable());
+    QQuickItem *wheel = control(QStringLiteral("wheel"));
+    QVERIFY(wheel);
+    // The hint is drawn in the foreground colour across the bottom of the wheel.
+    const QImage image = m_window->grabWindow();
+    const QRect band = QRectF(wheel->mapToScene(QPointF(0, wheel->height() - 20)),
+                              QSizeF(wheel->width(), 16))
+                           .toRect();
+    int bright = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            bright += qGray(image.pixel(x, y)) > 180;
+    QVERIFY2(bright > 30, qPrintable(QString::number(bright)));
 }
 
 QTEST_MAIN(TestPlaySurface)

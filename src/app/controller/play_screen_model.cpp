@@ -11,10 +11,16 @@ constexpr QRgb kRed = 0xFFF87171;
 } // namespace
 
 PlayScreenModel::PlayScreenModel(ControllerClient *client, const ControllerLayout &layout,
-                                 WakeLock &wakeLock, QObject *parent)
-    : ControlInputSink(parent), m_client(client), m_wakeLock(wakeLock)
+                                 WakeLock &wakeLock,
+                                 std::unique_ptr<AccelerationSource> accelerometer,
+                                 QObject *parent)
+    : ControlInputSink(parent),
+      m_client(client),
+      m_wakeLock(wakeLock),
+      m_sensors(std::move(accelerometer))
 {
     m_elements.setLayout(layout);
+    connect(&m_sensors, &SensorService::tilt, this, &PlayScreenModel::tiltControls);
 }
 
 PlayScreenModel::~PlayScreenModel()
@@ -64,6 +70,7 @@ void PlayScreenModel::close()
 {
     releaseAllControls();
     disconnect(m_statusSubscription);
+    m_sensors.dispose();
     if (m_open) {
         m_open = false;
         m_wakeLock.release();
@@ -93,6 +100,11 @@ void PlayScreenModel::deliver(const QList<InputEvent> &events)
 {
     if (m_status == QvoConnectionState::connected && m_client && !events.isEmpty())
         m_client->sendInput(events);
+}
+
+void PlayScreenModel::controlFollowsTilt()
+{
+    m_sensors.start();
 }
 
 void PlayScreenModel::onStatus(QvoConnectionState state)

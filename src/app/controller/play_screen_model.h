@@ -2,6 +2,7 @@
 
 #include "app/controls/control_input_sink.h"
 #include "app/controls/layout_elements_model.h"
+#include "controller/sensor_service.h"
 #include "models/controller_layout.h"
 #include "network/controller_client.h"
 #include "platform/wake_lock.h"
@@ -34,9 +35,13 @@ class PlayScreenModel : public ControlInputSink {
     Q_PROPERTY(QColor statusColor READ statusColor NOTIFY statusChanged)
     // The link is down: the controls are covered and input is paused.
     Q_PROPERTY(bool overlayShown READ overlayShown NOTIFY statusChanged)
+    // Whether the device can steer by tilt; tilt-mode wheels say so when it cannot.
+    Q_PROPERTY(bool tiltAvailable READ tiltAvailable CONSTANT)
 
 public:
+    // `accelerometer` feeds the screen's tilt-mode wheels, read only while one is shown.
     PlayScreenModel(ControllerClient *client, const ControllerLayout &layout, WakeLock &wakeLock,
+                    std::unique_ptr<AccelerationSource> accelerometer = systemAccelerationSource(),
                     QObject *parent = nullptr);
     ~PlayScreenModel() override;
 
@@ -49,6 +54,7 @@ public:
     QColor statusColor() const;
     bool overlayShown() const;
     QvoConnectionState lastStatus() const { return m_status; }
+    bool tiltAvailable() const { return m_sensors.available(); }
 
     // Once, when the screen is first shown: takes the wake lock, reports the layout to the host
     // and starts following the link.
@@ -62,6 +68,7 @@ public:
 
     // Sent to the client while connected; dropped without notice otherwise.
     void deliver(const QList<InputEvent> &events) override;
+    void controlFollowsTilt() override;
 
 Q_SIGNALS:
     void statusChanged();
@@ -75,6 +82,7 @@ private:
     QPointer<ControllerClient> m_client;
     WakeLock &m_wakeLock;
     LayoutElementsModel m_elements;
+    SensorService m_sensors;
     QvoConnectionState m_status = QvoConnectionState::connected;
     QMetaObject::Connection m_statusSubscription;
     bool m_open = false;

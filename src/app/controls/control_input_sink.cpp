@@ -24,4 +24,13 @@ void ControlInputSink::releaseAllControls()
     }
 }
 
+void ControlInputSink::tiltControls(double value)
+{
+    m_controls.removeAll(nullptr);
+    for (const QPointer<ControlItem> &control : QList(m_controls)) {
+        if (control)
+            control->tilt(value);
+    }
+}
+
 } // namespace qvo

@@ -29,6 +29,11 @@ public:
     void detach(ControlItem *control);
     // Every attached control lets go of what it holds; the resulting events are delivered.
     void releaseAllControls();
+    // Hands one tilt sample (−1…1) to every attached control that follows the device's tilt.
+    void tiltControls(double value);
+    // A control that follows the device's tilt is shown: the sink starts reading the tilt. A sink
+    // without a motion sensor has nothing to start.
+    virtual void controlFollowsTilt() {}
 
 private:
     QList<QPointer<ControlItem>> m_controls;

@@ -61,6 +61,7 @@ void ControlItem::setSink(ControlInputSink *sink)
     m_sink = sink;
     if (m_sink)
         m_sink->attach(this);
+    announceTilt();
     Q_EMIT sinkChanged();
 }
 
@@ -100,6 +101,19 @@ void ControlItem::rebuild()
     m_interpreter = e ? controlKind(e->type()).interpreter(*e, m_model->category()) : nullptr;
     m_paintedRevision = 0;
     refreshLook();
+    announceTilt();
+}
+
+void ControlItem::announceTilt()
+{
+    if (m_sink && m_interpreter && m_interpreter->followsTilt())
+        m_sink->controlFollowsTilt();
+}
+
+void ControlItem::tilt(double value)
+{
+    if (m_interpreter)
+        deliver(m_interpreter->tilt(value, now()));
 }
 
 void ControlItem::refreshLook()

@@ -46,10 +46,10 @@ public:
 
     // Lets go of every point: whatever the control holds goes up through the sink.
     void releaseAll();
-    // The interpreter's state, for the tilt stream of a wheel; null before the element is known.
-    ControlInterpreter *interpreter() const { return m_interpreter.get(); }
-    // Hands events made outside a touch (tilt samples) to the sink, repainting if need be.
-    void deliver(const QList<InputEvent> &events);
+    // One sample of the device's tilt (−1…1), for controls that follow it.
+    void tilt(double value);
+    // What drives the control; null before its element is known.
+    const ControlInterpreter *interpreter() const { return m_interpreter.get(); }
 
     void paint(QPainter *painter) override;
 
@@ -71,6 +71,8 @@ private:
     const ControlElement *element() const;
     void rebuild();
     void refreshLook();
+    void deliver(const QList<InputEvent> &events);
+    void announceTilt();
 
     QPointer<LayoutElementsModel> m_model;
     int m_index = -1;

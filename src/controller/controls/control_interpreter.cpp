@@ -9,6 +9,11 @@ bool ControlInterpreter::takes(QPointF, QSizeF) const
     return true;
 }
 
+QList<InputEvent> ControlInterpreter::tilt(double, qint64)
+{
+    return {};
+}
+
 std::optional<InputTarget> ControlInterpreter::targetOf(const ControlElement &element)
 {
     try {

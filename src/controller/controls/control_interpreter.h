@@ -42,6 +42,10 @@ public:
     // Lets go of every point at once (a cancelled touch, the window losing focus, the screen
     // being left, the link dropping): whatever the control holds goes up.
     virtual QList<InputEvent> releaseAll(qint64 ts) = 0;
+    // Whether the control is steered by the device's tilt, and its answer to one tilt sample
+    // (−1…1); a control that does not follow tilt sends nothing.
+    virtual bool followsTilt() const { return false; }
+    virtual QList<InputEvent> tilt(double value, qint64 ts);
 
     // Changes whenever what the control draws changes, so its item repaints only then.
     quint64 revision() const { return m_revision; }

@@ -29,8 +29,9 @@ public:
     QList<InputEvent> move(int pointId, QPointF pos, QSizeF size, qint64 ts) override;
     QList<InputEvent> release(int pointId, qint64 ts) override;
     QList<InputEvent> releaseAll(qint64 ts) override;
+    bool followsTilt() const override { return m_tiltMode; }
     // One tilt sample (−1…1); sent in tilt mode, ignored by a dragged wheel.
-    QList<InputEvent> tilt(double value, qint64 ts);
+    QList<InputEvent> tilt(double value, qint64 ts) override;
 
     // The last value sent, −1…1.
     double angle() const { return m_angle; }

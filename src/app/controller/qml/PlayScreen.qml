@@ -64,6 +64,7 @@ Page {
         anchors.fill: parent
         elements: screen.model.elements
         sink: screen.model
+        tiltAvailable: screen.model.tiltAvailable
     }
 
     Rectangle {
