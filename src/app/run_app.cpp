@@ -19,10 +19,10 @@ namespace {
 Q_LOGGING_CATEGORY(lcApp, "qvo.app")
 
 // A store that cannot be read leaves the defaults in place rather than no window at all.
-QCoro::Task<> loadPreferences(QvoThemeController &controller)
+void loadPreferences(QvoThemeController &controller)
 {
     try {
-        co_await controller.load();
+        controller.load();
     } catch (const std::exception &error) {
         qCWarning(lcApp) << "Could not read the preferences; starting with the defaults:"
                          << error.what();
@@ -38,7 +38,7 @@ int runApp(QGuiApplication &app, const PlatformServices &services)
 
     QvoThemeController controller(services.preferences);
     // The first frame shows the user's own colours, skin and choices.
-    QCoro::waitFor(loadPreferences(controller));
+    loadPreferences(controller);
 
     ScreenFactory screens;
 

@@ -15,11 +15,12 @@ Q_LOGGING_CATEGORY(lcSettings, "qvo.app.settings")
 constexpr std::array<QRgb, 6> kPalette{0xFF2DD4BF, 0xFF38BDF8, 0xFF818CF8,
                                        0xFFFB7185, 0xFFFBBF24, 0xFF4ADE80};
 
-// The sheet does not wait for the store: the controller has already shown the change.
-QCoro::Task<> logFailure(QCoro::Task<> write)
+// A failed write leaves the change on screen for this run: the controller has already shown it.
+template <typename Write>
+void logFailure(Write write)
 {
     try {
-        co_await std::move(write);
+        write();
     } catch (const std::exception &error) {
         qCWarning(lcSettings) << "Could not store a preference:" << error.what();
     }
@@ -116,31 +117,31 @@ QString SettingsSheetModel::mediaProfile() const
 void SettingsSheetModel::chooseAccent(const QColor &accent)
 {
     if (m_controller)
-        logFailure(m_controller->setAccent(accent));
+        logFailure([&] { m_controller->setAccent(accent); });
 }
 
 void SettingsSheetModel::setControlOpacity(double opacity)
 {
     if (m_controller)
-        logFailure(m_controller->setControlOpacity(opacity));
+        logFailure([&] { m_controller->setControlOpacity(opacity); });
 }
 
 void SettingsSheetModel::choosePlaySkin(const QString &name)
 {
     if (m_controller)
-        logFailure(m_controller->setPlaySkin(QvoPlaySkinId::fromWire(name)));
+        logFailure([&] { m_controller->setPlaySkin(QvoPlaySkinId::fromWire(name)); });
 }
 
 void SettingsSheetModel::setAutoReconnect(bool enabled)
 {
     if (m_controller)
-        logFailure(m_controller->setAutoReconnect(enabled));
+        logFailure([&] { m_controller->setAutoReconnect(enabled); });
 }
 
 void SettingsSheetModel::setMediaProfile(const QString &profile)
 {
     if (m_controller)
-        logFailure(m_controller->setMediaProfile(profile));
+        logFailure([&] { m_controller->setMediaProfile(profile); });
 }
 
 } // namespace qvo

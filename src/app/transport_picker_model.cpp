@@ -32,31 +32,21 @@ void TransportPickerModel::refresh()
         probe();
 }
 
-QCoro::Task<> TransportPickerModel::probe()
+void TransportPickerModel::probe()
 {
     setProbing(true);
     setProbeError({});
-    QPointer<TransportPickerModel> self(this);
-    QString failure;
     try {
-        TransportAvailability availability = co_await m_probe();
-        if (!self || !m_shown)
-            co_return;
         const bool first = !m_availability;
-        m_availability = std::move(availability);
+        m_availability = m_probe();
         m_tiles.setRows(TransportTileListModel::tilesFor(*m_availability));
         m_interfaces.setRows(m_availability->endpoints);
         if (first)
             Q_EMIT hasAvailabilityChanged();
-        setProbing(false);
-        co_return;
     } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+        // The last good availability stays on screen.
+        setProbeError(QString::fromUtf8(error.what()));
     }
-    if (!self || !m_shown)
-        co_return;
-    // The last good availability stays on screen.
-    setProbeError(failure);
     setProbing(false);
 }
 

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>
@@ -35,7 +34,7 @@ class TransportPickerModel : public QObject {
 
 public:
     // Empty: NetworkStatus::probe(). May throw; the error's text is shown.
-    using Probe = std::function<QCoro::Task<TransportAvailability>()>;
+    using Probe = std::function<TransportAvailability()>;
 
     // `title` is the app bar's; `role` the role's word in the heading ("host", "controller").
     TransportPickerModel(QString title, QString role, Probe probe = {}, QObject *parent = nullptr);
@@ -70,7 +69,7 @@ Q_SIGNALS:
     void selected(const QString &kind, const QVariant &availability);
 
 private:
-    QCoro::Task<> probe();
+    void probe();
     void setProbing(bool probing);
     void setProbeError(const QString &error);
 

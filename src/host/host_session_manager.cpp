@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 
 #include <chrono>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcSessions, "qvo.host.sessions")
 
@@ -72,12 +73,19 @@ QCoro::Task<> HostSessionManager::start()
         const quint16 bound = co_await m_server->start();
         if (!self)
             co_return;
-        m_port = bound;
-        m_announcer = std::make_unique<HostAnnouncer>(m_hostName, m_port, m_options.discoveryPort);
+        m_announcer = std::make_unique<HostAnnouncer>(m_hostName, bound, m_options.discoveryPort);
         co_await m_announcer->start();
+        if (!self)
+            co_return;
+        m_port = bound;
     } catch (...) {
-        if (self)
+        // A start that fails leaves nothing accepting: what it bound is let go again, so that
+        // no controller is welcomed and a retry can bind the same ports.
+        if (self) {
+            m_announcer.reset();
+            m_server.reset();
             m_starting = false;
+        }
         throw;
     }
     if (!self)
@@ -94,11 +102,26 @@ QCoro::Task<> HostSessionManager::stop()
         QObject::disconnect(controller.input);
         QObject::disconnect(controller.layout);
     }
+    // Nothing new is welcomed once the stop has begun: the responder goes quiet, and the server
+    // stops listening and drops every socket it has not welcomed yet.
+    if (m_announcer) {
+        m_announcer->stop();
+        m_announcer.reset();
+    }
+    if (m_server)
+        co_await m_server->stop();
+    if (!self)
+        co_return;
+
     // Each close ends a socket, whose end reaches onDisconnected: slots and held input go back.
-    const QList<Controller> controllers = m_controllers;
-    for (const Controller &controller : controllers) {
+    // The closes run side by side, so a stop takes one close grace at most.
+    std::vector<QCoro::Task<>> closes;
+    for (const Controller &controller : std::as_const(m_controllers)) {
         if (controller.connection)
-            co_await controller.connection->close();
+            closes.push_back(controller.connection->close());
+    }
+    for (QCoro::Task<> &close : closes) {
+        co_await close;
         if (!self)
             co_return;
     }
@@ -108,14 +131,6 @@ QCoro::Task<> HostSessionManager::stop()
         devices.releaseHeld();
     m_deviceSets.clear();
 
-    if (m_announcer) {
-        m_announcer->stop();
-        m_announcer.reset();
-    }
-    if (m_server)
-        co_await m_server->stop();
-    if (!self)
-        co_return;
     m_running = false;
     Q_EMIT changed();
 }

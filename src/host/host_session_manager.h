@@ -43,7 +43,7 @@ public:
 
     struct Options {
         quint16 port = kDefaultHostPort;    // 0: any free port
-        quint16 discoveryPort = 45932;      // 0: any free port (tests)
+        quint16 discoveryPort = kDiscoveryPort; // 0: any free port (tests)
         HostServer::Options server;
         PinLimits pinLimits;
         DeviceFactory deviceFactory;        // empty: the system's devices
@@ -58,8 +58,9 @@ public:
     // Binds the server, then the discovery responder; raises SocketError when either port is
     // taken. Does nothing while running.
     QCoro::Task<> start();
-    // Closes every controller (releasing what each held), lets go of the stick keys, and closes
-    // the responder and the server.
+    // Closes the responder and the server first, so nothing is welcomed from then on, then every
+    // controller at once (releasing what each held); done within one close grace (about 2 s)
+    // however the controllers behave.
     QCoro::Task<> stop();
     // A new PIN for new controllers; those connected stay.
     void regeneratePin();

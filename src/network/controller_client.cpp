@@ -87,6 +87,9 @@ QCoro::Task<ConnectResult> ControllerClient::connect(HelloMessage hello)
         co_return failure(QStringLiteral("connect_error: ") + url.errorString());
 
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    // Anything on the network may answer discovery, so the host is not trusted with memory.
+    socket->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
+    socket->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
     const QPointer self(this);
     const bool opened = co_await qCoro(socket).open(url);
     if (!self)
@@ -302,7 +305,18 @@ void ControllerClient::flushPendingInputs(bool force)
     // Without a welcome the queue waits; a forced flush still hands it to a socket that is there.
     if (!m_connected && !force)
         return;
-    const QList<InputEvent> batch = coalesceInputs(std::exchange(m_pendingInputs, {}));
+    QList<InputEvent> batch = coalesceInputs(std::exchange(m_pendingInputs, {}));
+    // An event that cannot be encoded (a number that is not finite) is dropped alone; the rest
+    // of the batch still goes.
+    batch.removeIf([](const InputEvent &event) {
+        try {
+            event.toJson();
+            return false;
+        } catch (const FormatError &error) {
+            qCWarning(lcControllerClient) << "Dropped an input event:" << error.what();
+            return true;
+        }
+    });
     if (batch.isEmpty())
         return;
     send(InputBatchMessage{batch}.toMessage(takeSeq()));

@@ -1,9 +1,10 @@
 #include "network/controller_connection.h"
 
 #include <QLoggingCategory>
+#include <QTimer>
 #include <QWebSocket>
 
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 #include <chrono>
 
@@ -33,6 +34,11 @@ void ControllerConnection::handleMessage(const QvoMessage &message)
     try {
         if (message.type == msg::input) {
             auto batch = InputBatchMessage::fromPayload(message.payload);
+            if (batch.events.size() > kMaxEventsPerBatch)
+                throw FormatError(QStringLiteral("%1 events in one batch, more than %2")
+                                      .arg(batch.events.size())
+                                      .arg(kMaxEventsPerBatch)
+                                      .toStdString());
             if (batch.events.isEmpty())
                 return;
             QMetaObject::invokeMethod(
@@ -77,8 +83,17 @@ QCoro::Task<> ControllerConnection::close()
     socket->close();
     if (!socket || socket->state() == QAbstractSocket::UnconnectedState)
         co_return;
-    const auto done = co_await qCoro(socket.data(), &QWebSocket::disconnected, kCloseGrace);
-    if (!done && socket)
+    // The socket is its session's, which deletes it as soon as it ends, so this waits on nothing
+    // of the socket's: the grace timer belongs to this call, and the socket's end or its
+    // destruction only cuts the wait short.
+    QTimer grace;
+    grace.setSingleShot(true);
+    const auto cutShort = [&grace] { grace.start(0); };
+    connect(socket, &QWebSocket::disconnected, &grace, cutShort);
+    connect(socket, &QObject::destroyed, &grace, cutShort);
+    grace.start(kCloseGrace);
+    co_await grace;
+    if (socket && socket->state() != QAbstractSocket::UnconnectedState)
         socket->abort();
 }
 

@@ -12,6 +12,11 @@ class QWebSocket;
 
 namespace qvo {
 
+// The most events one input batch may carry; a larger batch is dropped whole, like one that does
+// not decode. A controller sends a few dozen per flush period, so only a hostile peer reaches it,
+// and it bounds the work one frame can cause.
+inline constexpr qsizetype kMaxEventsPerBatch = 1000;
+
 // One welcomed controller on the host: decodes its messages into input events and layout
 // reports, answers its pings, and owns its socket.
 //

@@ -27,7 +27,8 @@ QCoro::Task<> HostAnnouncer::start()
     auto socket = std::make_unique<QUdpSocket>();
     // Qt turns broadcast on for every UDP socket it creates, so binding is all there is to do.
     if (!socket->bind(QHostAddress::AnyIPv4, m_discoveryPort))
-        throw SocketError(socket->errorString());
+        throw SocketError::bindFailed(QLatin1String("UDP"), m_discoveryPort, socket->error(),
+                                      socket->errorString());
     connect(socket.get(), &QUdpSocket::readyRead, this, &HostAnnouncer::answerPendingRequests);
     m_socket = std::move(socket);
     co_return;

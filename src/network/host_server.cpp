@@ -45,6 +45,20 @@ bool isWebSocketUpgrade(QByteArrayView head)
     return false;
 }
 
+// Where the request head ends (at its empty line), or -1 while it is incomplete. HTTP asks for
+// CRLF, but tools that write bare LF are common and get their answer too.
+qsizetype requestHeadEnd(QByteArrayView head)
+{
+    for (qsizetype at = head.indexOf('\n'); at >= 0; at = head.indexOf('\n', at + 1)) {
+        qsizetype next = at + 1;
+        if (next < head.size() && head[next] == '\r')
+            ++next;
+        if (next < head.size() && head[next] == '\n')
+            return at;
+    }
+    return -1;
+}
+
 void answerForbidden(QTcpSocket *socket)
 {
     socket->readAll();
@@ -93,6 +107,14 @@ public:
             }
         });
         m_helloTimer.start(server->m_options.helloTimeout);
+
+        m_silenceTimer.setSingleShot(true);
+        m_silenceTimer.setInterval(server->m_options.silenceLimit);
+        connect(&m_silenceTimer, &QTimer::timeout, this, [this] {
+            qCInfo(lcHostServer) << "Closing a controller that has been silent too long";
+            if (m_socket)
+                m_socket->abort();
+        });
     }
 
     ~SocketSession() override
@@ -112,6 +134,8 @@ public:
 private:
     void onText(const QString &text)
     {
+        if (m_connection)
+            m_silenceTimer.start();
         QvoMessage message;
         try {
             message = QvoMessage::decode(text);
@@ -177,6 +201,7 @@ private:
             m_socket->sendTextMessage(welcome.toMessage().encode());
         }
         m_helloTimer.stop();
+        m_silenceTimer.start();
         m_connection =
             new ControllerConnection(m_socket, hello.deviceName, hello.platform, sessionId, slot, this);
         m_server->m_onConnected(m_connection);
@@ -208,6 +233,7 @@ private:
     QPointer<QWebSocket> m_socket;
     ControllerConnection *m_connection = nullptr;
     QTimer m_helloTimer;
+    QTimer m_silenceTimer;
     bool m_deciding = false;
     bool m_ended = false;
     bool m_disconnectNotified = false;
@@ -245,7 +271,8 @@ QCoro::Task<quint16> HostServer::start()
 {
     if (!m_tcp.isListening()) {
         if (!m_tcp.listen(m_options.bindAddress, m_port))
-            throw SocketError(m_tcp.errorString());
+            throw SocketError::bindFailed(QLatin1String("TCP"), m_port, m_tcp.serverError(),
+                                          m_tcp.errorString());
         m_port = m_tcp.serverPort();
     }
     co_return m_port;
@@ -284,6 +311,8 @@ void HostServer::acceptTcpConnections()
             socket->deleteLater();
             continue;
         }
+        // The operating system's own check of a link that has gone quiet, behind the host's.
+        socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
         m_front.append(socket);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { inspectRequest(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -299,7 +328,7 @@ void HostServer::acceptTcpConnections()
 void HostServer::inspectRequest(QTcpSocket *socket)
 {
     const QByteArray head = socket->peek(kMaxRequestHeadBytes);
-    const qsizetype end = head.indexOf("\r\n\r\n");
+    const qsizetype end = requestHeadEnd(head);
     if (end < 0) {
         if (head.size() >= kMaxRequestHeadBytes) {
             m_front.removeAll(socket);

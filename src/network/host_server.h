@@ -45,10 +45,14 @@ public:
         QHostAddress bindAddress = QHostAddress(QHostAddress::AnyIPv4);
         // A socket must be welcomed this long after its TCP connection opened, or it is closed.
         std::chrono::milliseconds helloTimeout{10000};
+        // A welcomed controller from which nothing at all has arrived this long is closed as a
+        // lost link, letting go of what it held: a live controller sends input or its keep-alive
+        // ping at least every 5 s, so only a phone that has left the network stays this quiet.
+        std::chrono::milliseconds silenceLimit{12000};
         // Sockets that have not been welcomed yet, counted separately before and after upgrade.
         int maxWaitingSockets = 32;
         // Largest incoming WebSocket frame and message.
-        quint64 maxMessageBytes = 1024 * 1024;
+        quint64 maxMessageBytes = kMaxMessageBytes;
     };
 
     HostServer(quint16 port, HandshakeHandler onHandshake, ConnectionHandler onConnected,

@@ -187,14 +187,12 @@ std::shared_ptr<const NetworkInterfaceList> NetworkInterfaceList::system()
     return instance;
 }
 
-QCoro::Task<TransportAvailability>
-NetworkStatus::probe(std::shared_ptr<const NetworkInterfaceList> interfaces)
+TransportAvailability NetworkStatus::probe(std::shared_ptr<const NetworkInterfaceList> interfaces)
 {
-    co_return TransportAvailability::fromEndpoints(co_await listEndpoints(std::move(interfaces)));
+    return TransportAvailability::fromEndpoints(listEndpoints(std::move(interfaces)));
 }
 
-QCoro::Task<QList<NetworkEndpoint>>
-NetworkStatus::listEndpoints(std::shared_ptr<const NetworkInterfaceList> interfaces)
+QList<NetworkEndpoint> NetworkStatus::listEndpoints(std::shared_ptr<const NetworkInterfaceList> interfaces)
 {
     QList<NetworkInterfaceAddresses> listed;
     try {
@@ -224,7 +222,7 @@ NetworkStatus::listEndpoints(std::shared_ptr<const NetworkInterfaceList> interfa
     std::stable_sort(
         endpoints.begin(), endpoints.end(),
         [](const NetworkEndpoint &a, const NetworkEndpoint &b) { return a.kind < b.kind; });
-    co_return endpoints;
+    return endpoints;
 }
 
 NetworkKind NetworkStatus::classifyInterface(const QString &name, const QString &address)

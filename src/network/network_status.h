@@ -4,7 +4,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <qcoro/qcorotask.h>
 
 #include <memory>
 #include <optional>
@@ -80,14 +79,14 @@ public:
 class NetworkStatus {
 public:
     // Never fails; with no endpoints both transports are unavailable.
-    static QCoro::Task<TransportAvailability>
+    static TransportAvailability
     probe(std::shared_ptr<const NetworkInterfaceList> interfaces = NetworkInterfaceList::system());
 
     // The usable endpoints, sorted by kind in NetworkKind order, otherwise in the system's order.
     // Loopback addresses, link-local addresses that cannot carry the cable transport and repeats
     // of an address already listed (from any interface) are left out. Never fails: when the
     // system refuses to list its interfaces the result is empty.
-    static QCoro::Task<QList<NetworkEndpoint>> listEndpoints(
+    static QList<NetworkEndpoint> listEndpoints(
         std::shared_ptr<const NetworkInterfaceList> interfaces = NetworkInterfaceList::system());
 
     // The first matching rule decides: an Android tether address is usb whatever the name; then

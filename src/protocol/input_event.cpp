@@ -1,5 +1,7 @@
 #include "protocol/input_event.h"
 
+#include <cmath>
+
 namespace qvo {
 
 namespace {
@@ -70,6 +72,16 @@ InputEvent InputEvent::scroll(InputTarget target, double dx, double dy)
 
 Json InputEvent::toJson() const
 {
+    // JSON has no infinity or NaN, and writing them as null would send something else than
+    // the event: such an event cannot be encoded at all.
+    const auto finite = [](const char *key, const std::optional<double> &number) {
+        if (number && !std::isfinite(*number))
+            throw FormatError(std::string("Input event field '") + key +
+                              "' is not a finite number");
+    };
+    finite("value", value);
+    finite("dx", dx);
+    finite("dy", dy);
     Json object = Json::object();
     object["target"] = std::string_view(toWire(target).data(), size_t(toWire(target).size()));
     object["kind"] = std::string_view(toWire(kind).data(), size_t(toWire(kind).size()));

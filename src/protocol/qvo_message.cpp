@@ -31,20 +31,21 @@ QvoMessage QvoMessage::decodeUtf8(std::string_view utf8)
 
     QvoMessage message;
     message.type = json::requireString(object, "type");
+    // A null reads as an absent field, as it does in every payload.
     const auto v = object.find("v");
-    if (v != object.end()) {
+    if (v != object.end() && !v->is_null()) {
         if (!json::isInteger(*v))
             throw FormatError("Envelope field 'v' must be an integer");
         message.v = int(v->get<qint64>());
     }
     const auto seq = object.find("seq");
-    if (seq != object.end()) {
+    if (seq != object.end() && !seq->is_null()) {
         if (!json::isInteger(*seq))
             throw FormatError("Envelope field 'seq' must be an integer");
         message.seq = seq->get<qint64>();
     }
     const auto payload = object.find("payload");
-    if (payload != object.end()) {
+    if (payload != object.end() && !payload->is_null()) {
         if (!payload->is_object())
             throw FormatError("Envelope field 'payload' must be an object");
         message.payload = std::move(*payload);

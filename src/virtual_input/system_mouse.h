@@ -7,6 +7,10 @@
 
 namespace qvo {
 
+// The most wheel lines one scroll event turns into. A fast fling sends a few lines per event;
+// the limit keeps a hostile amount (1e12 lines) from costing more than a moment of clicks.
+inline constexpr int maxWheelLinesPerScroll = 100;
+
 // The computer's one mouse, which every player slot drives: relative moves, the buttons
 // "MOUSE_LEFT", "MOUSE_RIGHT" and "MOUSE_MIDDLE" (any other code is the middle button) and a
 // vertical wheel. Like the keyboard, it counts who holds which button, so that one player letting

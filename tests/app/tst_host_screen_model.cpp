@@ -1,6 +1,7 @@
 #include "app/host/host_screen_model.h"
 #include "support/model_rows.h"
 #include "support/recording_devices.h"
+#include "qvo_version.h"
 
 #include <QSignalSpy>
 #include <QTimer>
@@ -8,7 +9,6 @@
 #include <QTest>
 #include <QWebSocket>
 
-#include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 
@@ -43,25 +43,16 @@ HostCapabilities blockedMac()
     return capabilities;
 }
 
-// Hands the model whatever network the test sets, when the test lets it through.
-class FakeNetwork : public QObject {
-    Q_OBJECT
-public:
+// Hands the model whatever network the test sets.
+struct FakeNetwork {
     TransportAvailability next;
-    bool held = false;
     int probes = 0;
 
-    QCoro::Task<TransportAvailability> probe()
+    TransportAvailability probe()
     {
         ++probes;
-        if (held)
-            co_await qCoro(this, &FakeNetwork::released);
-        // QCoro moves from a non-const value it returns: hand it a copy.
-        TransportAvailability copy = next;
-        co_return copy;
+        return next;
     }
-Q_SIGNALS:
-    void released();
 };
 
 } // namespace
@@ -78,7 +69,7 @@ private Q_SLOTS:
     void reportsStartFailure();
     void listsControllersWithBadgeAndLayout();
     void readinessPanelOpensSettingsWithoutShell();
-    void lateProbeAfterLeavingChangesNothing();
+    void refreshStopsWithTheScreen();
     void copiesThePairingLink();
 
 private:
@@ -116,7 +107,6 @@ std::unique_ptr<HostScreenModel> TestHostScreenModel::makeModel(TransportKind tr
 void TestHostScreenModel::init()
 {
     m_network.next = availabilityOf({endpoint("192.168.1.20", "wlan0", NetworkKind::wifi)});
-    m_network.held = false;
     m_network.probes = 0;
     m_readiness = HostCapabilities{};
     m_launches.clear();
@@ -228,7 +218,7 @@ void TestHostScreenModel::listsControllersWithBadgeAndLayout()
     socket.sendTextMessage(HelloMessage{.deviceId = "d",
                                         .deviceName = "Pixel 8",
                                         .platform = "android",
-                                        .appVersion = "1.0.0",
+                                        .appVersion = kAppVersion,
                                         .pin = model->pin(),
                                         .capabilities = {}}
                                .toMessage(0)
@@ -276,17 +266,12 @@ void TestHostScreenModel::readinessPanelOpensSettingsWithoutShell()
     QCOMPARE(column(*model->readinessItems(), "showAction"), QStringList{"false"});
 }
 
-void TestHostScreenModel::lateProbeAfterLeavingChangesNothing()
+void TestHostScreenModel::refreshStopsWithTheScreen()
 {
     auto model = makeModel(TransportKind::lan, m_network.next);
-    m_network.held = true;
     model->appear();
     QTRY_VERIFY(m_network.probes >= 1);
-    const QString before = model->preferredKindLabel();
     model->leave();
-    m_network.next = availabilityOf({});
-    Q_EMIT m_network.released();
-    QCOMPARE(model->preferredKindLabel(), before);
     // The refresh timer stopped with the screen.
     const QList<QTimer *> timers = model->findChildren<QTimer *>();
     QVERIFY(!timers.isEmpty());

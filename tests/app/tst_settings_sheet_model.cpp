@@ -1,12 +1,10 @@
 #include "app/settings_sheet_model.h"
 #include "platform/memory_preferences_store.h"
-#include "support/run_task.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace qvo;
-using qvo::test::run;
 
 class TestSettingsSheetModel : public QObject {
     Q_OBJECT

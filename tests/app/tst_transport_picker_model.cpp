@@ -4,7 +4,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <qcoro/qcorosignal.h>
 
 #include <stdexcept>
 
@@ -15,27 +14,19 @@ Q_DECLARE_METATYPE(qvo::NetworkEndpoint)
 
 namespace {
 
-// Answers each probe with `next`, or with an error when `failure` is set, once the test releases
-// it.
-class FakeProbe : public QObject {
-    Q_OBJECT
-public:
+// Answers each probe with `next`, or with an error when `failure` is set.
+struct FakeProbe {
     TransportAvailability next;
     QString failure;
-    bool held = false;
+    int probes = 0;
 
-    QCoro::Task<TransportAvailability> probe()
+    TransportAvailability probe()
     {
-        if (held)
-            co_await qCoro(this, &FakeProbe::released);
+        ++probes;
         if (!failure.isEmpty())
             throw std::runtime_error(failure.toStdString());
-        // QCoro moves from a non-const value it returns: hand it a copy.
-        TransportAvailability copy = next;
-        co_return copy;
+        return next;
     }
-Q_SIGNALS:
-    void released();
 };
 
 TransportAvailability availabilityOf(QList<NetworkEndpoint> endpoints)
@@ -51,17 +42,14 @@ class TestTransportPickerModel : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_probe.next = {};
-        m_probe.failure.clear();
-        m_probe.held = false;
+        m_probe = {};
     }
     void probesOnAppearAndShowsTiles_data();
     void probesOnAppearAndShowsTiles();
     void choosingHintsAndHandsOn_data();
     void choosingHintsAndHandsOn();
-    void refreshIsIgnoredWhileProbing();
+    void refreshProbesOnlyWhileShown();
     void probeErrorKeepsTheLastAvailability();
-    void probeEndingAfterLeavingChangesNothing();
 
 private:
     std::unique_ptr<TransportPickerModel> makeModel(const QString &role = QStringLiteral("host"))
@@ -98,17 +86,15 @@ void TestTransportPickerModel::probesOnAppearAndShowsTiles()
 {
     QFETCH(QList<NetworkEndpoint>, endpoints);
     m_probe.next = availabilityOf(endpoints);
-    m_probe.held = true;
     auto model = makeModel(QStringLiteral("controller"));
     QCOMPARE(model->heading(), QStringLiteral("How will this controller connect?"));
     QVERIFY(model->isProbing());
+    QVERIFY(!model->hasAvailability());
     QCOMPARE(model->tiles()->rowCount(), 0);
 
     model->appear();
-    QVERIFY(model->isProbing());
-    QVERIFY(!model->hasAvailability());
-    Q_EMIT m_probe.released();
-    QTRY_VERIFY(!model->isProbing());
+    QVERIFY(!model->isProbing());
+    QVERIFY(model->hasAvailability());
 
     const TransportTileListModel &tiles = *model->tiles();
     QCOMPARE(column(tiles, "kind"), (QStringList{"lan", "cable", "bluetooth"}));
@@ -158,7 +144,7 @@ void TestTransportPickerModel::choosingHintsAndHandsOn()
     QSignalSpy hints(model.get(), &TransportPickerModel::hint);
     QSignalSpy selected(model.get(), &TransportPickerModel::selected);
     model->appear();
-    QTRY_VERIFY(model->hasAvailability());
+    QVERIFY(model->hasAvailability());
 
     model->choose(kind);
     QCOMPARE(hints.size(), hint.isEmpty() ? 0 : 1);
@@ -171,25 +157,22 @@ void TestTransportPickerModel::choosingHintsAndHandsOn()
     }
 }
 
-void TestTransportPickerModel::refreshIsIgnoredWhileProbing()
+void TestTransportPickerModel::refreshProbesOnlyWhileShown()
 {
-    m_probe.held = true;
-    int probes = 0;
-    auto counting = std::make_unique<TransportPickerModel>(
-        QStringLiteral("Host transport"), QStringLiteral("host"), [this, &probes] {
-            ++probes;
-            return m_probe.probe();
-        });
-    counting->appear();
-    counting->refresh();
-    QCOMPARE(probes, 1);
-    Q_EMIT m_probe.released();
-    QTRY_VERIFY(!counting->isProbing());
-    counting->refresh();
-    QCOMPARE(probes, 2);
-    QVERIFY(counting->isProbing());
-    Q_EMIT m_probe.released();
-    QTRY_VERIFY(!counting->isProbing());
+    auto model = makeModel();
+    model->refresh();
+    QCOMPARE(m_probe.probes, 0);
+    model->appear();
+    QCOMPARE(m_probe.probes, 1);
+
+    m_probe.next = availabilityOf({{"192.168.1.20", "wlan0", NetworkKind::wifi}});
+    model->refresh();
+    QCOMPARE(m_probe.probes, 2);
+    QCOMPARE(column(*model->interfaces(), "address"), QStringList{"192.168.1.20"});
+
+    model->leave();
+    model->refresh();
+    QCOMPARE(m_probe.probes, 2);
 }
 
 void TestTransportPickerModel::probeErrorKeepsTheLastAvailability()
@@ -197,34 +180,15 @@ void TestTransportPickerModel::probeErrorKeepsTheLastAvailability()
     m_probe.next = availabilityOf({{"192.168.1.20", "wlan0", NetworkKind::wifi}});
     auto model = makeModel();
     model->appear();
-    QTRY_VERIFY(model->hasAvailability());
 
     m_probe.failure = QStringLiteral("interfaces unavailable");
-    m_probe.held = true;
     model->refresh();
-    QVERIFY(model->probeError().isEmpty());
-    Q_EMIT m_probe.released();
-    QTRY_VERIFY(!model->isProbing());
     QCOMPARE(model->probeError(), QStringLiteral("interfaces unavailable"));
     QCOMPARE(column(*model->interfaces(), "address"), QStringList{"192.168.1.20"});
 
     m_probe.failure.clear();
     model->refresh();
     QVERIFY(model->probeError().isEmpty());
-}
-
-void TestTransportPickerModel::probeEndingAfterLeavingChangesNothing()
-{
-    m_probe.held = true;
-    auto model = makeModel();
-    model->appear();
-    QSignalSpy probing(model.get(), &TransportPickerModel::probingChanged);
-    QSignalSpy availability(model.get(), &TransportPickerModel::hasAvailabilityChanged);
-    model->leave();
-    Q_EMIT m_probe.released();
-    QVERIFY(!model->hasAvailability());
-    QCOMPARE(probing.size(), 0);
-    QCOMPARE(availability.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestTransportPickerModel)

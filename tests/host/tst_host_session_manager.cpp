@@ -2,6 +2,7 @@
 #include "support/loopback_controller.h"
 #include "support/recording_devices.h"
 #include "support/run_task.h"
+#include "support/silent_controller.h"
 
 #include <QNetworkDatagram>
 #include <QRegularExpression>
@@ -71,10 +72,10 @@ private Q_SLOTS:
     void listsControllersWithTheirLayouts();
     void restartsOnTheSamePortWithTheSamePin();
     void failsToStartOnATakenPort();
+    void stopEndsInTimeAndWelcomesNobodyMeanwhile();
+    void failedStartLeavesNothingAccepting();
 
     void wrongPinsMakeTheAddressWait();
-    void waitDoublesUpToItsLimit();
-    void tooManyWrongPinsCloseTheHostForAWhile();
     void defaultPinLimits();
 
     void releasesWhatTheControllerHeld_data();
@@ -340,7 +341,8 @@ void TstHostSessionManager::failsToStartOnATakenPort()
     options.deviceFactory = deviceFactory();
     m_manager = std::make_unique<HostSessionManager>(options);
     QSignalSpy changed(m_manager.get(), &HostSessionManager::changed);
-    QVERIFY(!test::errorText(m_manager->start()).isEmpty());
+    QCOMPARE(test::errorText(m_manager->start()),
+             QStringLiteral("TCP port %1 is in use").arg(options.port));
     QVERIFY(!m_manager->isRunning());
     QVERIFY(changed.isEmpty());
 
@@ -349,6 +351,66 @@ void TstHostSessionManager::failsToStartOnATakenPort()
     QVERIFY(m_manager->isRunning());
     LoopbackController controller(options.port);
     QCOMPARE(controller.join(m_manager->pin()), "welcome slot 0");
+}
+
+// A controller that has left the network with the host's answers piled up unread: the stop
+// waits for it at most its close grace, and a hello arriving meanwhile is not welcomed.
+void TstHostSessionManager::stopEndsInTimeAndWelcomesNobodyMeanwhile()
+{
+    const quint16 port = startHost();
+    test::SilentController gone;
+    QVERIFY(gone.join(port, host().pin()));
+    QTRY_COMPARE(slotsListed(), QList<int>{0});
+    gone.floodWithPings(120000);
+    QTRY_VERIFY_WITH_TIMEOUT(gone.socket.bytesToWrite() == 0, 20000);
+    LoopbackController late(port);
+    late.socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/qvo").arg(port)));
+    QTRY_COMPARE(late.socket.state(), QAbstractSocket::ConnectedState);
+
+    QCoro::Task<> stopping = host().stop();
+    late.send(HelloMessage{.deviceId = QStringLiteral("late"),
+                           .deviceName = QStringLiteral("Late"),
+                           .platform = QStringLiteral("android"),
+                           .appVersion = QStringLiteral("1.0.0"),
+                           .pin = host().pin(),
+                           .capabilities = {}}
+                  .toMessage(0));
+    QVERIFY(QTest::qWaitFor([&] { return stopping.isReady(); }, 5000));
+    QVERIFY(late.waitForClose());
+    QVERIFY(late.received.isEmpty());
+    QVERIFY(!host().isRunning());
+    QVERIFY(host().connectedControllers().isEmpty());
+}
+
+// The server binds before the discovery responder; when the responder's port is taken, the
+// server must not stay behind, welcoming controllers of a host that says it did not start.
+void TstHostSessionManager::failedStartLeavesNothingAccepting()
+{
+    QUdpSocket taken;
+    QVERIFY(taken.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    HostSessionManager::Options options;
+    options.port = port;
+    options.discoveryPort = taken.localPort();
+    options.server.bindAddress = QHostAddress::LocalHost;
+    options.deviceFactory = deviceFactory();
+    m_manager = std::make_unique<HostSessionManager>(options);
+
+    QCOMPARE(test::errorText(m_manager->start()),
+             QStringLiteral("UDP port %1 is in use").arg(taken.localPort()));
+    QVERIFY(!m_manager->isRunning());
+    LoopbackController refused(port);
+    QCOMPARE(refused.join(m_manager->pin()), "no connection");
+
+    taken.close();
+    test::run(m_manager->start());
+    LoopbackController welcomed(port);
+    QCOMPARE(welcomed.join(m_manager->pin()), "welcome slot 0");
 }
 
 void TstHostSessionManager::wrongPinsMakeTheAddressWait()
@@ -376,53 +438,6 @@ void TstHostSessionManager::wrongPinsMakeTheAddressWait()
     QCOMPARE(join(pin), "welcome slot 1");
 }
 
-void TstHostSessionManager::waitDoublesUpToItsLimit()
-{
-    const PinLimits limits{.freeFailuresPerAddress = 3,
-                           .firstBackoff = 100ms,
-                           .maxBackoff = 400ms,
-                           .maxFailuresPerWindow = 100,
-                           .hostWindow = 1000ms};
-    startHost(limits);
-    const QString pin = host().pin();
-    for (int i = 0; i < 3; ++i)
-        QCOMPARE(join(wrongPin(pin)), "reject bad_pin");
-
-    for (const qint64 wait : {100, 200, 400, 400}) {
-        m_nowMs += wait - 1;
-        QVERIFY2(join(pin) == "reject bad_pin", qPrintable(QStringLiteral("wait %1").arg(wait)));
-        m_nowMs += 1;
-        QCOMPARE(join(wrongPin(pin)), "reject bad_pin"); // compared, and counted
-    }
-    m_nowMs += 400;
-    QCOMPARE(join(pin), "welcome slot 0");
-}
-
-void TstHostSessionManager::tooManyWrongPinsCloseTheHostForAWhile()
-{
-    const PinLimits limits{.freeFailuresPerAddress = 1000,
-                           .firstBackoff = 100ms,
-                           .maxBackoff = 400ms,
-                           .maxFailuresPerWindow = 10,
-                           .hostWindow = 1000ms};
-    startHost(limits);
-    const QString pin = host().pin();
-    const qint64 firstFailure = m_nowMs;
-    for (int i = 0; i < 10; ++i) {
-        QCOMPARE(join(wrongPin(pin)), "reject bad_pin");
-        m_nowMs += 50;
-    }
-    m_nowMs = firstFailure + 999;
-    QCOMPARE(join(pin), "reject bad_pin");
-    // The first failure leaves the window: one more hello may be compared.
-    m_nowMs = firstFailure + 1000;
-    QCOMPARE(join(pin), "welcome slot 0");
-    QCOMPARE(join(wrongPin(pin)), "reject bad_pin");
-    QCOMPARE(join(pin), "reject bad_pin");
-}
-
-// A manager left to its defaults applies the production limits (pinned in full by the limiter's
-// own test): three free wrong PINs, then two seconds to wait.
 void TstHostSessionManager::defaultPinLimits()
 {
     startHost();
@@ -508,8 +523,9 @@ void TstHostSessionManager::keyHeldByTwoControllersOutlivesOneDrop()
 void TstHostSessionManager::inputStillInFlightWhenTheLinkEndsIsNotLeftHeld()
 {
     const quint16 port = startHost();
-    LoopbackController controller(port);
+    LoopbackController controller(port), other(port);
     QCOMPARE(controller.join(host().pin()), "welcome slot 0");
+    QCOMPARE(other.join(host().pin()), "welcome slot 1");
 
     // The last batch and the goodbye reach the host together: the link ends before the batch's
     // events are delivered, and none of them may press anything after the release.
@@ -517,8 +533,9 @@ void TstHostSessionManager::inputStillInFlightWhenTheLinkEndsIsNotLeftHeld()
         {key(QStringLiteral("KEY_W"), ButtonState::down),
          InputEvent::button(QStringLiteral("MOUSE_RIGHT"), ButtonState::down, InputTarget::mouse)});
     controller.send(disconnectMessage());
-    QTRY_VERIFY(host().connectedControllers().isEmpty());
-    QTest::qWait(100);
+    QTRY_COMPARE(slotsListed(), QList<int>{1});
+    // Whatever the host still had to deliver from the dropped link has been delivered by now.
+    QVERIFY(other.roundTrip());
 
     QVERIFY2(keyboard().heldKeys().isEmpty(), qPrintable(keyboard().calls().join(", ")));
     QVERIFY2(mouse().heldButtons().isEmpty(), qPrintable(mouse().calls().join(", ")));

@@ -1,8 +1,10 @@
 #include "network/controller_client.h"
+#include "qvo_version.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -23,7 +25,7 @@ HelloMessage testHello()
         .deviceId = QStringLiteral("5f0c1a52-1d1e-4c53-9c1c-0b8f6f1d2e3a"),
         .deviceName = QStringLiteral("Test phone"),
         .platform = QStringLiteral("linux"),
-        .appVersion = QStringLiteral("1.0.0"),
+        .appVersion = kAppVersion,
         .pin = QStringLiteral("123456"),
         .capabilities = {.gyroscope = true, .accelerometer = true, .haptics = true}};
 }
@@ -179,11 +181,13 @@ private Q_SLOTS:
     void answeredPingsKeepIdleLinkAlive();
     void flowingInputReplacesPings();
     void inputIsBatchedPerFlushPeriod();
+    void eventThatCannotBeEncodedIsDroppedAlone();
     void inputBeforeWelcomeIsDropped();
     void disconnect_data();
     void disconnect();
     void hostEndingLinkIsReportedAsDisconnected_data();
     void hostEndingLinkIsReportedAsDisconnected();
+    void oversizedMessageEndsTheLink();
     void softReconnectContinuesNumbering();
     void softReconnectGuards();
     void oneLossStartsOneReconnect();
@@ -409,6 +413,23 @@ void TestControllerClient::inputIsBatchedPerFlushPeriod()
     QCOMPARE(second.events[0].code.value_or(QString()), QStringLiteral("B"));
 }
 
+void TestControllerClient::eventThatCannotBeEncodedIsDroppedAlone()
+{
+    FakeHost host;
+    ControllerClient client(QStringLiteral("127.0.0.1"), host.port(), kFast);
+    QVERIFY(connectTo(client).ok);
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("'dy' is not a finite number")));
+    client.sendInput({InputEvent::scroll(InputTarget::mouse, 0, qInf()),
+                      InputEvent::button(QStringLiteral("A"), ButtonState::down)});
+    QTRY_COMPARE(host.types(), (QStringList{"hello", "input"}));
+
+    const InputBatchMessage batch = InputBatchMessage::fromPayload(host.received[1].payload);
+    QCOMPARE(batch.events.size(), 1);
+    QCOMPARE(batch.events[0].code.value_or(QString()), QStringLiteral("A"));
+}
+
 void TestControllerClient::inputBeforeWelcomeIsDropped()
 {
     FakeHost host;
@@ -495,6 +516,23 @@ void TestControllerClient::hostEndingLinkIsReportedAsDisconnected()
 
     QTRY_COMPARE(log.names, (QStringList{"connecting", "connected", "disconnected"}));
     QCOMPARE(client.lastLossReason().value_or(QString()), QStringLiteral("connection_closed"));
+    QVERIFY(!client.isConnected());
+    QVERIFY(client.canReconnect());
+}
+
+// A host (or anything answering discovery) that sends more than a megabyte at once has ended the
+// link; the controller never holds such a message.
+void TestControllerClient::oversizedMessageEndsTheLink()
+{
+    FakeHost host;
+    ControllerClient client(QStringLiteral("127.0.0.1"), host.port(), kFast);
+    const StatusLog log(client);
+    QVERIFY(connectTo(client).ok);
+
+    host.socket->sendTextMessage(QString(int(kMaxMessageBytes) + 1, QLatin1Char('x')));
+
+    QTRY_COMPARE(log.names.mid(0, 2), (QStringList{"connecting", "connected"}));
+    QTRY_COMPARE(log.names.size(), 3);
     QVERIFY(!client.isConnected());
     QVERIFY(client.canReconnect());
 }

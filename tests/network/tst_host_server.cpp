@@ -1,7 +1,9 @@
 #include "network/host_server.h"
 #include "network/socket_error.h"
 #include "support/run_task.h"
+#include "support/silent_controller.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
@@ -18,7 +20,7 @@ namespace {
 
 const QString kHello = QStringLiteral(
     R"({"v":1,"type":"hello","seq":0,"payload":{"deviceId":"dev-1","deviceName":"Pixel 8",)"
-    R"("platform":"android","appVersion":"1.0.0","pin":"123456","capabilities":{}}})");
+    R"("platform":"android","appVersion":"2.4.1","pin":"123456","capabilities":{}}})");
 
 // Lets a test hold the host's decision open until it says so.
 class Gate : public QObject {
@@ -42,6 +44,15 @@ struct Client {
         return connected.wait(5000);
     }
     void send(const QString &text) { socket->sendTextMessage(text); }
+    // A ping, answered once the host has handled everything sent before it (a welcomed socket's
+    // frames are handled in order): the sentinel that shows something did not happen.
+    bool roundTrip()
+    {
+        static qint64 seq = 1000;
+        const QString pong = QStringLiteral(R"({"v":1,"type":"pong","seq":%1,"payload":{}})").arg(++seq);
+        send(QStringLiteral(R"({"v":1,"type":"ping","seq":%1,"payload":{}})").arg(seq));
+        return QTest::qWaitFor([&] { return received.contains(pong); }, 5000);
+    }
 };
 
 } // namespace
@@ -63,11 +74,14 @@ private Q_SLOTS:
     void reportsEachEndOnce_data();
     void reportsEachEndOnce();
     void acceptsAnyPath();
+    void answersPlainHttpWith403_data();
     void answersPlainHttpWith403();
     void closesSocketsSendingOversizedMessages();
     void closesSocketsThatNeverSayHello();
     void limitsSocketsWaitingForHello();
     void returnsSlotOfSocketThatLeftWhileDeciding();
+    void closeEndsWhenTheSocketGoesWhileWaiting();
+    void closesControllersThatFallSilent();
     void failsToStartOnATakenPort();
     void productionLimits();
     void sessionIdsDifferWithinOneMicrosecond();
@@ -168,13 +182,11 @@ void TestHostServer::ignoresEverythingBeforeAValidHello()
     client.send(QStringLiteral("not json"));
     client.send(QStringLiteral(R"({"type":"input","payload":{"events":[]}})"));
     client.send(QStringLiteral(R"({"type":"hello","payload":{"deviceId":"x"}})"));
-    QTest::qWait(200);
-    QVERIFY(client.received.isEmpty());
-    QVERIFY(m_hellos.isEmpty());
-    QCOMPARE(client.socket->state(), QAbstractSocket::ConnectedState);
 
+    // The valid hello that follows is the first and only one the host considers and answers.
     client.send(kHello);
     QTRY_COMPARE(client.received.size(), 1);
+    QCOMPARE(m_hellos.size(), 1);
     QVERIFY(client.received.first().contains(QLatin1String(R"("type":"welcome")")));
 }
 
@@ -183,11 +195,11 @@ void TestHostServer::answersPingsOnlyAfterWelcome()
     Client client;
     QVERIFY(client.open(startServer()));
     client.send(QStringLiteral(R"({"type":"ping"})"));
-    QTest::qWait(200);
-    QVERIFY(client.received.isEmpty());
 
+    // The welcome comes first and alone: the early ping had no answer.
     client.send(kHello);
     QTRY_COMPARE(client.received.size(), 1);
+    QVERIFY(client.received.first().contains(QLatin1String(R"("type":"welcome")")));
     client.send(QStringLiteral(R"({"type":"ping"})"));
     client.send(QStringLiteral(R"({"v":1,"type":"ping","seq":41,"payload":{}})"));
     QTRY_COMPARE(client.received.size(), 3);
@@ -230,11 +242,18 @@ void TestHostServer::dropsWholeBatchThatDoesNotDecode()
         R"({"type":"input","payload":{"events":[{"target":"gamepad","kind":"button","code":"A","state":"down"},)"
         R"({"target":"gamepad","kind":"tilt"}]}})"));
     client.send(QStringLiteral(R"({"type":"input","payload":{}})"));
+    // More events than any controller sends in one batch: dropped whole, however valid each is.
+    const auto batchOf = [](qsizetype count) {
+        QStringList events(count, QStringLiteral(R"({"target":"mouse","kind":"pointer","dx":1})"));
+        return QStringLiteral(R"({"type":"input","payload":{"events":[%1]}})")
+            .arg(events.join(QLatin1Char(',')));
+    };
+    client.send(batchOf(kMaxEventsPerBatch + 1));
     client.send(QStringLiteral(
         R"({"type":"input","payload":{"events":[{"target":"gamepad","kind":"motion"}]}})"));
-    QTRY_COMPARE(events.size(), 1);
-    QTest::qWait(100);
-    QCOMPARE(events.size(), 1);
+    client.send(batchOf(kMaxEventsPerBatch));
+    QVERIFY(client.roundTrip());
+    QTRY_COMPARE(events.size(), 1 + kMaxEventsPerBatch);
     QCOMPARE(events[0][0].value<InputEvent>().kind, InputKind::motion);
     QCOMPARE(client.socket->state(), QAbstractSocket::ConnectedState);
 }
@@ -248,16 +267,16 @@ void TestHostServer::welcomesASocketAtMostOnce()
     client.send(kHello);
     client.send(kHello);
     QTRY_COMPARE(m_hellos.size(), 1);
-    QTest::qWait(100);
-    QCOMPARE(m_hellos.size(), 1);
     Q_EMIT gate.opened();
     QTRY_COMPARE(client.received.size(), 1);
+    QVERIFY(client.roundTrip());
+    QCOMPARE(m_hellos.size(), 1);
 
     // A hello on a welcomed socket is ignored too: same slot, same session.
     m_gate = nullptr;
     client.send(kHello);
-    QTest::qWait(200);
-    QCOMPARE(client.received.size(), 1);
+    QVERIFY(client.roundTrip());
+    QCOMPARE(client.received.size(), 3); // the welcome and two pongs
     QCOMPARE(m_connected.size(), 1);
     QCOMPARE(m_hellos.size(), 1);
 }
@@ -274,7 +293,8 @@ void TestHostServer::reportsEachEndOnce()
 {
     QFETCH(QString, how);
     Client client;
-    QVERIFY(client.open(startServer()));
+    const quint16 port = startServer();
+    QVERIFY(client.open(port));
     client.send(kHello);
     QTRY_COMPARE(m_connected.size(), 1);
 
@@ -288,7 +308,12 @@ void TestHostServer::reportsEachEndOnce()
     }
     QTRY_COMPARE(m_disconnected.size(), 1);
     QCOMPARE(m_disconnected.first(), m_connected.first());
-    QTest::qWait(100);
+    // A whole handshake of another controller later, the end is still reported once.
+    Client next;
+    QVERIFY(next.open(port));
+    next.send(kHello);
+    QTRY_COMPARE(m_connected.size(), 2);
+    QVERIFY(next.roundTrip());
     QCOMPARE(m_disconnected.size(), 1);
 }
 
@@ -300,13 +325,25 @@ void TestHostServer::acceptsAnyPath()
     QTRY_COMPARE(m_connected.size(), 1);
 }
 
+void TestHostServer::answersPlainHttpWith403_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::newRow("CRLF") << QByteArray("GET /qvo HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QTest::newRow("bare LF") << QByteArray("GET /qvo HTTP/1.1\nHost: 127.0.0.1\n\n");
+    QTest::newRow("no headers, bare LF") << QByteArray("GET / HTTP/1.0\n\n");
+}
+
 void TestHostServer::answersPlainHttpWith403()
 {
-    const quint16 port = startServer();
+    QFETCH(QByteArray, request);
+    HostServer::Options options;
+    // Longer than the test's own limit: only an answer, not the timeout, ends the request.
+    options.helloTimeout = 60s;
+    const quint16 port = startServer(options);
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
     QVERIFY(socket.waitForConnected(5000));
-    socket.write("GET /qvo HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    socket.write(request);
     QByteArray response;
     QTRY_VERIFY_WITH_TIMEOUT((response += socket.readAll(),
                               socket.state() == QAbstractSocket::UnconnectedState),
@@ -362,8 +399,14 @@ void TestHostServer::closesSocketsThatNeverSayHello()
     QVERIFY(welcomed.open(port));
     welcomed.send(kHello);
     QVERIFY(silent.disconnected->wait(3000));
-    QTest::qWait(400);
+    // A silent socket opened after the welcome is dropped later than the welcomed one's hello
+    // time would have run out.
+    QTRY_COMPARE(welcomed.received.size(), 1);
+    Client later;
+    QVERIFY(later.open(port));
+    QVERIFY(later.disconnected->wait(3000));
     QCOMPARE(welcomed.socket->state(), QAbstractSocket::ConnectedState);
+    QVERIFY(welcomed.roundTrip());
 
     // A raw TCP connection that never finishes its request is dropped too.
     QTcpSocket raw;
@@ -390,8 +433,8 @@ void TestHostServer::limitsSocketsWaitingForHello()
     QTRY_COMPARE(m_connected.size(), 1);
     Client fourth;
     QVERIFY(fourth.open(port));
-    QTest::qWait(100);
-    QCOMPARE(fourth.socket->state(), QAbstractSocket::ConnectedState);
+    fourth.send(kHello);
+    QTRY_COMPARE(m_connected.size(), 2);
 }
 
 void TestHostServer::returnsSlotOfSocketThatLeftWhileDeciding()
@@ -407,6 +450,54 @@ void TestHostServer::returnsSlotOfSocketThatLeftWhileDeciding()
     Q_EMIT gate.opened();
     QTRY_COMPARE(m_connected.size(), 1);
     QTRY_COMPARE(m_disconnected.size(), 1);
+}
+
+// The socket belongs to its session, which may delete it while the connection's close waits for
+// the peer's answer; the close must end then, not wait for ever.
+void TestHostServer::closeEndsWhenTheSocketGoesWhileWaiting()
+{
+    test::SilentController peer;
+    QVERIFY(peer.join(startServer(), QStringLiteral("123456")));
+    QTRY_COMPARE(m_connected.size(), 1);
+    QPointer<ControllerConnection> connection = m_connected.first();
+    // Pongs pile up on the host, far beyond what the system takes at once: the host's socket
+    // then stays closing after close() until they drain.
+    peer.floodWithPings(120000);
+    QTRY_VERIFY_WITH_TIMEOUT(peer.socket.bytesToWrite() == 0, 20000);
+    const auto *hostSocket = connection->parent()->findChild<QWebSocket *>();
+    QTRY_VERIFY_WITH_TIMEOUT(hostSocket->bytesToWrite() > 2'000'000, 20000);
+
+    QCoro::Task<> closing = connection->close(); // the peer never answers the close frame
+    QVERIFY(!closing.isReady());
+    delete connection->parent(); // as the session does once its socket has ended
+
+    QVERIFY(QTest::qWaitFor([&] { return closing.isReady(); }, 1000));
+    QVERIFY(!connection);
+}
+
+void TestHostServer::closesControllersThatFallSilent()
+{
+    HostServer::Options options;
+    options.silenceLimit = 300ms;
+    const quint16 port = startServer(options);
+    Client talking, silent;
+    QVERIFY(talking.open(port));
+    talking.send(kHello);
+    QTRY_COMPARE(m_connected.size(), 1);
+    QVERIFY(silent.open(port));
+    silent.send(kHello);
+    QTRY_COMPARE(m_connected.size(), 2);
+
+    // The talking one, welcomed first, pings more often than the limit until the silent one,
+    // welcomed later, has been closed as a lost link.
+    const QDeadlineTimer deadline(5000);
+    while (silent.socket->state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
+        QVERIFY(talking.roundTrip());
+        QTest::qWait(100);
+    }
+    QTRY_COMPARE(m_disconnected.size(), 1);
+    QCOMPARE(m_disconnected.first(), m_connected.at(1));
+    QVERIFY(talking.roundTrip());
 }
 
 void TestHostServer::failsToStartOnATakenPort()
@@ -434,6 +525,7 @@ void TestHostServer::productionLimits()
 {
     const HostServer::Options options;
     QCOMPARE(options.helloTimeout, 10000ms);
+    QCOMPARE(options.silenceLimit, 12000ms);
     QCOMPARE(options.maxWaitingSockets, 32);
     QCOMPARE(options.maxMessageBytes, quint64(1024 * 1024));
     QCOMPARE(options.bindAddress, QHostAddress(QHostAddress::AnyIPv4));

@@ -159,6 +159,9 @@ void TstX11Input::pointerMovesByExactlyTheDelta_data()
     QTest::newRow("moves add up") << QList<QPointF>{{5, 5}, {-2, 3}, {10, 0}} << QPoint(13, 8);
     QTest::newRow("fractions carried over")
         << QList<QPointF>{{0.4, -0.3}, {0.4, -0.3}, {0.4, -0.3}, {0.4, -0.3}} << QPoint(2, -1);
+    // Beyond what XTest's 16-bit fields carry: still the right way, up to the screen's edge.
+    QTest::newRow("huge move right") << QList<QPointF>{{40000, 0}} << QPoint(639, 0);
+    QTest::newRow("huge move up") << QList<QPointF>{{0, -1e12}} << QPoint(0, -512);
 }
 
 void TstX11Input::pointerMovesByExactlyTheDelta()
@@ -204,6 +207,8 @@ void TstX11Input::scrollClicksTheWheel_data()
     QTest::newRow("down, rounded half away") << QList<double>{-2.5} << QList<unsigned>{5, 5, 5};
     QTest::newRow("less than half a line clicks nothing")
         << QList<double>{0.4, -0.4, -1.0} << QList<unsigned>{5};
+    QTest::newRow("fractions carried over") << QList<double>{0.4, 0.4} << QList<unsigned>{4};
+    QTest::newRow("at most 100 clicks") << QList<double>{1e12} << QList<unsigned>(100, 4);
 }
 
 void TstX11Input::scrollClicksTheWheel()

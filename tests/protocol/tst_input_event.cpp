@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <limits>
+
 using namespace qvo;
 
 class TestInputEvent : public QObject {
@@ -17,6 +19,7 @@ private Q_SLOTS:
     void decodeFailures_data();
     void decodeFailures();
     void batchFailsWhole();
+    void nonFiniteNumbersCannotBeEncoded();
     void batchDefaultsAndOrder();
     void wireNames();
     void codeTables();
@@ -127,6 +130,17 @@ void TestInputEvent::batchFailsWhole()
     QVERIFY_THROWS_EXCEPTION(FormatError, InputBatchMessage::fromPayload(payload));
     QVERIFY_THROWS_EXCEPTION(FormatError, InputBatchMessage::fromPayload(parseJson(R"({"events":{}})")));
     QVERIFY_THROWS_EXCEPTION(FormatError, InputBatchMessage::fromPayload(parseJson(R"({"events":[1]})")));
+}
+
+void TestInputEvent::nonFiniteNumbersCannotBeEncoded()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QVERIFY_THROWS_EXCEPTION(FormatError,
+                             InputEvent::pointer(InputTarget::mouse, qInf(), 0).toJson());
+    QVERIFY_THROWS_EXCEPTION(FormatError, InputEvent::scroll(InputTarget::mouse, 0, nan).toJson());
+    QVERIFY_THROWS_EXCEPTION(
+        FormatError, InputEvent::axis(QStringLiteral("LEFT_STICK_X"), InputTarget::gamepad, -qInf())
+                         .toJson());
 }
 
 void TestInputEvent::batchDefaultsAndOrder()

@@ -39,6 +39,8 @@ void TestMessages::envelopeDefaults_data()
                                           << qint64(7) << "{}";
     QTest::newRow("other version still decodes") << R"({"v":2,"type":"ping"})" << "ping"
                                                  << qint64(0) << "{}";
+    QTest::newRow("nulls read as absent") << R"({"v":null,"type":"ping","seq":null,"payload":null})"
+                                          << "ping" << qint64(0) << "{}";
 }
 
 void TestMessages::envelopeDefaults()
@@ -66,7 +68,6 @@ void TestMessages::envelopeRejects_data()
     QTest::newRow("seq text") << R"({"type":"ping","seq":"1"})";
     QTest::newRow("v text") << R"({"v":"1","type":"ping"})";
     QTest::newRow("payload array") << R"({"type":"ping","payload":[]})";
-    QTest::newRow("payload null") << R"({"type":"ping","payload":null})";
     QTest::newRow("truncated") << R"({"type":"ping",)";
 }
 
@@ -138,13 +139,13 @@ void TestMessages::helloDefaults()
     const HelloMessage full{.deviceId = "id",
                             .deviceName = "My device",
                             .platform = "linux",
-                            .appVersion = "1.0.0",
+                            .appVersion = "2.4.1",
                             .pin = "012345",
                             .capabilities = {true, true, true}};
     const QvoMessage message = full.toMessage(0);
     QCOMPARE(message.encode(),
              QStringLiteral(R"({"v":1,"type":"hello","seq":0,"payload":{"deviceId":"id",)"
-                            R"("deviceName":"My device","platform":"linux","appVersion":"1.0.0",)"
+                            R"("deviceName":"My device","platform":"linux","appVersion":"2.4.1",)"
                             R"("pin":"012345","capabilities":{"gyroscope":true,)"
                             R"("accelerometer":true,"haptics":true}}})"));
     const HelloMessage back = HelloMessage::fromPayload(message.payload);

@@ -26,11 +26,7 @@ public:
     ScreenFactory::Services services()
     {
         ScreenFactory::Services services;
-        services.probeNetwork = [this]() -> QCoro::Task<TransportAvailability> {
-            // QCoro moves from a non-const value it returns: hand it a copy.
-            TransportAvailability copy = network;
-            co_return copy;
-        };
+        services.probeNetwork = [this] { return network; };
         services.host.probeNetwork = services.probeNetwork;
         services.host.manager.port = 0;
         services.host.manager.discoveryPort = 0;

@@ -4,7 +4,6 @@
 #include "fake_screen_services.h"
 #include "platform/memory_preferences_store.h"
 #include "support/loopback_controller.h"
-#include "support/run_task.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -158,7 +157,7 @@ int main(int argc, char *argv[])
     // A first run: every preference at its default.
     qvo::MemoryPreferencesStore store;
     qvo::QvoThemeController controller(store);
-    qvo::test::run(controller.load());
+    controller.load();
 
     for (const QSize size : {QSize(1280, 800), QSize(412, 915)}) {
         if (!renderAt(size, controller, directory))

@@ -5,7 +5,6 @@
 #include "fake_screen_services.h"
 #include "platform/memory_preferences_store.h"
 #include "support/loopback_controller.h"
-#include "support/run_task.h"
 
 #include <QQmlEngine>
 #include <QTcpServer>
@@ -30,7 +29,7 @@ public:
         for (auto it = stored.begin(); it != stored.end(); ++it)
             store->setValue(it.key(), it.value());
         auto *controller = new qvo::QvoThemeController(*store, this);
-        qvo::test::run(controller->load());
+        controller->load();
         return controller;
     }
 

@@ -361,26 +361,33 @@ void TstMacosDevices::moveIsRelativeToThePointerUnscaled()
 
 void TstMacosDevices::scrollRoundsToWholeLines_data()
 {
-    QTest::addColumn<double>("dy");
-    QTest::addColumn<int>("lines");
-    QTest::newRow("2.5") << 2.5 << 3;
-    QTest::newRow("-2.5") << -2.5 << -3;
-    QTest::newRow("0.4") << 0.4 << 0;
-    QTest::newRow("-1.49") << -1.49 << -1;
-    QTest::newRow("beyond 32 bits") << 1e12 << 2147483647;
-    QTest::newRow("beyond 32 bits, down") << -1e12 << -2147483647;
+    QTest::addColumn<QList<double>>("scrolls");
+    QTest::addColumn<QList<int>>("lines");
+    QTest::newRow("2.5") << QList<double>{2.5} << QList<int>{3};
+    QTest::newRow("-2.5") << QList<double>{-2.5} << QList<int>{-3};
+    QTest::newRow("0.4") << QList<double>{0.4} << QList<int>{0};
+    QTest::newRow("-1.49") << QList<double>{-1.49} << QList<int>{-1};
+    QTest::newRow("fractions carried over")
+        << QList<double>{0.4, 0.4, 0.4, -0.3} << QList<int>{0, 1, 0, 0};
+    QTest::newRow("at most 100 lines") << QList<double>{1e12, 0.4} << QList<int>{100, 0};
+    QTest::newRow("at most 100 lines, down") << QList<double>{-1e12} << QList<int>{-100};
+    QTest::newRow("not a finite number") << QList<double>{qInf(), 0.6} << QList<int>{0, 1};
 }
 
 void TstMacosDevices::scrollRoundsToWholeLines()
 {
-    QFETCH(double, dy);
-    QFETCH(int, lines);
+    QFETCH(QList<double>, scrolls);
+    QFETCH(QList<int>, lines);
     MouseDevice mouse(std::make_shared<MacosMouse>(m_coreGraphics));
 
-    mouse.scroll(dy);
+    QStringList expected;
+    for (qsizetype i = 0; i < scrolls.size(); ++i) {
+        mouse.scroll(scrolls[i]);
+        expected += posted(
+            QStringLiteral("CGEventCreateScrollWheelEvent(src, 1, 1, %1)").arg(lines[i]), int(i) + 1);
+    }
 
-    QCOMPARE(FakeCoreGraphics::calls,
-             posted(QStringLiteral("CGEventCreateScrollWheelEvent(src, 1, 1, %1)").arg(lines), 1));
+    QCOMPARE(FakeCoreGraphics::calls, expected);
 }
 
 void TstMacosDevices::nullEventsPostNothing()

@@ -19,6 +19,7 @@ class TstX11Devices : public QObject {
 
 private Q_SLOTS:
     void everyKeyCodeHasAKeysym();
+    void unknownCodesAreNeverHeld();
     void devicesOpenTheDisplayOnFirstUse();
     void factoryWithoutDisplayTellsWhyOnce();
 };
@@ -32,6 +33,21 @@ void TstX11Devices::everyKeyCodeHasAKeysym()
     }
     QCOMPARE(missing, QStringList());
     QCOMPARE(X11Keyboard::keysymFor(QStringLiteral("KEY_F13")), 0ul);
+}
+
+// Held keys are what the host releases for a slot later: a code no key stands for must not pile
+// up there, however many of them a controller sends.
+void TstX11Devices::unknownCodesAreNeverHeld()
+{
+    KeyboardDevice keyboard(std::make_shared<X11Keyboard>(std::make_shared<X11Connection>()));
+    const test::StderrCapture stderrCapture;
+
+    keyboard.keyDown("KEY_BOGUS");
+    keyboard.keyDown("KEY_F13");
+
+    QVERIFY(keyboard.heldKeys().isEmpty());
+    QCOMPARE(stderrCapture.text(), QStringLiteral("QVO: X11 keyboard: unmapped key KEY_BOGUS\n"
+                                                  "QVO: X11 keyboard: unmapped key KEY_F13\n"));
 }
 
 void TstX11Devices::devicesOpenTheDisplayOnFirstUse()

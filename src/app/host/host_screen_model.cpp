@@ -93,7 +93,7 @@ QCoro::Task<> HostScreenModel::start()
         co_await m_manager->start();
         if (!self || !m_shown)
             co_return;
-        co_await refreshNetworks();
+        refreshNetworks();
         co_return;
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
@@ -104,13 +104,9 @@ QCoro::Task<> HostScreenModel::start()
     }
 }
 
-QCoro::Task<> HostScreenModel::refreshNetworks()
+void HostScreenModel::refreshNetworks()
 {
-    QPointer<HostScreenModel> self(this);
-    TransportAvailability availability = co_await m_services.probeNetwork();
-    if (!self || !m_shown)
-        co_return;
-    m_availability = std::move(availability);
+    m_availability = m_services.probeNetwork();
     publish();
 }
 

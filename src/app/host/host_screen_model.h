@@ -55,7 +55,7 @@ class HostScreenModel : public QObject {
     Q_PROPERTY(qvo::ReadinessItemListModel *readinessItems READ readinessItems CONSTANT)
 
 public:
-    using NetworkProbe = std::function<QCoro::Task<TransportAvailability>()>;
+    using NetworkProbe = std::function<TransportAvailability()>;
     using ReadinessProbe = std::function<HostCapabilities()>;
     // Starts `program` with one argument, no shell; false when it could not be started.
     using Launcher = std::function<bool(const QString &program, const QString &argument)>;
@@ -147,7 +147,7 @@ private:
     };
 
     QCoro::Task<> start();
-    QCoro::Task<> refreshNetworks();
+    void refreshNetworks();
     void loadReadiness();
     // Announces every value that differs from what was last announced, and updates the rows.
     void publish();

@@ -46,7 +46,8 @@ void MacosMouse::scroll(double dy)
 {
     CoreGraphics &cg = *m_coreGraphics;
     if (CgEventRef event =
-            cg.functions().createScrollWheelEvent(cg.source(), cg::lineUnits, 1, roundToInt(dy)))
+            cg.functions().createScrollWheelEvent(cg.source(), cg::lineUnits, 1,
+                                                  m_scrollRest.take(dy, maxWheelLinesPerScroll)))
         cg.postAndRelease(event);
 }
 

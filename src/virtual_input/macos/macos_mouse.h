@@ -1,6 +1,7 @@
 #pragma once
 
 #include "virtual_input/macos/core_graphics.h"
+#include "virtual_input/rounding.h"
 #include "virtual_input/system_mouse.h"
 
 #include <memory>
@@ -15,7 +16,8 @@ public:
     explicit MacosMouse(std::shared_ptr<CoreGraphics> coreGraphics);
 
     void moveRelative(double dx, double dy) override;
-    // Rounded to whole lines, halves away from zero; 0 lines still posts an event.
+    // Rounded to whole lines, halves away from zero, with the fraction carried into the next
+    // scroll; at most maxWheelLinesPerScroll lines; 0 lines still posts an event.
     void scroll(double dy) override;
 
 private:
@@ -24,6 +26,7 @@ private:
     void postMouseEvent(std::int32_t type, CgPoint position, std::int32_t button);
 
     std::shared_ptr<CoreGraphics> m_coreGraphics;
+    FractionCarry m_scrollRest;
 };
 
 } // namespace qvo

@@ -4,7 +4,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <algorithm>
 #include <cstdlib>
 
 namespace qvo {
@@ -14,15 +13,9 @@ namespace {
 constexpr unsigned wheelUpButton = 4;
 constexpr unsigned wheelDownButton = 5;
 
-// Takes the whole pixels out of `rest` and returns them.
-int takeWholePixels(double &rest)
-{
-    const int whole = roundToInt(rest);
-    // After rounding the leftover lies within half a pixel; the clamp only bites when a huge
-    // move saturated, which must not leave a huge leftover behind.
-    rest = std::clamp(rest - whole, -0.5, 0.5);
-    return whole;
-}
+// XTest carries a relative move in 16-bit fields: anything larger would wrap around and move the
+// pointer the wrong way. No screen is that wide, so a move is held to it.
+constexpr int maxMotionPerEvent = 32767;
 
 } // namespace
 
@@ -32,10 +25,8 @@ X11Mouse::X11Mouse(std::shared_ptr<X11Connection> connection) : m_connection(std
 void X11Mouse::moveRelative(double dx, double dy)
 {
     Display *display = m_connection->display();
-    m_restX += dx;
-    m_restY += dy;
-    const int x = takeWholePixels(m_restX);
-    const int y = takeWholePixels(m_restY);
+    const int x = m_restX.take(dx, maxMotionPerEvent);
+    const int y = m_restY.take(dy, maxMotionPerEvent);
     if (x != 0 || y != 0)
         XTestFakeRelativeMotionEvent(display, x, y, CurrentTime);
     XFlush(display);
@@ -56,7 +47,7 @@ void X11Mouse::click(const QString &code, bool down)
 void X11Mouse::scroll(double dy)
 {
     Display *display = m_connection->display();
-    const int lines = roundToInt(dy);
+    const int lines = m_scrollRest.take(dy, maxWheelLinesPerScroll);
     const unsigned button = lines > 0 ? wheelUpButton : wheelDownButton;
     for (int i = 0; i < std::abs(lines); ++i) {
         XTestFakeButtonEvent(display, button, True, CurrentTime);

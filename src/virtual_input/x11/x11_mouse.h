@@ -1,5 +1,6 @@
 #pragma once
 
+#include "virtual_input/rounding.h"
 #include "virtual_input/system_mouse.h"
 #include "virtual_input/x11/x11_connection.h"
 
@@ -15,17 +16,19 @@ public:
 
     // Relative to where the pointer is, unscaled. The server moves in whole pixels, so the
     // fractions left over are carried into the next move: slow finger moves of a fraction of a
-    // point each still add up to motion.
+    // point each still add up to motion. At most 32767 pixels each way per move.
     void moveRelative(double dx, double dy) override;
-    // One line is one wheel click (button 4 up, 5 down), rounded halves away from zero.
+    // One line is one wheel click (button 4 up, 5 down), rounded halves away from zero with the
+    // fraction carried into the next scroll; at most maxWheelLinesPerScroll clicks.
     void scroll(double dy) override;
 
 private:
     void click(const QString &code, bool down) override;
 
     std::shared_ptr<X11Connection> m_connection;
-    double m_restX = 0.0;
-    double m_restY = 0.0;
+    FractionCarry m_restX;
+    FractionCarry m_restY;
+    FractionCarry m_scrollRest;
 };
 
 } // namespace qvo

@@ -1,4 +1,4 @@
-#include "platform/stdin_lines.h"
+#include "cli/stdin_lines.h"
 
 #include <unistd.h>
 #include <utility>

@@ -1,5 +1,4 @@
-#include "controller/controller_hello.h"
-#include "controller/send_command.h"
+#include "cli/send_command.h"
 
 #include <QTest>
 
@@ -52,7 +51,6 @@ private Q_SLOTS:
     void malformedLines();
     void options_data();
     void options();
-    void hello();
 };
 
 void TestSendCommand::commands_data()
@@ -190,14 +188,9 @@ void TestSendCommand::options_data()
                                    << "Enter the 6-digit PIN shown on the host.";
     QTest::newRow("pin too long") << QStringList{"--host", "h", "--pin", "1234567"}
                                   << "Enter the 6-digit PIN shown on the host.";
-    QTest::newRow("port zero") << QStringList{"--host", "h", "--pin", "123456", "--port", "0"}
-                               << "--port needs a port number from 1 to 65535";
-    QTest::newRow("port too large")
-        << QStringList{"--host", "h", "--pin", "123456", "--port", "65536"}
-        << "--port needs a port number from 1 to 65535";
+    // The connect screen's rule: a port that is not one falls back to the default.
     QTest::newRow("port not a number")
-        << QStringList{"--host", "h", "--pin", "123456", "--port", "web"}
-        << "--port needs a port number from 1 to 65535";
+        << QStringList{"--host", "h", "--pin", "123456", "--port", "web"} << "h 47632 123456 text";
     QTest::newRow("port without value") << QStringList{"--host", "h", "--pin", "123456", "--port"}
                                         << "Missing value after '--port'.";
     QTest::newRow("unknown option") << QStringList{"--host", "h", "--pin", "123456", "--verbose"}
@@ -218,20 +211,6 @@ void TestSendCommand::options()
                                          .arg(options->pin, options->json ? "json" : "text")
                                    : error;
     QCOMPARE(actual, expected);
-}
-
-void TestSendCommand::hello()
-{
-    const QString id = QStringLiteral("5f0c1a52-1d1e-4c53-9c1c-0b8f6f1d2e3a");
-    QCOMPARE(
-        controllerHello(id, QStringLiteral(" 123456\n"), QStringLiteral("studio-pc"))
-            .toMessage(0)
-            .encode(),
-        R"({"v":1,"type":"hello","seq":0,"payload":{"deviceId":"5f0c1a52-1d1e-4c53-9c1c-0b8f6f1d2e3a",)"
-        R"("deviceName":"studio-pc","platform":"linux","appVersion":"1.0.0","pin":"123456",)"
-        R"("capabilities":{"gyroscope":true,"accelerometer":true,"haptics":true}}})");
-    // A device whose host name cannot be read still introduces itself.
-    QCOMPARE(controllerHello(id, QStringLiteral("123456"), QString()).deviceName, "My device");
 }
 
 QTEST_GUILESS_MAIN(TestSendCommand)

@@ -1,8 +1,8 @@
-#include "host/host_command.h"
+#include "cli/host_command.h"
 
 #include "host/qr_code.h"
 #include "network/socket_error.h"
-#include "platform/stdin_lines.h"
+#include "cli/stdin_lines.h"
 #include "protocol/json.h"
 #include "protocol/pairing_payload.h"
 
@@ -91,8 +91,7 @@ QCoro::Task<> startHost(HostSessionManager &manager, HostConsole &console, QText
         QCoreApplication::exit(1);
         co_return;
     }
-    const TransportAvailability network = co_await NetworkStatus::probe();
-    console.printStarted(network.endpoints);
+    console.printStarted(NetworkStatus::listEndpoints());
 }
 
 QCoro::Task<> stopHost(HostSessionManager &manager)

@@ -2,6 +2,7 @@
 // what the program prints.
 #include "protocol/input_event.h"
 #include "protocol/session_messages.h"
+#include "qvo_version.h"
 
 #include <QHostInfo>
 #include <QProcess>
@@ -211,9 +212,10 @@ void TestSendProgram::sendsInputLayoutAndDisconnectsAtEndOfInput()
     QCOMPARE(
         toQString(hello.dump()),
         QStringLiteral(R"({"deviceId":"%1","deviceName":"%2","platform":"linux",)"
-                       R"("appVersion":"1.0.0","pin":"123456",)"
+                       R"("appVersion":"%3","pin":"123456",)"
                        R"("capabilities":{"gyroscope":true,"accelerometer":true,"haptics":true}})")
-            .arg(deviceId, hostName.isEmpty() ? QStringLiteral("My device") : hostName));
+            .arg(deviceId, hostName.isEmpty() ? QStringLiteral("My device") : hostName,
+                 kAppVersion));
 
     QCOMPARE(host.ofType(msg::layoutInfo)[0].payload.dump(),
              R"({"layoutName":"Racing Wheel","layoutType":"Driving"})");

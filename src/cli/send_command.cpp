@@ -1,13 +1,15 @@
-#include "controller/send_command.h"
+#include "cli/send_command.h"
 
 #include "controller/controller_hello.h"
 #include "controller/device_identity.h"
 #include "network/controller_client.h"
-#include "platform/stdin_lines.h"
+#include "cli/stdin_lines.h"
+#include "controller/connect_form.h"
 #include "protocol/input_codes.h"
 #include "protocol/json.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QCoroSignal>
 #include <QCoroTimer>
 #include <QDateTime>
@@ -209,7 +211,7 @@ QCoro::Task<> runCommands(ControllerClient &client, SendConsole &console)
     }
 }
 
-QCoro::Task<int> session(SendCommandOptions options, PreferencesStore &preferences,
+QCoro::Task<int> session(const SendCommandOptions &options, PreferencesStore &preferences,
                          SendConsole &console, QTextStream &err)
 {
     try {
@@ -217,7 +219,7 @@ QCoro::Task<int> session(SendCommandOptions options, PreferencesStore &preferenc
         QObject::connect(&client, &ControllerClient::statusStream, &client,
                          [&console](QvoConnectionState state) { console.printStatus(state); });
 
-        const QString deviceId = co_await DeviceIdentity::get(preferences);
+        const QString deviceId = DeviceIdentity::get(preferences);
         const ConnectResult result =
             co_await client.connect(controllerHello(deviceId, options.pin));
         co_await laterTurn();
@@ -233,6 +235,25 @@ QCoro::Task<int> session(SendCommandOptions options, PreferencesStore &preferenc
         err << "Could not store the device id: " << error.what() << Qt::endl;
         co_return kFailed;
     }
+}
+
+// The session catches its own failures, so it always ends the event loop with its status.
+QCoro::Task<> sessionThenExit(const SendCommandOptions &options, PreferencesStore &preferences,
+                              SendConsole &console, QTextStream &err)
+{
+    QCoreApplication::exit(co_await session(options, preferences, console, err));
+}
+
+// The same words as the connect screen's.
+QString connectFormMessage(ConnectFormError error)
+{
+    switch (error) {
+    case ConnectFormError::noAddress:
+        return QStringLiteral("Enter the host's IP address.");
+    case ConnectFormError::badPinLength:
+        return QStringLiteral("Enter the 6-digit PIN shown on the host.");
+    }
+    return {};
 }
 
 } // namespace
@@ -330,28 +351,14 @@ std::optional<SendCommandOptions> SendCommandOptions::parse(const QStringList &a
         return std::nullopt;
     }
 
-    SendCommandOptions options;
-    options.host = parser.value(host).trimmed();
-    options.pin = parser.value(pin).trimmed();
-    options.json = parser.isSet(json);
-    if (parser.isSet(port)) {
-        bool ok = false;
-        const uint value = parser.value(port).toUInt(&ok);
-        if (!ok || value == 0 || value > 65535) {
-            *error = QStringLiteral("--port needs a port number from 1 to 65535");
-            return std::nullopt;
-        }
-        options.port = quint16(value);
-    }
-    if (options.host.isEmpty()) {
-        *error = QStringLiteral("Enter the host's IP address.");
+    const ConnectFormResult form = checkConnectForm(
+        {.address = parser.value(host), .port = parser.value(port), .pin = parser.value(pin)});
+    if (form.error) {
+        *error = connectFormMessage(*form.error);
         return std::nullopt;
     }
-    if (options.pin.size() != 6) {
-        *error = QStringLiteral("Enter the 6-digit PIN shown on the host.");
-        return std::nullopt;
-    }
-    return options;
+    return SendCommandOptions{
+        .host = form.address, .port = form.port, .pin = form.pin, .json = parser.isSet(json)};
 }
 
 int runSendCommand(const QStringList &args, PreferencesStore &preferences, QTextStream &out,
@@ -364,8 +371,11 @@ int runSendCommand(const QStringList &args, PreferencesStore &preferences, QText
         return kUsage;
     }
     SendConsole console(out, err, options->json);
-    // The session catches its own failures, so the wait always ends.
-    return QCoro::waitFor(session(*options, preferences, console, err));
+    // Started from inside the event loop, so that an early end's exit() is not lost.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] { sessionThenExit(*options, preferences, console, err); }, Qt::QueuedConnection);
+    return QCoreApplication::exec();
 }
 
 } // namespace qvo

@@ -61,9 +61,9 @@ struct SendCommandOptions {
     QString pin;
     bool json = false;
 
-    // Reads `--host ADDRESS`, `--port N`, `--pin PIN` and `--json`. The address and PIN are
-    // trimmed and checked as the connect screen checks them; on a bad argument gives nothing
-    // and sets `error`.
+    // Reads `--host ADDRESS`, `--port N`, `--pin PIN` and `--json`, and checks the address, port
+    // and PIN as the connect screen checks its form (a missing or unusable port is the default
+    // one); on a bad argument gives nothing and sets `error`.
     static std::optional<SendCommandOptions> parse(const QStringList &args, QString *error);
 };
 

@@ -1,5 +1,5 @@
 #include "controller/layout_store.h"
-#include "controller/layouts_command.h"
+#include "cli/layouts_command.h"
 #include "models/preset_layouts.h"
 #include "platform/memory_preferences_store.h"
 

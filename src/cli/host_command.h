@@ -13,7 +13,7 @@ namespace qvo {
 
 struct HostCommandOptions {
     quint16 port = kDefaultHostPort;
-    quint16 discoveryPort = 45932;
+    quint16 discoveryPort = kDiscoveryPort;
     bool json = false;
 
     // Reads `--port N`, `--discovery-port N` (0: any free port) and `--json`; on a bad argument
