@@ -2,8 +2,8 @@
 
 // The services every screen model gets in the QML tests and in the screenshot renderer: the
 // network the test sets, a host on 127.0.0.1 on free ports named "Studio PC" that drives
-// recording devices, a readiness probe with nothing to report, and a launcher and a clipboard
-// that only record. Nothing reaches the real network, devices or clipboard.
+// recording devices, a readiness probe that finds a Linux desktop ready for input, and a
+// launcher and a clipboard that only record. Nothing reaches the real network, devices or clipboard.
 #include "app/screen_factory.h"
 #include "support/recording_devices.h"
 
@@ -33,7 +33,12 @@ public:
         services.host.manager.hostName = hostName;
         services.host.manager.server.bindAddress = QHostAddress::LocalHost;
         services.host.manager.deviceFactory = [] { return RecordingDeviceSet().set; };
-        services.host.probeReadiness = [] { return HostCapabilities{}; };
+        services.host.probeReadiness = [] {
+            return HostCapabilityProbe(HostOsKind::linux_,
+                                       {.macAccessibilityGranted = [] { return false; },
+                                        .xtestAvailable = [] { return true; }})
+                .probe();
+        };
         services.host.launch = [this](const QString &program, const QString &argument) {
             launched << program + QLatin1Char(' ') + argument;
             return true;

@@ -11,6 +11,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTest>
 #include <QTextStream>
 
 #include <functional>
@@ -40,6 +41,11 @@ void settle()
 
 bool save(QQuickWindow &window, const QDir &directory, const QString &name)
 {
+    // The pointer rests on the left margin, where it hovers nothing.
+    QTest::mouseMove(&window, QPoint(1, window.height() / 2));
+    settle();
+    settle();
+
     const QString path = directory.filePath(
         QStringLiteral("%1-%2x%3.png").arg(name).arg(window.width()).arg(window.height()));
     if (!window.grabWindow().save(path)) {
@@ -118,16 +124,15 @@ bool renderAt(QSize size, qvo::QvoThemeController &controller, const QDir &direc
     QObject *host = currentModel();
     const QString link = host->property("qrData").toString();
     const quint16 port = quint16(link.section(QStringLiteral("port="), 1).section('&', 0, 0).toUInt());
-    qvo::test::LoopbackController controller(port);
-    if (!controller.join(host->property("pin").toString(), QStringLiteral("Pixel 8"))
+    qvo::test::LoopbackController joined(port);
+    if (!joined.join(host->property("pin").toString(), QStringLiteral("Pixel 8"))
              .startsWith(QLatin1String("welcome")))
         return false;
-    controller.reportLayout(QStringLiteral("Game Controller"));
+    joined.reportLayout(QStringLiteral("Game Controller"));
     if (!waitUntil([host] {
             return host->property("controllersHeading").toString().endsWith(QLatin1String("(1)"));
         }))
         return false;
-    settle();
     return save(*window, directory, QStringLiteral("host"));
 }
 

@@ -13,7 +13,6 @@ QvoPage {
     id: host
 
     required property HostScreenModel model
-    readonly property bool wide: width >= 900
 
     title: model.title
     actions: [

@@ -7,6 +7,8 @@ QFont QvoTypeScale::font(int pixelSize, QFont::Weight weight)
     QFont font;
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
+    // Set, so that no style's capitals (a Material button's) show through.
+    font.setCapitalization(QFont::MixedCase);
     return font;
 }
 

@@ -26,8 +26,12 @@ T.ToolButton {
     onActiveFocusChanged: used = false
 
     ToolTip.text: toolTip
-    ToolTip.visible: toolTip.length > 0 && !used && (hovered || visualFocus)
-    ToolTip.delay: visualFocus ? 0 : 500
+    // Focus that arrives on its own (a new page focusing its first button) shows no tooltip; a
+    // Tab onto the button does.
+    readonly property bool tabbedTo: activeFocus && (focusReason === Qt.TabFocusReason
+                                                     || focusReason === Qt.BacktabFocusReason)
+    ToolTip.visible: toolTip.length > 0 && !used && (hovered || tabbedTo)
+    ToolTip.delay: tabbedTo ? 0 : 500
 
     contentItem: QvoIcon {
         name: control.iconName

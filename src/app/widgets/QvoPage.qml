@@ -14,6 +14,8 @@ Page {
     // Where the page's short messages go; it outlives the page.
     property QvoSnackBar messenger
     readonly property bool canGoBack: StackView.view !== null && StackView.index > 0
+    // From about 900 wide a screen lays its sections out in two columns; phones keep one.
+    readonly property bool wide: width >= 900
 
     function goBack() {
         if (page.canGoBack && page.StackView.status === StackView.Active)
