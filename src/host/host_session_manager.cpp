@@ -11,7 +11,8 @@
 #include <chrono>
 #include <vector>
 
-Q_LOGGING_CATEGORY(lcSessions, "qvo.host.sessions")
+// Controllers coming and going; off below warnings unless QT_LOGGING_RULES asks.
+Q_LOGGING_CATEGORY(lcSessions, "qvo.host.sessions", QtWarningMsg)
 
 namespace qvo {
 

@@ -9,7 +9,8 @@
 
 #include <chrono>
 
-Q_LOGGING_CATEGORY(lcHostServer, "qvo.host.server")
+// Off below warnings unless QT_LOGGING_RULES asks: what a peer sends must not fill the log.
+Q_LOGGING_CATEGORY(lcHostServer, "qvo.host.server", QtWarningMsg)
 
 namespace qvo {
 
@@ -158,7 +159,7 @@ private:
         try {
             hello = HelloMessage::fromPayload(message.payload);
         } catch (const FormatError &error) {
-            qCWarning(lcHostServer) << "Ignored a hello that does not decode:" << error.what();
+            qCInfo(lcHostServer) << "Ignored a hello that does not decode:" << error.what();
             return;
         }
         handshake(std::move(hello));

@@ -4,6 +4,7 @@
 #include "support/silent_controller.h"
 
 #include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void returnsSlotOfSocketThatLeftWhileDeciding();
     void closeEndsWhenTheSocketGoesWhileWaiting();
     void closesControllersThatFallSilent();
+    void whatAPeerSendsWritesNothingToTheLog();
     void failsToStartOnATakenPort();
     void productionLimits();
     void sessionIdsDifferWithinOneMicrosecond();
@@ -529,6 +531,33 @@ void TestHostServer::closesControllersThatFallSilent()
     QTRY_COMPARE(m_disconnected.size(), 1);
     QCOMPARE(m_disconnected.first(), m_connected.at(1));
     QVERIFY(talking.roundTrip());
+}
+
+namespace {
+QStringList logged;
+void collect(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    logged.append(message);
+}
+} // namespace
+
+// Junk, hellos that do not decode and batches that do not either are a peer's doing: they are
+// dropped without a line in the log, unless QT_LOGGING_RULES switches the chatter on.
+void TestHostServer::whatAPeerSendsWritesNothingToTheLog()
+{
+    Client client;
+    QVERIFY(client.open(startServer()));
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collect);
+    const auto restore = qScopeGuard([&] { qInstallMessageHandler(previous); });
+    client.send(QStringLiteral("not json"));
+    client.send(QStringLiteral(R"({"type":"hello","payload":{"deviceId":7}})"));
+    client.send(kHello);
+    QTRY_COMPARE(m_connected.size(), 1);
+    client.send(QStringLiteral(R"({"type":"input","payload":{"events":[{"kind":"tilt"}]}})"));
+    client.send(QStringLiteral(R"({"type":"layout_info","payload":[]})"));
+    QVERIFY(client.roundTrip());
+    QCOMPARE(logged, QStringList());
 }
 
 void TestHostServer::failsToStartOnATakenPort()
