@@ -161,6 +161,8 @@ HandshakeDecision HostSessionManager::decide(const HelloMessage &hello, const QH
         return HandshakeDecision::refuse(kBadPin);
     if (hello.pin != m_pin) {
         m_pinLimiter.recordFailure(sender, now);
+        if (const auto report = m_pinLimiter.guessingToReport(now))
+            Q_EMIT pinGuessing(*report);
         return HandshakeDecision::refuse(kBadPin);
     }
     m_pinLimiter.recordSuccess(sender);
