@@ -2,6 +2,7 @@
 // encoding one, and decoding a hello.
 #include "protocol/input_event.h"
 #include "protocol/session_messages.h"
+#include "qvo_version.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,7 +62,7 @@ void decodeHello(benchmark::State &state)
     const HelloMessage hello{.deviceId = "5f0c1f4e-8c1e-4f7e-9a57-1b2f3c4d5e6f",
                              .deviceName = "Pixel 8",
                              .platform = "android",
-                             .appVersion = "1.0.0",
+                             .appVersion = kAppVersion,
                              .pin = "012345",
                              .capabilities = {true, true, true}};
     const std::string text = hello.toMessage(0).encodeUtf8();

@@ -13,6 +13,7 @@
 
 #include "host/host_session_manager.h"
 #include "protocol/input_event.h"
+#include "qvo_version.h"
 #include "virtual_input/system_keyboard.h"
 #include "virtual_input/system_mouse.h"
 
@@ -230,7 +231,7 @@ public:
                 const HelloMessage hello{.deviceId = (*m_records)[size_t(controller->index)].name,
                                          .deviceName = (*m_records)[size_t(controller->index)].name,
                                          .platform = QStringLiteral("bench"),
-                                         .appVersion = QStringLiteral("1.0.0"),
+                                         .appVersion = kAppVersion,
                                          .pin = m_pin,
                                          .capabilities = {}};
                 controller->socket->sendTextMessage(hello.toMessage(controller->seq++).encode());

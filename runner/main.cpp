@@ -1,9 +1,11 @@
 // The qovara program: the headless subcommands, and (without one) the app.
+#include "app/controller/run_play.h"
 #include "app/run_app.h"
-#include "controller/layouts_command.h"
-#include "controller/send_command.h"
-#include "host/host_command.h"
+#include "cli/layouts_command.h"
+#include "cli/send_command.h"
+#include "cli/host_command.h"
 #include "platform/settings_preferences_store.h"
+#include "qvo_version.h"
 #if defined(Q_OS_MACOS)
 #include "power_assertion_wake_lock.h"
 #elif defined(Q_OS_UNIX)
@@ -19,6 +21,7 @@
 namespace {
 
 constexpr char kUsage[] = "Usage: qovara [host [--port N] [--discovery-port N] [--json]\n"
+                          "              | PAIRING_TEXT --play LAYOUT_ID\n"
                           "              | send --host ADDRESS [--port N] --pin PIN [--json]\n"
                           "              | layouts list | layouts export ID | layouts import FILE|-]\n";
 
@@ -27,11 +30,12 @@ void setIdentity()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Qovara"));
     QCoreApplication::setApplicationName(QStringLiteral("Qovara"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QCoreApplication::setApplicationVersion(qvo::kAppVersion);
 }
 
-// The app's window, with this system's preferences store and wake lock.
-int runWindow(int &argc, char **argv)
+// The app's window (or, given a pairing text and a layout id, only the play screen), with this
+// system's preferences store and wake lock.
+int runWindow(int &argc, char **argv, const QStringList &play = {})
 {
     QGuiApplication app(argc, argv);
     setIdentity();
@@ -43,7 +47,10 @@ int runWindow(int &argc, char **argv)
 #else
     qvo::InertWakeLock wakeLock;
 #endif
-    return qvo::runApp(app, {.preferences = preferences, .wakeLock = wakeLock});
+    const qvo::PlatformServices services{.preferences = preferences, .wakeLock = wakeLock};
+    if (play.size() == 2)
+        return qvo::runPlay(app, services, play.at(0), play.at(1));
+    return qvo::runApp(app, services);
 }
 
 } // namespace
@@ -52,6 +59,8 @@ int main(int argc, char *argv[])
 {
     if (argc < 2)
         return runWindow(argc, argv);
+    if (argc == 4 && qstrcmp(argv[2], "--play") == 0)
+        return runWindow(argc, argv, {QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[3])});
 
     QCoreApplication app(argc, argv);
     setIdentity();

@@ -9,6 +9,11 @@ ScreenFactory::ScreenFactory(Services services, QObject *parent)
 {
 }
 
+SettingsSheetModel *ScreenFactory::settingsSheet(QvoThemeController *controller) const
+{
+    return new SettingsSheetModel(controller);
+}
+
 TransportPickerModel *ScreenFactory::transportPicker(const QString &title,
                                                      const QString &role) const
 {

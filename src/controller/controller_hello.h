@@ -1,13 +1,11 @@
 #pragma once
 
 #include "protocol/session_messages.h"
+#include "qvo_version.h"
 
 #include <QHostInfo>
 
 namespace qvo {
-
-// What every hello of this build reports as its version.
-inline constexpr QLatin1String kAppVersion("1.0.0");
 
 // The hello with which this device introduces itself to a host. `pin` is trimmed but otherwise
 // left for the host to judge; `hostName` names the device, "My device" when it is empty; the

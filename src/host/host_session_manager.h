@@ -43,7 +43,7 @@ public:
 
     struct Options {
         quint16 port = kDefaultHostPort;    // 0: any free port
-        quint16 discoveryPort = 45932;      // 0: any free port (tests)
+        quint16 discoveryPort = kDiscoveryPort; // 0: any free port (tests)
         HostServer::Options server;
         PinLimits pinLimits;
         DeviceFactory deviceFactory;        // empty: the system's devices

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/qvo_message.h"
+
 #include <QObject>
 #include <QString>
 #include <qcoro/qcorotask.h>
@@ -10,7 +12,6 @@ QT_FORWARD_DECLARE_CLASS(QUdpSocket)
 
 namespace qvo {
 
-inline constexpr quint16 kDiscoveryPort = 45932;
 inline constexpr char kDiscoveryRequest[] = "QVO_DISCOVER_V1";
 // Followed directly by {"name":…,"port":…}.
 inline constexpr char kDiscoveryReplyPrefix[] = "QVO_HOST_V1:";

@@ -12,7 +12,6 @@ namespace qvo {
 
 namespace {
 
-constexpr int kPinLength = 6;
 const QString kDefaultName = QStringLiteral("Host");
 
 // HTML-form encoding: RFC 3986 unreserved characters stay, a space becomes "+", every other

@@ -8,6 +8,9 @@ QT_FORWARD_DECLARE_CLASS(QUrl)
 
 namespace qvo {
 
+// A PIN is this many ASCII digits.
+inline constexpr int kPinLength = 6;
+
 // Six ASCII digits from the system's cryptographically secure source; may begin with "0".
 QString generatePin();
 

@@ -8,7 +8,10 @@
 
 namespace qvo {
 
+// The host's WebSocket port unless it is told otherwise.
 inline constexpr quint16 kDefaultHostPort = 47632;
+// The UDP port on which hosts answer LAN discovery requests.
+inline constexpr quint16 kDiscoveryPort = 45932;
 inline constexpr int kEnvelopeVersion = 1;
 // The largest WebSocket frame and message either end of a link accepts; a larger one ends the
 // link. The biggest real message (a full input batch) is a few kilobytes.

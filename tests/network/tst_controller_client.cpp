@@ -1,4 +1,5 @@
 #include "network/controller_client.h"
+#include "qvo_version.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -24,7 +25,7 @@ HelloMessage testHello()
         .deviceId = QStringLiteral("5f0c1a52-1d1e-4c53-9c1c-0b8f6f1d2e3a"),
         .deviceName = QStringLiteral("Test phone"),
         .platform = QStringLiteral("linux"),
-        .appVersion = QStringLiteral("1.0.0"),
+        .appVersion = kAppVersion,
         .pin = QStringLiteral("123456"),
         .capabilities = {.gyroscope = true, .accelerometer = true, .haptics = true}};
 }

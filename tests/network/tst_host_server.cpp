@@ -22,7 +22,7 @@ namespace {
 
 const QString kHello = QStringLiteral(
     R"({"v":1,"type":"hello","seq":0,"payload":{"deviceId":"dev-1","deviceName":"Pixel 8",)"
-    R"("platform":"android","appVersion":"1.0.0","pin":"123456","capabilities":{}}})");
+    R"("platform":"android","appVersion":"2.4.1","pin":"123456","capabilities":{}}})");
 
 // Lets a test hold the host's decision open until it says so.
 class Gate : public QObject {

@@ -139,13 +139,13 @@ void TestMessages::helloDefaults()
     const HelloMessage full{.deviceId = "id",
                             .deviceName = "My device",
                             .platform = "linux",
-                            .appVersion = "1.0.0",
+                            .appVersion = "2.4.1",
                             .pin = "012345",
                             .capabilities = {true, true, true}};
     const QvoMessage message = full.toMessage(0);
     QCOMPARE(message.encode(),
              QStringLiteral(R"({"v":1,"type":"hello","seq":0,"payload":{"deviceId":"id",)"
-                            R"("deviceName":"My device","platform":"linux","appVersion":"1.0.0",)"
+                            R"("deviceName":"My device","platform":"linux","appVersion":"2.4.1",)"
                             R"("pin":"012345","capabilities":{"gyroscope":true,)"
                             R"("accelerometer":true,"haptics":true}}})"));
     const HelloMessage back = HelloMessage::fromPayload(message.payload);

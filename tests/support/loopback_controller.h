@@ -3,6 +3,7 @@
 #include "protocol/input_event.h"
 #include "protocol/qvo_message.h"
 #include "protocol/session_messages.h"
+#include "qvo_version.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -40,7 +41,7 @@ public:
         const HelloMessage hello{.deviceId = QStringLiteral("device-") + deviceName,
                                  .deviceName = deviceName,
                                  .platform = QStringLiteral("android"),
-                                 .appVersion = QStringLiteral("1.0.0"),
+                                 .appVersion = kAppVersion,
                                  .pin = pin,
                                  .capabilities = {}};
         send(hello.toMessage(m_seq++));

@@ -5,6 +5,7 @@ import Qovara.Theme
 
 // The app's one window. Its look follows the preferences controller through the QvoTheme
 // singleton, which re-themes every screen on each change; navigation starts at the home screen.
+// The program places and shows it (where the user left it, or a size that fits the screen).
 ApplicationWindow {
     id: app
 
@@ -15,8 +16,7 @@ ApplicationWindow {
     height: 760
     minimumWidth: 360
     minimumHeight: 560
-    visible: true
-    title: "Qovara"
+    title: qsTr("Qovara")
     color: QvoTheme.pageBackground
 
     Material.theme: QvoTheme.dark ? Material.Dark : Material.Light
@@ -35,6 +35,7 @@ ApplicationWindow {
         id: stack
         objectName: "stack"
         anchors.fill: parent
+        focus: true
         initialItem: HomeScreen {
             objectName: "homeScreen"
             controller: app.controller

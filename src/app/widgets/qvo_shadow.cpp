@@ -1,9 +1,10 @@
 #include "app/widgets/qvo_shadow.h"
 
+#include "app/widgets/alpha_blur.h"
+
 #include <QPainter>
 
 #include <cmath>
-#include <vector>
 
 namespace qvo {
 
@@ -12,54 +13,6 @@ namespace {
 // The shadow is blurred at half resolution and drawn scaled up: four times fewer pixels, half
 // the kernel, and no visible difference in something this soft.
 constexpr int kScale = 2;
-
-std::vector<float> gaussianKernel(double sigma)
-{
-    const int reach = int(std::ceil(3 * sigma));
-    std::vector<float> kernel(size_t(2 * reach + 1));
-    float sum = 0;
-    for (int i = -reach; i <= reach; ++i) {
-        const auto weight = float(std::exp(-(i * i) / (2 * sigma * sigma)));
-        kernel[size_t(i + reach)] = weight;
-        sum += weight;
-    }
-    for (float &weight : kernel)
-        weight /= sum;
-    return kernel;
-}
-
-// Blurs an 8-bit alpha mask in place, rows then columns; outside the image counts as clear.
-void blur(QImage &mask, double sigma)
-{
-    const std::vector<float> kernel = gaussianKernel(sigma);
-    const int reach = int(kernel.size() / 2);
-    const int width = mask.width();
-    const int height = mask.height();
-    std::vector<float> rows(size_t(width) * size_t(height));
-    for (int y = 0; y < height; ++y) {
-        const uchar *line = mask.constScanLine(y);
-        for (int x = 0; x < width; ++x) {
-            float sum = 0;
-            for (int k = -reach; k <= reach; ++k) {
-                if (x + k >= 0 && x + k < width)
-                    sum += kernel[size_t(k + reach)] * line[x + k];
-            }
-            rows[size_t(y) * size_t(width) + size_t(x)] = sum;
-        }
-    }
-    for (int y = 0; y < height; ++y) {
-        uchar *line = mask.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            float sum = 0;
-            for (int k = -reach; k <= reach; ++k) {
-                if (y + k >= 0 && y + k < height)
-                    sum +=
-                        kernel[size_t(k + reach)] * rows[size_t(y + k) * size_t(width) + size_t(x)];
-            }
-            line[x] = uchar(std::lround(std::min(sum, 255.0f)));
-        }
-    }
-}
 
 } // namespace
 
@@ -128,7 +81,7 @@ QImage QvoShadow::render(QSize size) const
                                 radius, radius);
     }
     if (sigma() > 0)
-        blur(mask, sigma() / kScale);
+        blurAlphaMask(mask, sigma() / kScale);
 
     QImage tinted(scaled, QImage::Format_ARGB32_Premultiplied);
     tinted.fill(m_color);

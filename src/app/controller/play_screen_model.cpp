@@ -1,0 +1,122 @@
+#include "app/controller/play_screen_model.h"
+
+namespace qvo {
+
+namespace {
+
+constexpr QRgb kAmber = 0xFFFBBF24;
+constexpr QRgb kGreen = 0xFF34D399;
+constexpr QRgb kRed = 0xFFF87171;
+
+} // namespace
+
+PlayScreenModel::PlayScreenModel(ControllerClient *client, const ControllerLayout &layout,
+                                 WakeLock &wakeLock,
+                                 std::unique_ptr<AccelerationSource> accelerometer,
+                                 QObject *parent)
+    : ControlInputSink(parent),
+      m_client(client),
+      m_wakeLock(wakeLock),
+      m_sensors(std::move(accelerometer))
+{
+    m_elements.setLayout(layout);
+    connect(&m_sensors, &SensorService::tilt, this, &PlayScreenModel::tiltControls);
+}
+
+PlayScreenModel::~PlayScreenModel()
+{
+    close();
+}
+
+QString PlayScreenModel::statusText() const
+{
+    switch (m_status) {
+    case QvoConnectionState::connecting: return tr("Connecting…");
+    case QvoConnectionState::connected: return tr("Connected");
+    case QvoConnectionState::rejected: return tr("Rejected");
+    case QvoConnectionState::disconnected: return tr("Disconnected");
+    case QvoConnectionState::error: return tr("Connection error");
+    }
+    return {};
+}
+
+QColor PlayScreenModel::statusColor() const
+{
+    switch (m_status) {
+    case QvoConnectionState::connecting: return QColor::fromRgba(kAmber);
+    case QvoConnectionState::connected: return QColor::fromRgba(kGreen);
+    default: return QColor::fromRgba(kRed);
+    }
+}
+
+bool PlayScreenModel::overlayShown() const
+{
+    return m_status == QvoConnectionState::rejected ||
+           m_status == QvoConnectionState::disconnected || m_status == QvoConnectionState::error;
+}
+
+void PlayScreenModel::open()
+{
+    if (m_open || !m_client)
+        return;
+    m_open = true;
+    m_wakeLock.acquire();
+    m_client->sendLayoutInfo(layoutName(), category());
+    m_statusSubscription =
+        connect(m_client, &ControllerClient::statusStream, this, &PlayScreenModel::onStatus);
+}
+
+void PlayScreenModel::close()
+{
+    releaseAllControls();
+    disconnect(m_statusSubscription);
+    m_sensors.dispose();
+    if (m_open) {
+        m_open = false;
+        m_wakeLock.release();
+    }
+}
+
+void PlayScreenModel::leave()
+{
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    disconnectThenLeave();
+}
+
+QCoro::Task<> PlayScreenModel::disconnectThenLeave()
+{
+    // The controls' releases go out with the last batch, before the disconnect.
+    releaseAllControls();
+    QPointer<PlayScreenModel> self(this);
+    if (QPointer<ControllerClient> client = m_client)
+        co_await client->disconnect();
+    if (self)
+        Q_EMIT self->left();
+}
+
+void PlayScreenModel::deliver(const QList<InputEvent> &events)
+{
+    if (m_status == QvoConnectionState::connected && m_client && !events.isEmpty())
+        m_client->sendInput(events);
+}
+
+void PlayScreenModel::controlFollowsTilt()
+{
+    m_sensors.start();
+}
+
+void PlayScreenModel::onStatus(QvoConnectionState state)
+{
+    if (state == m_status)
+        return;
+    m_status = state;
+    Q_EMIT statusChanged();
+    // Nothing stays held across a drop: the releases are dropped with the link, and the
+    // controls start from rest when it comes back.
+    if (state != QvoConnectionState::connected)
+        releaseAllControls();
+}
+
+} // namespace qvo

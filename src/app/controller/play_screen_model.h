@@ -1,0 +1,92 @@
+#pragma once
+
+#include "app/controls/control_input_sink.h"
+#include "app/controls/layout_elements_model.h"
+#include "controller/sensor_service.h"
+#include "models/controller_layout.h"
+#include "network/controller_client.h"
+#include "platform/wake_lock.h"
+
+#include <QColor>
+#include <QCoroTask>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+namespace qvo {
+
+// The full-screen play surface of one layout over a connected client. While shown it keeps the
+// display on, tells the host which layout is played, follows the link's state, and passes the
+// controls' input to the client only while connected. Whatever the controls hold is released
+// when the link drops, the window loses focus or the screen is left; leaving disconnects the
+// client first and then asks the screen to close.
+class PlayScreenModel : public ControlInputSink {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made with the client it plays on")
+
+    Q_PROPERTY(qvo::LayoutElementsModel *elements READ elements CONSTANT)
+    Q_PROPERTY(QString layoutName READ layoutName CONSTANT)
+    Q_PROPERTY(QString category READ category CONSTANT)
+    // Media remotes and touchpads play in portrait, every other layout in landscape.
+    Q_PROPERTY(bool landscape READ landscape CONSTANT)
+    // "connecting", "connected", "rejected", "disconnected" or "error".
+    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY statusChanged)
+    Q_PROPERTY(QColor statusColor READ statusColor NOTIFY statusChanged)
+    // The link is down: the controls are covered and input is paused.
+    Q_PROPERTY(bool overlayShown READ overlayShown NOTIFY statusChanged)
+    // Whether the device can steer by tilt; tilt-mode wheels say so when it cannot.
+    Q_PROPERTY(bool tiltAvailable READ tiltAvailable CONSTANT)
+
+public:
+    // `accelerometer` feeds the screen's tilt-mode wheels, read only while one is shown.
+    PlayScreenModel(ControllerClient *client, const ControllerLayout &layout, WakeLock &wakeLock,
+                    std::unique_ptr<AccelerationSource> accelerometer = systemAccelerationSource(),
+                    QObject *parent = nullptr);
+    ~PlayScreenModel() override;
+
+    LayoutElementsModel *elements() { return &m_elements; }
+    QString layoutName() const { return m_elements.layout().name; }
+    QString category() const { return m_elements.layout().category; }
+    bool landscape() const { return m_elements.layout().prefersLandscape(); }
+    QString status() const { return toName(m_status); }
+    QString statusText() const;
+    QColor statusColor() const;
+    bool overlayShown() const;
+    QvoConnectionState lastStatus() const { return m_status; }
+    bool tiltAvailable() const { return m_sensors.available(); }
+
+    // Once, when the screen is first shown: takes the wake lock, reports the layout to the host
+    // and starts following the link.
+    Q_INVOKABLE void open();
+    // Releases every control, disconnects the client, then emits left() if the screen is still
+    // there. Also for a link that is already down.
+    Q_INVOKABLE void leave();
+    // When the screen goes away for whatever reason: releases the controls, stops following the
+    // link and lets the display dim again. Safe to call more than once.
+    Q_INVOKABLE void close();
+
+    // Sent to the client while connected; dropped without notice otherwise.
+    void deliver(const QList<InputEvent> &events) override;
+    void controlFollowsTilt() override;
+
+Q_SIGNALS:
+    void statusChanged();
+    // The client is disconnected: the screen closes.
+    void left();
+
+private:
+    void onStatus(QvoConnectionState state);
+    QCoro::Task<> disconnectThenLeave();
+
+    QPointer<ControllerClient> m_client;
+    WakeLock &m_wakeLock;
+    LayoutElementsModel m_elements;
+    SensorService m_sensors;
+    QvoConnectionState m_status = QvoConnectionState::connected;
+    QMetaObject::Connection m_statusSubscription;
+    bool m_open = false;
+    bool m_leaving = false;
+};
+
+} // namespace qvo

@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Qovara.Theme
+import Qovara.Widgets
+
+// The link's state at the top of the play surface, with the way back.
+Rectangle {
+    id: pill
+
+    property string text
+    property color dotColor
+    signal leave()
+
+    implicitWidth: row.implicitWidth + 16
+    implicitHeight: Math.max(row.implicitHeight, 36) + 8
+    radius: 24
+    color: QvoTheme.raisedSurface
+
+    QvoShadow {
+        z: -1
+        x: -spread
+        y: -spread + 2
+        width: pill.width + 2 * spread
+        height: pill.height + 2 * spread
+        cornerRadius: pill.radius
+        blurRadius: 8
+        color: Qt.rgba(0, 0, 0, 0.35)
+    }
+
+    Row {
+        id: row
+        anchors.left: parent.left
+        anchors.leftMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 8
+
+        QvoIconButton {
+            objectName: "leaveButton"
+            implicitWidth: 36
+            implicitHeight: 36
+            iconName: "arrow_back"
+            toolTip: qsTr("Leave")
+            focusPolicy: Qt.StrongFocus
+            onClicked: pill.leave()
+        }
+
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 8
+            height: 8
+            radius: 4
+            color: pill.dotColor
+        }
+
+        Text {
+            objectName: "statusText"
+            anchors.verticalCenter: parent.verticalCenter
+            text: pill.text
+            textFormat: Text.PlainText
+            color: QvoTheme.primaryText
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+        }
+    }
+}

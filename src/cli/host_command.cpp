@@ -1,0 +1,304 @@
+#include "cli/host_command.h"
+
+#include "host/qr_code.h"
+#include "network/socket_error.h"
+#include "cli/stdin_lines.h"
+#include "protocol/json.h"
+#include "protocol/pairing_payload.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <qcoro/qcorotask.h>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace qvo {
+
+namespace {
+
+std::optional<quint16> parsePort(const QString &text)
+{
+    bool ok = false;
+    const uint value = text.toUInt(&ok);
+    if (!ok || value > 65535)
+        return std::nullopt;
+    return quint16(value);
+}
+
+// Turns SIGINT and SIGTERM into a Qt signal on the event loop (a byte through a socket pair, the
+// one thing a signal handler may safely do).
+class StopSignals : public QObject {
+    Q_OBJECT
+
+public:
+    StopSignals()
+    {
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, s_fds) != 0)
+            return;
+        m_notifier = new QSocketNotifier(s_fds[1], QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+            char byte = 0;
+            if (::read(s_fds[1], &byte, 1) > 0)
+                Q_EMIT stopRequested();
+        });
+        struct sigaction action {};
+        action.sa_handler = &StopSignals::onSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGINT, &action, nullptr);
+        sigaction(SIGTERM, &action, nullptr);
+    }
+
+Q_SIGNALS:
+    void stopRequested();
+
+private:
+    static void onSignal(int)
+    {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = ::write(s_fds[0], &byte, 1);
+    }
+
+    static inline int s_fds[2] = {-1, -1};
+    QSocketNotifier *m_notifier = nullptr;
+};
+
+// The pairing text and its QR code for the terminal, ending in a line break.
+QString pairingBlock(const QString &qr)
+{
+    QString text = QStringLiteral("Pairing: %1\n").arg(qr);
+    if (const auto code = QrCode::encode(qr))
+        text += code->toHalfBlocks();
+    return text;
+}
+
+// The pairing text as a JSON value: null when no address can be advertised.
+Json qrJson(const QString &qr)
+{
+    return qr.isEmpty() ? Json() : Json(toStdString(qr));
+}
+
+QCoro::Task<> startHost(HostSessionManager &manager, HostConsole &console, QTextStream &err)
+{
+    try {
+        co_await manager.start();
+    } catch (const SocketError &error) {
+        err << "Could not start host: " << error.message() << Qt::endl;
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    console.printStarted(NetworkStatus::listEndpoints());
+}
+
+QCoro::Task<> stopHost(HostSessionManager &manager)
+{
+    co_await manager.stop();
+    QCoreApplication::exit(0);
+}
+
+} // namespace
+
+std::optional<HostCommandOptions> HostCommandOptions::parse(const QStringList &args, QString *error)
+{
+    HostCommandOptions options;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (arg == QLatin1String("--json")) {
+            options.json = true;
+        } else if (arg == QLatin1String("--port") || arg == QLatin1String("--discovery-port")) {
+            const auto port = i + 1 < args.size() ? parsePort(args[i + 1]) : std::nullopt;
+            if (!port) {
+                *error = arg + QStringLiteral(" needs a port number from 0 to 65535");
+                return std::nullopt;
+            }
+            (arg == QLatin1String("--port") ? options.port : options.discoveryPort) = *port;
+            ++i;
+        } else {
+            *error = QStringLiteral("Unknown option: ") + arg;
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+HostConsole::HostConsole(HostSessionManager &manager, QTextStream &out, bool json, QObject *parent)
+    : QObject(parent), m_manager(manager), m_out(out), m_json(json)
+{
+    connect(&manager, &HostSessionManager::controllerConnected, this,
+            [this](const ConnectedControllerInfo &info) {
+                printController("controller_connected", info);
+            });
+    connect(&manager, &HostSessionManager::controllerDisconnected, this,
+            [this](const ConnectedControllerInfo &info) {
+                printController("controller_disconnected", info);
+            });
+    connect(&manager, &HostSessionManager::layoutReported, this,
+            [this](const ConnectedControllerInfo &info) {
+                if (m_json) {
+                    printLine(toQString(Json{{"event", "layout"},
+                                             {"slot", info.slot},
+                                             {"layoutName", toStdString(info.layoutName)}}
+                                            .dump()));
+                } else {
+                    printLine(QStringLiteral("Player %1 shows layout \"%2\"")
+                                  .arg(info.slot + 1)
+                                  .arg(info.layoutName));
+                }
+            });
+}
+
+QString HostConsole::pairingText() const
+{
+    if (!m_endpoint)
+        return QString();
+    return PairingPayload(m_endpoint->address, m_manager.port(), m_manager.pin(),
+                          m_manager.hostName())
+        .toQrString();
+}
+
+void HostConsole::printStarted(const QList<NetworkEndpoint> &endpoints)
+{
+    m_endpoint = TransportAvailability::fromEndpoints(endpoints).preferredEndpoint(TransportKind::lan);
+    const QString qr = pairingText();
+
+    if (m_json) {
+        Json addresses = Json::array();
+        for (const NetworkEndpoint &endpoint : endpoints) {
+            addresses.push_back(Json{{"address", toStdString(endpoint.address)},
+                                     {"interface", toStdString(endpoint.interfaceName)},
+                                     {"kind", toStdString(toName(endpoint.kind))}});
+        }
+        Json started{{"event", "started"},
+                     {"name", toStdString(m_manager.hostName())},
+                     {"port", m_manager.port()},
+                     {"pin", toStdString(m_manager.pin())},
+                     {"qr", qrJson(qr)},
+                     {"addresses", std::move(addresses)}};
+        printLine(toQString(started.dump()));
+        return;
+    }
+
+    QString text = QStringLiteral("Qovara host \"%1\" is listening on port %2\n")
+                       .arg(m_manager.hostName())
+                       .arg(m_manager.port());
+    if (endpoints.isEmpty())
+        text += QStringLiteral("No network address found: controllers cannot reach this host.\n");
+    for (const NetworkEndpoint &endpoint : endpoints) {
+        text += QStringLiteral("  %1  (%2, %3)\n")
+                    .arg(endpoint.address, endpoint.interfaceName, toName(endpoint.kind));
+    }
+    text += QStringLiteral("PIN: %1\n").arg(m_manager.pin());
+    if (!qr.isEmpty()) {
+        text += pairingBlock(qr);
+    }
+    text += QStringLiteral("Type \"pin\" for a new PIN, \"quit\" to stop.");
+    printLine(text);
+}
+
+bool HostConsole::handleCommand(const QString &line)
+{
+    if (line == QLatin1String("pin")) {
+        m_manager.regeneratePin();
+        printPin("pin_changed");
+    } else if (line == QLatin1String("quit")) {
+        Q_EMIT quitRequested();
+        return false;
+    } else if (!line.isEmpty()) {
+        if (m_json) {
+            printLine(toQString(Json{{"event", "error"},
+                                     {"line", toStdString(line)},
+                                     {"message", "Unknown command; use pin or quit"}}
+                                    .dump()));
+        } else {
+            printLine(QStringLiteral("Unknown command \"%1\"; use pin or quit").arg(line));
+        }
+    }
+    return true;
+}
+
+void HostConsole::printPin(const char *event)
+{
+    const QString qr = pairingText();
+    if (m_json) {
+        printLine(toQString(Json{{"event", event},
+                                 {"pin", toStdString(m_manager.pin())},
+                                 {"qr", qrJson(qr)}}
+                                .dump()));
+        return;
+    }
+    QString text = QStringLiteral("New PIN: %1").arg(m_manager.pin());
+    if (!qr.isEmpty()) {
+        text += QLatin1Char('\n') + pairingBlock(qr);
+        text.chop(1);
+    }
+    printLine(text);
+}
+
+void HostConsole::printController(const char *event, const ConnectedControllerInfo &info)
+{
+    if (m_json) {
+        printLine(toQString(Json{{"event", event},
+                                 {"sessionId", toStdString(info.sessionId)},
+                                 {"slot", info.slot},
+                                 {"deviceName", toStdString(info.deviceName)},
+                                 {"platform", toStdString(info.platform)}}
+                                .dump()));
+        return;
+    }
+    const bool joined = std::string_view(event) == "controller_connected";
+    printLine(QStringLiteral("%1 (%2) %3 as player %4")
+                  .arg(info.deviceName, info.platform,
+                       joined ? QStringLiteral("joined") : QStringLiteral("left"))
+                  .arg(info.slot + 1));
+}
+
+void HostConsole::printLine(const QString &text)
+{
+    m_out << text << '\n';
+    m_out.flush();
+}
+
+int runHostCommand(const QStringList &args)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QString error;
+    const auto options = HostCommandOptions::parse(args, &error);
+    if (!options) {
+        err << error << "\nUsage: qovara host [--port N] [--discovery-port N] [--json]" << Qt::endl;
+        return 2;
+    }
+
+    HostSessionManager::Options managerOptions;
+    managerOptions.port = options->port;
+    managerOptions.discoveryPort = options->discoveryPort;
+    HostSessionManager manager(managerOptions);
+    HostConsole console(manager, out, options->json);
+    StopSignals signals;
+    // End of input just stops reading: the host keeps running.
+    StdinLines input;
+
+    bool stopping = false;
+    const auto stop = [&] {
+        if (std::exchange(stopping, true))
+            return;
+        stopHost(manager);
+    };
+    QObject::connect(&signals, &StopSignals::stopRequested, &manager, stop);
+    QObject::connect(&console, &HostConsole::quitRequested, &manager, stop);
+    QObject::connect(&input, &StdinLines::lineRead, &console,
+                     [&](const QString &line) { console.handleCommand(line); });
+
+    // Started from inside the event loop, so that a start failure's exit() is not lost.
+    QMetaObject::invokeMethod(&manager, [&] { startHost(manager, console, err); },
+                              Qt::QueuedConnection);
+    return QCoreApplication::exec();
+}
+
+} // namespace qvo
+
+#include "host_command.moc"

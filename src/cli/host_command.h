@@ -1,0 +1,59 @@
+#pragma once
+
+#include "host/host_session_manager.h"
+#include "network/network_status.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTextStream>
+
+#include <optional>
+
+namespace qvo {
+
+struct HostCommandOptions {
+    quint16 port = kDefaultHostPort;
+    quint16 discoveryPort = kDiscoveryPort;
+    bool json = false;
+
+    // Reads `--port N`, `--discovery-port N` (0: any free port) and `--json`; on a bad argument
+    // gives nothing and sets `error`.
+    static std::optional<HostCommandOptions> parse(const QStringList &args, QString *error);
+};
+
+// What `qovara host` prints: the host's details once it runs, then one line per controller
+// joining, leaving or reporting a layout and per new PIN, as text or as one JSON object a line.
+class HostConsole : public QObject {
+    Q_OBJECT
+
+public:
+    HostConsole(HostSessionManager &manager, QTextStream &out, bool json,
+                QObject *parent = nullptr);
+
+    // Once the manager is running: name, addresses, port, PIN, pairing text and QR code.
+    void printStarted(const QList<NetworkEndpoint> &endpoints);
+
+    // One line from standard input: "pin" makes a new PIN; "quit" asks to stop (returns
+    // false); anything else is reported and ignored.
+    bool handleCommand(const QString &line);
+
+Q_SIGNALS:
+    void quitRequested();
+
+private:
+    QString pairingText() const;
+    void printPin(const char *event);
+    void printController(const char *event, const ConnectedControllerInfo &info);
+    void printLine(const QString &text);
+
+    HostSessionManager &m_manager;
+    QTextStream &m_out;
+    bool m_json;
+    std::optional<NetworkEndpoint> m_endpoint;
+};
+
+// `qovara host [--port N] [--discovery-port N] [--json]`: runs a host until "quit" on standard
+// input, SIGINT or SIGTERM. Needs a QCoreApplication; returns the exit code.
+int runHostCommand(const QStringList &args);
+
+} // namespace qvo

@@ -1,0 +1,84 @@
+#include "controller/controls/dpad.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qvo {
+
+namespace {
+
+int cellIndex(double coordinate, double cell)
+{
+    if (cell <= 0)
+        return 1;
+    return std::clamp(int(std::floor(coordinate / cell)), 0, 2);
+}
+
+} // namespace
+
+std::optional<QString> dpadDirectionAt(QPointF pos, QSizeF size)
+{
+    const double cell = size.width() / 3.0;
+    const int column = cellIndex(pos.x(), cell);
+    const int row = cellIndex(pos.y(), cell);
+    if (column == 1 && row == 0)
+        return QStringLiteral("up");
+    if (column == 1 && row == 2)
+        return QStringLiteral("down");
+    if (column == 0 && row == 1)
+        return QStringLiteral("left");
+    if (column == 2 && row == 1)
+        return QStringLiteral("right");
+    return std::nullopt;
+}
+
+DpadInterpreter::DpadInterpreter(const ControlElement &element)
+    : m_codes(element.dpadCodes()), m_target(targetOf(element))
+{
+}
+
+QList<InputEvent> DpadInterpreter::press(int pointId, QPointF pos, QSizeF size, qint64 ts)
+{
+    if (!m_owner.claim(pointId))
+        return {};
+    return moveTo(dpadDirectionAt(pos, size), ts);
+}
+
+QList<InputEvent> DpadInterpreter::move(int pointId, QPointF pos, QSizeF size, qint64 ts)
+{
+    if (!m_owner.owns(pointId))
+        return {};
+    return moveTo(dpadDirectionAt(pos, size), ts);
+}
+
+QList<InputEvent> DpadInterpreter::release(int pointId, qint64 ts)
+{
+    if (!m_owner.letGo(pointId))
+        return {};
+    return moveTo(std::nullopt, ts);
+}
+
+QList<InputEvent> DpadInterpreter::releaseAll(qint64 ts)
+{
+    m_owner.reset();
+    return moveTo(std::nullopt, ts);
+}
+
+QList<InputEvent> DpadInterpreter::moveTo(const std::optional<QString> &direction, qint64 ts)
+{
+    // Unmapped directions count as none: nothing is held or drawn for them.
+    const std::optional<QString> next =
+        direction && m_codes.contains(*direction) ? direction : std::nullopt;
+    if (next == m_held)
+        return {};
+    QList<InputEvent> events;
+    if (m_held && m_target)
+        events.append(stamped(InputEvent::button(m_codes.value(*m_held), ButtonState::up, *m_target), ts));
+    if (next && m_target)
+        events.append(stamped(InputEvent::button(m_codes.value(*next), ButtonState::down, *m_target), ts));
+    m_held = next;
+    changed();
+    return events;
+}
+
+} // namespace qvo

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "controller/controls/control_interpreter.h"
+
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+namespace qvo {
+
+// The direction under a point of a d-pad box `size`: the cross is a 3 × 3 grid of square cells
+// of side width / 3 from the top-left corner (the height is not used). The middle cells of the
+// top row, bottom row, left and right column are "up", "down", "left" and "right"; the centre and
+// the corners give none. Points outside the grid count as the nearest row or column, so a finger
+// dragged far past an arm still holds it.
+std::optional<QString> dpadDirectionAt(QPointF pos, QSizeF size);
+
+// A four-way pad: the finger's cell decides the one direction held; sliding to another arm sends
+// the old direction's up before the new one's down, sliding into the centre or a corner lets go.
+// A direction the element does not map is neither sent nor held.
+class DpadInterpreter final : public ControlInterpreter {
+public:
+    explicit DpadInterpreter(const ControlElement &element);
+
+    QList<InputEvent> press(int pointId, QPointF pos, QSizeF size, qint64 ts) override;
+    QList<InputEvent> move(int pointId, QPointF pos, QSizeF size, qint64 ts) override;
+    QList<InputEvent> release(int pointId, qint64 ts) override;
+    QList<InputEvent> releaseAll(qint64 ts) override;
+
+    // The held direction, if any.
+    const std::optional<QString> &held() const { return m_held; }
+
+private:
+    QList<InputEvent> moveTo(const std::optional<QString> &direction, qint64 ts);
+
+    const QMap<QString, QString> m_codes;
+    const std::optional<InputTarget> m_target;
+    GestureOwner m_owner;
+    std::optional<QString> m_held;
+};
+
+} // namespace qvo

@@ -1,0 +1,78 @@
+#include "controller/controls/steering_wheel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace qvo {
+
+double wheelAngleAt(QPointF pos, QSizeF size)
+{
+    const QPointF d = pos - QPointF(size.width() / 2.0, size.height() / 2.0);
+    const double quarter = std::numbers::pi / 2.0;
+    return std::clamp(std::atan2(d.x(), -d.y()), -quarter, quarter) / quarter;
+}
+
+double tiltFromAcceleration(double x, double y, double z)
+{
+    return std::clamp(std::atan2(-y, std::hypot(x, z)) / (std::numbers::pi / 4.0), -1.0, 1.0);
+}
+
+SteeringWheelInterpreter::SteeringWheelInterpreter(const ControlElement &element)
+    : m_tiltMode(element.wheelMode() == u"tilt"),
+      m_axis(element.wheelAxisCode()),
+      m_target(targetOf(element))
+{
+}
+
+bool SteeringWheelInterpreter::takes(QPointF, QSizeF) const
+{
+    return !m_tiltMode;
+}
+
+QList<InputEvent> SteeringWheelInterpreter::press(int pointId, QPointF, QSizeF, qint64)
+{
+    if (!m_tiltMode)
+        m_owner.claim(pointId);
+    return {};
+}
+
+QList<InputEvent> SteeringWheelInterpreter::move(int pointId, QPointF pos, QSizeF size, qint64 ts)
+{
+    if (!m_owner.owns(pointId))
+        return {};
+    return emitAngle(wheelAngleAt(pos, size), ts);
+}
+
+QList<InputEvent> SteeringWheelInterpreter::release(int pointId, qint64 ts)
+{
+    if (!m_owner.letGo(pointId))
+        return {};
+    return emitAngle(0.0, ts);
+}
+
+QList<InputEvent> SteeringWheelInterpreter::releaseAll(qint64 ts)
+{
+    if (!m_owner.active() && m_angle == 0.0)
+        return {};
+    m_owner.reset();
+    return emitAngle(0.0, ts);
+}
+
+QList<InputEvent> SteeringWheelInterpreter::tilt(double value, qint64 ts)
+{
+    if (!m_tiltMode)
+        return {};
+    return emitAngle(std::clamp(value, -1.0, 1.0), ts);
+}
+
+QList<InputEvent> SteeringWheelInterpreter::emitAngle(double value, qint64 ts)
+{
+    m_angle = value;
+    changed();
+    if (!m_target)
+        return {};
+    return {stamped(InputEvent::axis(m_axis, *m_target, value), ts)};
+}
+
+} // namespace qvo

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "controller/controls/control_interpreter.h"
+
+namespace qvo {
+
+// The steering angle (−1 full left … 1 full right) of a finger at `pos` in a wheel box `size`:
+// the finger's angle around the centre from straight up, clockwise, clamped to a quarter turn
+// either way. Anywhere in the lower half the wheel stays at full lock on the finger's side; the
+// distance from the centre does not matter.
+double wheelAngleAt(QPointF pos, QSizeF size);
+
+// The tilt of the device from an accelerometer sample (device axes, m/s²): the angle between its
+// y axis and the horizontal plane, 45° being full lock, clamped to −1…1.
+double tiltFromAcceleration(double x, double y, double z);
+
+// A steering wheel sending one axis. By drag it follows the finger (nothing on the touch itself,
+// the angle on every move, 0 when let go); by tilt it ignores touches and sends every tilt
+// sample it is given.
+class SteeringWheelInterpreter final : public ControlInterpreter {
+public:
+    explicit SteeringWheelInterpreter(const ControlElement &element);
+
+    // Tilt mode exactly when the element's wheel mode is "tilt".
+    bool tiltMode() const { return m_tiltMode; }
+
+    bool takes(QPointF pos, QSizeF size) const override;
+    QList<InputEvent> press(int pointId, QPointF pos, QSizeF size, qint64 ts) override;
+    QList<InputEvent> move(int pointId, QPointF pos, QSizeF size, qint64 ts) override;
+    QList<InputEvent> release(int pointId, qint64 ts) override;
+    QList<InputEvent> releaseAll(qint64 ts) override;
+    bool followsTilt() const override { return m_tiltMode; }
+    // One tilt sample (−1…1); sent in tilt mode, ignored by a dragged wheel.
+    QList<InputEvent> tilt(double value, qint64 ts) override;
+
+    // The last value sent, −1…1.
+    double angle() const { return m_angle; }
+
+private:
+    QList<InputEvent> emitAngle(double value, qint64 ts);
+
+    const bool m_tiltMode;
+    const QString m_axis;
+    const std::optional<InputTarget> m_target;
+    GestureOwner m_owner;
+    double m_angle = 0.0;
+};
+
+} // namespace qvo

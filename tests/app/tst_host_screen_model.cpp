@@ -1,0 +1,296 @@
+#include "app/host/host_screen_model.h"
+#include "support/model_rows.h"
+#include "support/recording_devices.h"
+#include "qvo_version.h"
+
+#include <QSignalSpy>
+#include <QTimer>
+#include <QTcpServer>
+#include <QTest>
+#include <QWebSocket>
+
+
+#include <algorithm>
+
+using namespace qvo;
+using qvo::test::column;
+using namespace std::chrono_literals;
+
+namespace {
+
+NetworkEndpoint endpoint(const char *address, const char *interfaceName, NetworkKind kind)
+{
+    return NetworkEndpoint{.address = QString::fromLatin1(address),
+                           .interfaceName = QString::fromLatin1(interfaceName),
+                           .kind = kind};
+}
+
+TransportAvailability availabilityOf(QList<NetworkEndpoint> endpoints)
+{
+    return TransportAvailability::fromEndpoints(std::move(endpoints));
+}
+
+HostCapabilities blockedMac()
+{
+    HostCapabilities capabilities;
+    capabilities.os = HostOsKind::macos;
+    capabilities.keyboardMouseLevel = HostCapabilityLevel::blocked;
+    capabilities.items = {HostCapabilityItem{.id = "accessibility",
+                                             .title = "Accessibility",
+                                             .level = HostCapabilityLevel::blocked,
+                                             .detail = "Grant access.",
+                                             .actionUrl = "x-apple.systempreferences:settings"}};
+    return capabilities;
+}
+
+// Hands the model whatever network the test sets.
+struct FakeNetwork {
+    TransportAvailability next;
+    int probes = 0;
+
+    TransportAvailability probe()
+    {
+        ++probes;
+        return next;
+    }
+};
+
+} // namespace
+
+class TestHostScreenModel : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void showsWhatAControllerNeeds();
+    void newPinChangesPinAndQrTogether();
+    void cellularOnlyStillGivesQrButNoManualAddress();
+    void refreshShowsLostNetwork();
+    void reportsStartFailure();
+    void listsControllersWithBadgeAndLayout();
+    void readinessPanelOpensSettingsWithoutShell();
+    void refreshStopsWithTheScreen();
+    void copiesThePairingLink();
+
+private:
+    std::unique_ptr<HostScreenModel> makeModel(TransportKind transport,
+                                               TransportAvailability initial, quint16 port = 0);
+
+    FakeNetwork m_network;
+    HostCapabilities m_readiness;
+    QStringList m_launches;
+    QStringList m_copied;
+    bool m_launchWorks = true;
+};
+
+std::unique_ptr<HostScreenModel> TestHostScreenModel::makeModel(TransportKind transport,
+                                                                TransportAvailability initial,
+                                                                quint16 port)
+{
+    HostScreenModel::Services services;
+    services.manager.port = port;
+    services.manager.discoveryPort = 0;
+    services.manager.hostName = QStringLiteral("Studio Mac");
+    services.manager.server.bindAddress = QHostAddress::LocalHost;
+    services.manager.deviceFactory = [] { return test::RecordingDeviceSet().set; };
+    services.probeNetwork = [this] { return m_network.probe(); };
+    services.probeReadiness = [this] { return m_readiness; };
+    services.launch = [this](const QString &program, const QString &argument) {
+        m_launches << program + QLatin1Char(' ') + argument;
+        return m_launchWorks;
+    };
+    services.copyText = [this](const QString &text) { m_copied << text; };
+    services.networkRefresh = 100ms;
+    return std::make_unique<HostScreenModel>(transport, std::move(initial), std::move(services));
+}
+
+void TestHostScreenModel::init()
+{
+    m_network.next = availabilityOf({endpoint("192.168.1.20", "wlan0", NetworkKind::wifi)});
+    m_network.probes = 0;
+    m_readiness = HostCapabilities{};
+    m_launches.clear();
+    m_copied.clear();
+    m_launchWorks = true;
+}
+
+void TestHostScreenModel::showsWhatAControllerNeeds()
+{
+    auto model = makeModel(TransportKind::lan, m_network.next);
+    QCOMPARE(model->title(), QStringLiteral("Host · Wi‑Fi / LAN"));
+    QVERIFY(!model->isRunning());
+    // The picker's probe shows before the host's own.
+    QCOMPARE(model->preferredKindLabel(), QStringLiteral("Wi‑Fi / LAN"));
+    model->appear();
+    QTRY_VERIFY(model->isRunning());
+
+    const QString port = QString::number(model->manager().port());
+    QCOMPARE(model->listeningText(), QStringLiteral("Listening :") + port);
+    QCOMPARE(model->networkText(), QStringLiteral("Network online"));
+    QCOMPARE(model->preferredKindLabel(), QStringLiteral("Wi‑Fi / LAN"));
+    QCOMPARE(model->qrData(), QStringLiteral("qvo://pair?v=1&ip=192.168.1.20&port=") + port +
+                                  QStringLiteral("&pin=") + model->pin() +
+                                  QStringLiteral("&name=Studio+Mac"));
+    QCOMPARE(model->hint(), QStringLiteral("Scan this QR from the controller app on the same network."));
+    QCOMPARE(model->controllersHeading(), QStringLiteral("Connected controllers (0)"));
+
+    QCOMPARE(model->manualButtonText(), QStringLiteral("Can't scan? Show manual details"));
+    model->toggleManual();
+    QCOMPARE(model->manualButtonText(), QStringLiteral("Hide manual connection details"));
+    QCOMPARE(column(*model->endpoints(), "manualEntry"),
+             QStringList{QStringLiteral("192.168.1.20 : ") + port + QStringLiteral("\nWi‑Fi / LAN · wlan0")});
+}
+
+void TestHostScreenModel::newPinChangesPinAndQrTogether()
+{
+    auto model = makeModel(TransportKind::lan, m_network.next);
+    model->appear();
+    QTRY_VERIFY(model->isRunning());
+    const QString pin = model->pin();
+    const QString qr = model->qrData();
+    QSignalSpy pinChanges(model.get(), &HostScreenModel::pinChanged);
+    QSignalSpy qrChanges(model.get(), &HostScreenModel::qrDataChanged);
+    QSignalSpy headingChanges(model.get(), &HostScreenModel::controllersHeadingChanged);
+    QSignalSpy networkChanges(model.get(), &HostScreenModel::networkOnlineChanged);
+
+    // The PIN is random: a few draws make a repeat practically impossible.
+    for (int i = 0; i < 5 && model->pin() == pin; ++i)
+        model->regeneratePin();
+    QVERIFY(model->pin() != pin);
+    QVERIFY(!pinChanges.isEmpty());
+    QCOMPARE(qrChanges.size(), pinChanges.size());
+    // Only what shows the PIN is told to repaint.
+    QCOMPARE(headingChanges.size(), 0);
+    QCOMPARE(networkChanges.size(), 0);
+    QCOMPARE(model->qrData(), QString(qr).replace(QStringLiteral("pin=") + pin,
+                                                  QStringLiteral("pin=") + model->pin()));
+}
+
+void TestHostScreenModel::cellularOnlyStillGivesQrButNoManualAddress()
+{
+    m_network.next = availabilityOf({endpoint("10.64.1.7", "rmnet_data0", NetworkKind::cellular)});
+    auto model = makeModel(TransportKind::lan, m_network.next);
+    model->appear();
+    QTRY_VERIFY(model->isRunning());
+    QVERIFY(model->qrData().contains(QLatin1String("ip=10.64.1.7&")));
+    QCOMPARE(model->preferredKindLabel(), QStringLiteral("Cellular"));
+    QCOMPARE(model->networkText(), QStringLiteral("No network"));
+    QCOMPARE(model->endpoints()->rowCount(), 0);
+}
+
+void TestHostScreenModel::refreshShowsLostNetwork()
+{
+    auto model = makeModel(TransportKind::cable,
+                           availabilityOf({endpoint("192.168.42.129", "en7", NetworkKind::usb)}));
+    m_network.next = availabilityOf({endpoint("192.168.42.129", "en7", NetworkKind::usb)});
+    model->appear();
+    QTRY_VERIFY(!model->qrData().isEmpty());
+    QCOMPARE(model->hint(), QStringLiteral("Enable USB tethering on the phone, then scan this QR "
+                                           "from the controller app."));
+
+    m_network.next = availabilityOf({});
+    QTRY_COMPARE(model->qrData(), QString());
+    QCOMPARE(model->networkText(), QStringLiteral("No network"));
+    QCOMPARE(model->preferredKindLabel(), QString());
+    QVERIFY(model->isRunning()); // the host itself keeps running
+}
+
+void TestHostScreenModel::reportsStartFailure()
+{
+    QTcpServer taken;
+    QVERIFY(taken.listen(QHostAddress::LocalHost));
+    auto model = makeModel(TransportKind::lan, m_network.next, taken.serverPort());
+    model->appear();
+    QTRY_VERIFY(!model->errorText().isEmpty());
+    QVERIFY(model->errorText().startsWith(QLatin1String("Could not start host: ")));
+    QVERIFY(!model->isRunning());
+}
+
+void TestHostScreenModel::listsControllersWithBadgeAndLayout()
+{
+    auto model = makeModel(TransportKind::lan, m_network.next);
+    model->appear();
+    QTRY_VERIFY(model->isRunning());
+
+    QWebSocket socket;
+    socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/qvo").arg(model->manager().port())));
+    QTRY_COMPARE(socket.state(), QAbstractSocket::ConnectedState);
+    socket.sendTextMessage(HelloMessage{.deviceId = "d",
+                                        .deviceName = "Pixel 8",
+                                        .platform = "android",
+                                        .appVersion = kAppVersion,
+                                        .pin = model->pin(),
+                                        .capabilities = {}}
+                               .toMessage(0)
+                               .encode());
+    const HostControllerListModel &controllers = *model->controllers();
+    QTRY_COMPARE(controllers.rowCount(), 1);
+    QCOMPARE(model->controllersHeading(), QStringLiteral("Connected controllers (1)"));
+    QCOMPARE(column(controllers, "slotNumber"), QStringList{"1"});
+    QCOMPARE(column(controllers, "deviceName"), QStringList{"Pixel 8"});
+    QCOMPARE(column(controllers, "subtitle"), QStringList{"android"});
+
+    // A reported layout changes that row in place: its delegate stays.
+    QSignalSpy inserted(&controllers, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changedRows(&controllers, &QAbstractItemModel::dataChanged);
+    socket.sendTextMessage(LayoutInfoMessage{"Racing", "racing"}.toMessage(1).encode());
+    QTRY_COMPARE(column(controllers, "subtitle"), QStringList{"android · Racing"});
+    QCOMPARE(column(controllers, "layoutName"), QStringList{"Racing"});
+    QCOMPARE(inserted.size(), 0);
+    QCOMPARE(changedRows.size(), 1);
+}
+
+void TestHostScreenModel::readinessPanelOpensSettingsWithoutShell()
+{
+    m_readiness = blockedMac();
+    auto model = makeModel(TransportKind::lan, m_network.next);
+    model->appear();
+    QVERIFY(model->hasReadiness());
+    QCOMPARE(model->readinessChip(), QStringLiteral("Setup required"));
+    QCOMPARE(column(*model->readinessItems(), "title"), QStringList{"Accessibility"});
+    QCOMPARE(column(*model->readinessItems(), "level"), QStringList{"blocked"});
+    QCOMPARE(column(*model->readinessItems(), "showAction"), QStringList{"true"});
+
+    model->openSettings(0);
+    QCOMPARE(m_launches, QStringList{QStringLiteral("open x-apple.systempreferences:settings")});
+    m_launchWorks = false;
+    model->openSettings(0);
+    QCOMPARE(m_launches.mid(1), (QStringList{QStringLiteral("open x-apple.systempreferences:settings"),
+                                             QStringLiteral("xdg-open x-apple.systempreferences:settings")}));
+
+    // Granted in the meantime: the refresh action asks again.
+    m_readiness.keyboardMouseLevel = HostCapabilityLevel::ready;
+    m_readiness.items.first().level = HostCapabilityLevel::ready;
+    model->refresh();
+    QCOMPARE(model->readinessChip(), QStringLiteral("Input ready"));
+    QCOMPARE(column(*model->readinessItems(), "showAction"), QStringList{"false"});
+}
+
+void TestHostScreenModel::refreshStopsWithTheScreen()
+{
+    auto model = makeModel(TransportKind::lan, m_network.next);
+    model->appear();
+    QTRY_VERIFY(m_network.probes >= 1);
+    model->leave();
+    // The refresh timer stopped with the screen.
+    const QList<QTimer *> timers = model->findChildren<QTimer *>();
+    QVERIFY(!timers.isEmpty());
+    QVERIFY(std::none_of(timers.begin(), timers.end(), [](QTimer *t) { return t->isActive(); }));
+}
+
+void TestHostScreenModel::copiesThePairingLink()
+{
+    auto model = makeModel(TransportKind::lan, m_network.next);
+    QSignalSpy messages(model.get(), &HostScreenModel::message);
+    model->copyPairingLink(); // not running yet: no link, nothing copied
+    QVERIFY(m_copied.isEmpty());
+    model->appear();
+    QTRY_VERIFY(!model->qrData().isEmpty());
+    model->copyPairingLink();
+    QCOMPARE(m_copied, QStringList{model->qrData()});
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().first().toString(), QStringLiteral("Pairing link copied"));
+}
+
+QTEST_GUILESS_MAIN(TestHostScreenModel)
+#include "tst_host_screen_model.moc"

@@ -1,0 +1,436 @@
+// The play surface as a player meets it: touches and clicks on the real window of the play
+// screen reach a host on 127.0.0.1 (recording devices) as the calls each control stands for.
+#include "app/controller/play_screen_model.h"
+#include "app/controls/control_item.h"
+#include "controller/controls/button.h"
+#include "controller/controller_hello.h"
+#include "host/host_session_manager.h"
+#include "models/preset_layouts.h"
+#include "platform/wake_lock.h"
+#include "support/fake_acceleration_source.h"
+#include "support/recording_devices.h"
+#include "support/run_task.h"
+
+#include <QPointingDevice>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+using namespace qvo;
+
+namespace {
+
+// Counts what the play screen asks of the display.
+class CountingWakeLock final : public WakeLock {
+public:
+    void acquire() override { held = true; }
+    void release() override { held = false; }
+    bool held = false;
+};
+
+const QString kSentinel = QStringLiteral("KEY_F12");
+
+// The item named `name` among the visual descendants of `root` (delegates of a Repeater are
+// not QObject children of the view).
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    for (QQuickItem *child : root->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+const char kWindowQml[] = R"(
+import QtQuick
+import QtQuick.Controls.Material
+import Qovara
+
+ApplicationWindow {
+    id: window
+    required property PlayScreenModel model
+    visible: true
+    PlayScreen {
+        objectName: "playScreen"
+        anchors.fill: parent
+        model: window.model
+    }
+}
+)";
+
+} // namespace
+
+class TestPlaySurface : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void everyControlReachesTheHost_data();
+    void everyControlReachesTheHost();
+    void touchesStayWithTheirControl();
+    void mouseDrivesOneControl();
+    void linkDropReleasesAndCoversTheControls();
+    void escapeLeavesAfterReleasing();
+    void wheelFollowsTilt();
+    void tiltHintWithoutSensor();
+
+private:
+    void open(const QString &presetId, bool withSensor = true);
+    QQuickItem *control(const QString &elementId) const;
+    QPointF scenePoint(const QString &elementId, QPointF fraction) const;
+    // Every keyboard and mouse call the host made since the last look, up to a sentinel key tap
+    // sent after them on the same link (so an empty list proves nothing arrived).
+    QStringList settle();
+
+    QPointingDevice *m_touch = nullptr;
+    test::FakeAccelerationSource *m_accelerometer = nullptr;
+    std::vector<test::RecordingDeviceSet> m_devices;
+    std::unique_ptr<HostSessionManager> m_host;
+    std::unique_ptr<ControllerClient> m_client;
+    CountingWakeLock m_wakeLock;
+    std::unique_ptr<PlayScreenModel> m_model;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+    qsizetype m_keyboardSeen = 0;
+    qsizetype m_mouseSeen = 0;
+};
+
+void TestPlaySurface::initTestCase()
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    m_touch = QTest::createTouchDevice();
+}
+
+void TestPlaySurface::init()
+{
+    HostSessionManager::Options options;
+    options.port = 0;
+    options.discoveryPort = 0;
+    options.server.bindAddress = QHostAddress::LocalHost;
+    options.deviceFactory = [this] {
+        m_devices.emplace_back();
+        return m_devices.back().set;
+    };
+    m_host = std::make_unique<HostSessionManager>(options);
+    test::run(m_host->start());
+    m_client = std::make_unique<ControllerClient>(QStringLiteral("127.0.0.1"), m_host->port());
+    const ConnectResult joined =
+        test::run(m_client->connect(controllerHello(QStringLiteral("device-1"), m_host->pin())));
+    QVERIFY2(joined.ok, qPrintable(joined.reason));
+    m_keyboardSeen = 0;
+    m_mouseSeen = 0;
+}
+
+void TestPlaySurface::cleanup()
+{
+    m_engine.reset();
+    m_window = nullptr;
+    m_model.reset();
+    if (m_client)
+        test::run(m_client->disconnect());
+    m_client.reset();
+    if (m_host)
+        test::run(m_host->stop());
+    m_host.reset();
+    m_devices.clear();
+}
+
+void TestPlaySurface::open(const QString &presetId, bool withSensor)
+{
+    const QList<ControllerLayout> presets = PresetLayouts::all();
+    const auto preset = std::find_if(presets.begin(), presets.end(),
+                                     [&](const ControllerLayout &l) { return l.id == presetId; });
+    QVERIFY(preset != presets.end());
+    auto accelerometer = std::make_unique<test::FakeAccelerationSource>(withSensor);
+    m_accelerometer = accelerometer.get();
+    m_model = std::make_unique<PlayScreenModel>(m_client.get(), *preset, m_wakeLock,
+                                                std::move(accelerometer));
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(m_engine.get());
+    component.setData(kWindowQml, QUrl());
+    QObject *root = component.createWithInitialProperties(
+        {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}});
+    QVERIFY2(root, qPrintable(component.errorString()));
+    root->setParent(m_engine.get());
+    m_window = qobject_cast<QQuickWindow *>(root);
+    QVERIFY(m_window);
+    // The two shapes the layouts are made for: a landscape window, a portrait phone.
+    m_window->resize(m_model->landscape() ? QSize(1280, 800) : QSize(412, 915));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->requestActivate();
+    QTRY_VERIFY(m_window->isActive());
+}
+
+QQuickItem *TestPlaySurface::control(const QString &elementId) const
+{
+    return findItem(m_window->contentItem(), QStringLiteral("control_") + elementId);
+}
+
+QPointF TestPlaySurface::scenePoint(const QString &elementId, QPointF fraction) const
+{
+    const QQuickItem *item = control(elementId);
+    return item->mapToScene(QPointF(fraction.x() * item->width(), fraction.y() * item->height()));
+}
+
+QStringList TestPlaySurface::settle()
+{
+    m_client->sendInput({InputEvent::button(kSentinel, ButtonState::down, InputTarget::keyboard),
+                         InputEvent::button(kSentinel, ButtonState::up, InputTarget::keyboard)});
+    const auto &keyboard = m_devices.front().keyboard->calls();
+    const auto &mouse = m_devices.front().mouse->calls();
+    const QString sentinelUp = QStringLiteral("keyUp ") + kSentinel;
+    if (!QTest::qWaitFor([&] { return keyboard.mid(m_keyboardSeen).contains(sentinelUp); }))
+        return {QStringLiteral("no sentinel")};
+    QStringList calls = keyboard.mid(m_keyboardSeen) + mouse.mid(m_mouseSeen);
+    m_keyboardSeen = keyboard.size();
+    m_mouseSeen = mouse.size();
+    calls.removeAll(QStringLiteral("keyDown ") + kSentinel);
+    calls.removeAll(sentinelUp);
+    return calls;
+}
+
+void TestPlaySurface::everyControlReachesTheHost_data()
+{
+    QTest::addColumn<QString>("preset");
+    // Per element: its id, where the finger goes down (fractions of its box), then the host's
+    // calls after the press and after the lift.
+    QTest::addColumn<QStringList>("elements");
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<QStringList>("pressed");
+    QTest::addColumn<QStringList>("lifted");
+
+    const QPointF centre(0.5, 0.5);
+    const auto row = [&](const char *preset, const char *id, QPointF at, QStringList pressed,
+                         QStringList lifted) {
+        QTest::addRow("%s %s", preset, id)
+            << QString::fromLatin1(preset) << QStringList{QString::fromLatin1(id)} << at
+            << pressed << lifted;
+    };
+    const auto key = [](const char *code) {
+        return QStringList{QStringLiteral("keyDown %1").arg(QLatin1String(code))};
+    };
+    const auto keyUp = [](const char *code) {
+        return QStringList{QStringLiteral("keyUp %1").arg(QLatin1String(code))};
+    };
+    const auto click = [](const char *code) {
+        return QStringList{QStringLiteral("buttonDown %1").arg(QLatin1String(code)),
+                           QStringLiteral("buttonUp %1").arg(QLatin1String(code))};
+    };
+    const auto mouseDown = [](const char *code) {
+        return QStringList{QStringLiteral("buttonDown %1").arg(QLatin1String(code))};
+    };
+    const auto mouseUp = [](const char *code) {
+        return QStringList{QStringLiteral("buttonUp %1").arg(QLatin1String(code))};
+    };
+
+    const char *game = "preset.game_controller";
+    // The left stick pushed right holds D; the right stick has no effect on the host.
+    row(game, "left_stick", QPointF(0.95, 0.5), key("KEY_D"), keyUp("KEY_D"));
+    row(game, "right_stick", QPointF(0.5, 0.05), {}, {});
+    row(game, "btn_y", centre, key("KEY_R"), keyUp("KEY_R"));
+    row(game, "btn_a", centre, key("KEY_SPACE"), keyUp("KEY_SPACE"));
+    row(game, "btn_x", centre, key("KEY_E"), keyUp("KEY_E"));
+    row(game, "btn_b", centre, key("KEY_ESC"), keyUp("KEY_ESC"));
+    row(game, "dpad", QPointF(0.5, 0.1), key("KEY_ARROW_UP"), keyUp("KEY_ARROW_UP"));
+    row(game, "lb", centre, key("KEY_Q"), keyUp("KEY_Q"));
+    row(game, "rb", centre, key("KEY_TAB"), keyUp("KEY_TAB"));
+    row(game, "lt", centre, key("KEY_CTRL"), keyUp("KEY_CTRL"));
+    row(game, "rt", centre, key("KEY_SHIFT"), keyUp("KEY_SHIFT"));
+    row(game, "select", centre, key("KEY_BACKSPACE"), keyUp("KEY_BACKSPACE"));
+    row(game, "start", centre, key("KEY_ENTER"), keyUp("KEY_ENTER"));
+
+    const char *gamer = "preset.gamer_keyboard";
+    for (const char *code : {"W", "A", "S", "D", "R", "E"}) {
+        const QByteArray id = QByteArray("key_") + QByteArray(code).toLower();
+        const QByteArray keyCode = QByteArray("KEY_") + code;
+        row(gamer, id.constData(), centre, key(keyCode.constData()), keyUp(keyCode.constData()));
+    }
+    row(gamer, "key_shift", centre, key("KEY_SHIFT"), keyUp("KEY_SHIFT"));
+    row(gamer, "key_ctrl", centre, key("KEY_CTRL"), keyUp("KEY_CTRL"));
+    row(gamer, "key_space", centre, key("KEY_SPACE"), keyUp("KEY_SPACE"));
+    // A tap on a touchpad clicks when the finger lifts.
+    row(gamer, "look_pad", centre, {}, click("MOUSE_LEFT"));
+    row(gamer, "mouse_left", centre, mouseDown("MOUSE_LEFT"), mouseUp("MOUSE_LEFT"));
+    row(gamer, "mouse_right", centre, mouseDown("MOUSE_RIGHT"), mouseUp("MOUSE_RIGHT"));
+
+    const char *touchpad = "preset.touchpad_mouse";
+    row(touchpad, "pad", centre, {}, click("MOUSE_LEFT"));
+    row(touchpad, "m_left", centre, mouseDown("MOUSE_LEFT"), mouseUp("MOUSE_LEFT"));
+    row(touchpad, "m_right", centre, mouseDown("MOUSE_RIGHT"), mouseUp("MOUSE_RIGHT"));
+
+    for (const auto &[preset, codes] :
+         {std::pair{"preset.media_remote",
+                    std::array{"KEY_MEDIA_PLAY_PAUSE", "KEY_MEDIA_PREV", "KEY_MEDIA_NEXT",
+                               "KEY_MEDIA_VOLUME_UP", "KEY_MEDIA_VOLUME_DOWN", "KEY_MEDIA_MUTE",
+                               "KEY_F"}},
+          std::pair{"preset.media_remote_youtube",
+                    std::array{"KEY_SPACE", "KEY_ARROW_LEFT", "KEY_ARROW_RIGHT", "KEY_ARROW_UP",
+                               "KEY_ARROW_DOWN", "KEY_M", "KEY_F"}}}) {
+        const std::array ids{"play_pause", "prev", "next", "vol_up", "vol_down", "mute",
+                             "fullscreen"};
+        for (size_t i = 0; i < ids.size(); ++i)
+            row(preset, ids[i], centre, key(codes[i]), keyUp(codes[i]));
+    }
+
+    const char *wheel = "preset.steering_wheel";
+    // The wheel steers by tilt: a touch on it passes through, and this machine has no sensor.
+    row(wheel, "wheel", centre, {}, {});
+    row(wheel, "brake", centre, key("KEY_CTRL"), keyUp("KEY_CTRL"));
+    row(wheel, "gas", centre, key("KEY_SHIFT"), keyUp("KEY_SHIFT"));
+}
+
+void TestPlaySurface::everyControlReachesTheHost()
+{
+    QFETCH(QString, preset);
+    QFETCH(QStringList, elements);
+    QFETCH(QPointF, at);
+    QFETCH(QStringList, pressed);
+    QFETCH(QStringList, lifted);
+
+    open(preset);
+    const QString id = elements.first();
+    QVERIFY2(control(id), qPrintable(id));
+    const QPoint point = scenePoint(id, at).toPoint();
+    QTest::touchEvent(m_window, m_touch).press(1, point, m_window);
+    QCOMPARE(settle(), pressed);
+    QTest::touchEvent(m_window, m_touch).release(1, point, m_window);
+    QCOMPARE(settle(), lifted);
+}
+
+// Two thumbs at once; a finger that slides off its button onto another keeps holding the first.
+void TestPlaySurface::touchesStayWithTheirControl()
+{
+    open(QStringLiteral("preset.game_controller"));
+    const QPoint a = scenePoint(QStringLiteral("btn_a"), {0.5, 0.5}).toPoint();
+    const QPoint b = scenePoint(QStringLiteral("btn_b"), {0.5, 0.5}).toPoint();
+    const QPoint up = scenePoint(QStringLiteral("dpad"), {0.5, 0.1}).toPoint();
+    const QImage before = m_window->grabWindow();
+
+    QTest::touchEvent(m_window, m_touch).press(1, a, m_window).press(2, up, m_window);
+    QCOMPARE(settle(), (QStringList{"keyDown KEY_SPACE", "keyDown KEY_ARROW_UP"}));
+    // The pressed look shows on the held buttons, not on the others.
+    const QImage held = m_window->grabWindow();
+    const qreal dpr = held.devicePixelRatio();
+    const auto pixel = [dpr](const QImage &image, QPoint p) {
+        return image.pixel((QPointF(p) * dpr).toPoint());
+    };
+    QVERIFY(pixel(held, up) != pixel(before, up));
+    QCOMPARE(pixel(held, b), pixel(before, b));
+
+    QTest::touchEvent(m_window, m_touch).move(1, b, m_window).stationary(2);
+    QCOMPARE(settle(), QStringList());
+    QTest::touchEvent(m_window, m_touch).release(1, b, m_window).release(2, up, m_window);
+    QCOMPARE(settle(), (QStringList{"keyUp KEY_SPACE", "keyUp KEY_ARROW_UP"}));
+}
+
+void TestPlaySurface::mouseDrivesOneControl()
+{
+    open(QStringLiteral("preset.game_controller"));
+    const QPoint a = scenePoint(QStringLiteral("btn_a"), {0.5, 0.5}).toPoint();
+    const QPoint right = scenePoint(QStringLiteral("left_stick"), {0.95, 0.5}).toPoint();
+    const QPoint below = scenePoint(QStringLiteral("left_stick"), {0.5, 1.05}).toPoint();
+    QTest::mousePress(m_window, Qt::LeftButton, {}, a);
+    QCOMPARE(settle(), QStringList{"keyDown KEY_SPACE"});
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, a);
+    QCOMPARE(settle(), QStringList{"keyUp KEY_SPACE"});
+    // A drag that starts on the stick follows the pointer beyond the stick's box.
+    QTest::mousePress(m_window, Qt::LeftButton, {}, right);
+    QCOMPARE(settle(), QStringList{"keyDown KEY_D"});
+    QTest::mouseMove(m_window, below);
+    QCOMPARE(settle(), (QStringList{"keyUp KEY_D", "keyDown KEY_S"}));
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, below);
+    QCOMPARE(settle(), QStringList{"keyUp KEY_S"});
+}
+
+// A dropped link releases what the controls held, shows the overlay, and stops new touches.
+void TestPlaySurface::linkDropReleasesAndCoversTheControls()
+{
+    open(QStringLiteral("preset.game_controller"));
+    QVERIFY(m_wakeLock.held);
+    const QPoint a = scenePoint(QStringLiteral("btn_a"), {0.5, 0.5}).toPoint();
+    QTest::touchEvent(m_window, m_touch).press(1, a, m_window);
+    QCOMPARE(settle(), QStringList{"keyDown KEY_SPACE"});
+    auto *aItem = qobject_cast<ControlItem *>(control(QStringLiteral("btn_a")));
+    QVERIFY(aItem);
+
+    // The host drops every controller; the host itself lets go of what this one held.
+    test::run(m_host->stop());
+    QTRY_COMPARE(m_model->status(), QStringLiteral("disconnected"));
+    QCOMPARE(m_model->statusText(), QStringLiteral("Disconnected"));
+    QQuickItem *overlay = findItem(m_window->contentItem(), QStringLiteral("disconnectedOverlay"));
+    QVERIFY(overlay && overlay->isVisible());
+    // The button is back at rest on the controller side too.
+    QVERIFY(!static_cast<const ButtonInterpreter *>(aItem->interpreter())->pressed());
+    QTest::touchEvent(m_window, m_touch).release(1, a, m_window);
+    // The overlay takes new touches: the button beneath is not pressed.
+    QTest::touchEvent(m_window, m_touch).press(2, a, m_window);
+    QVERIFY(!static_cast<const ButtonInterpreter *>(aItem->interpreter())->pressed());
+    QTest::touchEvent(m_window, m_touch).release(2, a, m_window);
+}
+
+void TestPlaySurface::escapeLeavesAfterReleasing()
+{
+    open(QStringLiteral("preset.gamer_keyboard"));
+    QSignalSpy left(m_model.get(), &PlayScreenModel::left);
+    const QPoint w = scenePoint(QStringLiteral("key_w"), {0.5, 0.5}).toPoint();
+    QTest::touchEvent(m_window, m_touch).press(1, w, m_window);
+    QCOMPARE(settle(), QStringList{"keyDown KEY_W"});
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_COMPARE(left.size(), 1);
+    QVERIFY(!m_client->isConnected());
+    // The release went out before the disconnect.
+    QCOMPARE(m_devices.front().keyboard->calls().mid(m_keyboardSeen), QStringList{"keyUp KEY_W"});
+    m_engine.reset();
+    QVERIFY(!m_wakeLock.held);
+}
+
+// The steering wheel preset steers by tilt: each accelerometer sample turns the wheel and reaches
+// the host; the sensor reads only while the screen is shown.
+void TestPlaySurface::wheelFollowsTilt()
+{
+    open(QStringLiteral("preset.steering_wheel"));
+    QCOMPARE(m_accelerometer->starts, 1);
+    // Upright: full lock right, the left stick's X axis held right (D).
+    m_accelerometer->feed(0, -9.81, 0);
+    QCOMPARE(settle(), QStringList{"keyDown KEY_D"});
+    m_accelerometer->feed(0, 0, 9.81);
+    QCOMPARE(settle(), QStringList{"keyUp KEY_D"});
+    m_accelerometer->feed(0, 9.81, 0);
+    QCOMPARE(settle(), QStringList{"keyDown KEY_A"});
+    m_engine.reset();
+    QVERIFY(!m_accelerometer->running());
+}
+
+// Without a motion sensor a tilt-mode wheel stays put and says how to steer it instead.
+void TestPlaySurface::tiltHintWithoutSensor()
+{
+    open(QStringLiteral("preset.steering_wheel"), false);
+    QVERIFY(!m_model->tiltAvailable());
+    QQuickItem *wheel = control(QStringLiteral("wheel"));
+    QVERIFY(wheel);
+    // The hint is drawn in the foreground colour across the bottom of the wheel.
+    const QImage image = m_window->grabWindow();
+    const QRect band = QRectF(wheel->mapToScene(QPointF(0, wheel->height() - 20)),
+                              QSizeF(wheel->width(), 16))
+                           .toRect();
+    int bright = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            bright += qGray(image.pixel(x, y)) > 180;
+    QVERIFY2(bright > 30, qPrintable(QString::number(bright)));
+}
+
+QTEST_MAIN(TestPlaySurface)
+#include "tst_play_surface.moc"
