@@ -21,7 +21,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHash>
-#include <QLoggingCategory>
 #include <QThread>
 #include <QTimer>
 #include <QWebSocket>
@@ -493,8 +492,6 @@ int runLoad(const LoadOptions &options)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    // One line per controller joining would only interleave with the report.
-    QLoggingCategory::setFilterRules(QStringLiteral("qvo.host.sessions.info=false"));
     const auto options = LoadOptions::parse(QCoreApplication::arguments().mid(1));
     if (!options) {
         std::fputs("Usage: qvo_load [--controllers 1-4] [--rate EVENTS_PER_S] [--seconds S]\n",

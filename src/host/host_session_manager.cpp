@@ -11,7 +11,8 @@
 #include <chrono>
 #include <vector>
 
-Q_LOGGING_CATEGORY(lcSessions, "qvo.host.sessions")
+// Controllers coming and going; off below warnings unless QT_LOGGING_RULES asks.
+Q_LOGGING_CATEGORY(lcSessions, "qvo.host.sessions", QtWarningMsg)
 
 namespace qvo {
 
@@ -160,6 +161,8 @@ HandshakeDecision HostSessionManager::decide(const HelloMessage &hello, const QH
         return HandshakeDecision::refuse(kBadPin);
     if (hello.pin != m_pin) {
         m_pinLimiter.recordFailure(sender, now);
+        if (const auto report = m_pinLimiter.guessingToReport(now))
+            Q_EMIT pinGuessing(*report);
         return HandshakeDecision::refuse(kBadPin);
     }
     m_pinLimiter.recordSuccess(sender);

@@ -80,6 +80,8 @@ Q_SIGNALS:
     void controllerConnected(const qvo::ConnectedControllerInfo &info);
     void controllerDisconnected(const qvo::ConnectedControllerInfo &info);
     void layoutReported(const qvo::ConnectedControllerInfo &info);
+    // So many wrong PINs that every newcomer is refused for a while; at most once a minute.
+    void pinGuessing(const qvo::PinGuessingReport &report);
 
 private:
     struct Controller {

@@ -4,7 +4,7 @@
 
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcRouter, "qvo.host.router")
+Q_LOGGING_CATEGORY(lcRouter, "qvo.host.router", QtWarningMsg)
 
 namespace qvo {
 

@@ -25,7 +25,7 @@ qint64 PinAttemptLimiter::backoffMs(int failures) const
 void PinAttemptLimiter::forgetOldFailures(qint64 nowMs)
 {
     const qint64 cutoff = nowMs - m_limits.hostWindow.count();
-    while (!m_recentFailures.isEmpty() && m_recentFailures.first() <= cutoff)
+    while (!m_recentFailures.isEmpty() && m_recentFailures.first().atMs <= cutoff)
         m_recentFailures.removeFirst();
 }
 
@@ -42,7 +42,7 @@ bool PinAttemptLimiter::mayTry(const QString &peer, qint64 nowMs)
 
 void PinAttemptLimiter::recordFailure(const QString &peer, qint64 nowMs)
 {
-    m_recentFailures.append(nowMs);
+    m_recentFailures.append({nowMs, peer});
     if (m_addresses.size() >= kMaxAddressRecords && !m_addresses.contains(peer)) {
         const qint64 stale = m_limits.maxBackoff.count() + m_limits.hostWindow.count();
         m_addresses.removeIf([&](const auto &entry) {
@@ -57,6 +57,22 @@ void PinAttemptLimiter::recordFailure(const QString &peer, qint64 nowMs)
 void PinAttemptLimiter::recordSuccess(const QString &peer)
 {
     m_addresses.remove(peer);
+}
+
+std::optional<PinGuessingReport> PinAttemptLimiter::guessingToReport(qint64 nowMs)
+{
+    forgetOldFailures(nowMs);
+    if (m_recentFailures.size() < m_limits.maxFailuresPerWindow)
+        return std::nullopt;
+    if (m_lastReportMs && nowMs - *m_lastReportMs < kPinGuessingReportInterval.count())
+        return std::nullopt;
+    m_lastReportMs = nowMs;
+    PinGuessingReport report{.wrong = int(m_recentFailures.size()), .addresses = {}};
+    for (const Failure &failure : std::as_const(m_recentFailures)) {
+        if (!report.addresses.contains(failure.peer))
+            report.addresses.append(failure.peer);
+    }
+    return report;
 }
 
 } // namespace qvo

@@ -3,8 +3,10 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
+#include <optional>
 
 namespace qvo {
 
@@ -20,6 +22,20 @@ struct PinLimits {
     std::chrono::milliseconds hostWindow{60000};
 };
 
+// Someone is guessing the PIN: the host-wide limit has been reached. What the host operator is
+// told, so that the refusals every newcomer meets meanwhile are not a mystery.
+struct PinGuessingReport {
+    // Wrong PINs within the host window.
+    int wrong = 0;
+    // The addresses they came from, each once, in the order of their first wrong PIN.
+    QStringList addresses;
+
+    friend bool operator==(const PinGuessingReport &, const PinGuessingReport &) = default;
+};
+
+// How often the operator is told about PIN guessing at most.
+inline constexpr std::chrono::milliseconds kPinGuessingReportInterval{60000};
+
 // Keeps the record of wrong PINs: per sender address, and for the host as a whole. Times are
 // milliseconds of a monotonic clock, given by the caller.
 class PinAttemptLimiter {
@@ -32,6 +48,9 @@ public:
     void recordFailure(const QString &peer, qint64 nowMs);
     // A right PIN clears its address's record.
     void recordSuccess(const QString &peer);
+    // A report when the host-wide limit is reached at `nowMs`, at most one per
+    // kPinGuessingReportInterval; nothing otherwise.
+    std::optional<PinGuessingReport> guessingToReport(qint64 nowMs);
 
     const PinLimits &limits() const { return m_limits; }
 
@@ -46,7 +65,12 @@ private:
 
     PinLimits m_limits;
     QHash<QString, AddressRecord> m_addresses;
-    QList<qint64> m_recentFailures; // host-wide, oldest first
+    struct Failure {
+        qint64 atMs;
+        QString peer;
+    };
+    QList<Failure> m_recentFailures; // host-wide, oldest first
+    std::optional<qint64> m_lastReportMs;
 };
 
 } // namespace qvo

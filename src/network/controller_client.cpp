@@ -12,7 +12,7 @@
 #include <array>
 #include <utility>
 
-Q_LOGGING_CATEGORY(lcControllerClient, "qvo.network.client")
+Q_LOGGING_CATEGORY(lcControllerClient, "qvo.network.client", QtWarningMsg)
 
 namespace qvo {
 

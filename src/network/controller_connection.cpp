@@ -8,7 +8,8 @@
 
 #include <chrono>
 
-Q_LOGGING_CATEGORY(lcConnection, "qvo.host.connection")
+// Off below warnings unless QT_LOGGING_RULES asks: what a peer sends must not fill the log.
+Q_LOGGING_CATEGORY(lcConnection, "qvo.host.connection", QtWarningMsg)
 
 namespace qvo {
 
@@ -60,7 +61,7 @@ void ControllerConnection::handleMessage(const QvoMessage &message)
                 m_socket->close();
         }
     } catch (const FormatError &error) {
-        qCWarning(lcConnection) << "Dropped" << message.type << "from" << m_sessionId << ":"
+        qCInfo(lcConnection) << "Dropped" << message.type << "from" << m_sessionId << ":"
                                 << error.what();
     }
 }

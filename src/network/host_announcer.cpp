@@ -9,7 +9,7 @@
 
 namespace qvo {
 
-Q_LOGGING_CATEGORY(lcAnnouncer, "qvo.network.announcer")
+Q_LOGGING_CATEGORY(lcAnnouncer, "qvo.network.announcer", QtWarningMsg)
 
 HostAnnouncer::HostAnnouncer(QString name, int port, quint16 discoveryPort, QObject *parent)
     : QObject(parent), m_name(std::move(name)), m_port(port), m_discoveryPort(discoveryPort)

@@ -9,7 +9,8 @@
 
 #include <chrono>
 
-Q_LOGGING_CATEGORY(lcHostServer, "qvo.host.server")
+// Off below warnings unless QT_LOGGING_RULES asks: what a peer sends must not fill the log.
+Q_LOGGING_CATEGORY(lcHostServer, "qvo.host.server", QtWarningMsg)
 
 namespace qvo {
 
@@ -85,7 +86,7 @@ QString makeSessionId(qint64 micros)
 class SocketSession : public QObject {
 public:
     SocketSession(HostServer *server, QWebSocket *socket)
-        : QObject(server), m_server(server), m_socket(socket)
+        : QObject(server), m_server(server), m_socket(socket), m_peer(socket->peerAddress())
     {
         socket->setParent(this);
         socket->setMaxAllowedIncomingFrameSize(server->m_options.maxMessageBytes);
@@ -123,7 +124,10 @@ public:
             m_socket->disconnect(this);
     }
 
-    bool isWelcomed() const { return m_connection != nullptr; }
+    // Upgraded, neither welcomed nor ended yet.
+    bool isWaiting() const { return !m_connection && !m_ended; }
+    // Where the socket came from, kept from its start: an ended socket no longer knows.
+    const QHostAddress &peer() const { return m_peer; }
 
     void abortUnwelcomed()
     {
@@ -155,7 +159,7 @@ private:
         try {
             hello = HelloMessage::fromPayload(message.payload);
         } catch (const FormatError &error) {
-            qCWarning(lcHostServer) << "Ignored a hello that does not decode:" << error.what();
+            qCInfo(lcHostServer) << "Ignored a hello that does not decode:" << error.what();
             return;
         }
         handshake(std::move(hello));
@@ -231,6 +235,7 @@ private:
 
     HostServer *m_server;
     QPointer<QWebSocket> m_socket;
+    QHostAddress m_peer;
     ControllerConnection *m_connection = nullptr;
     QTimer m_helloTimer;
     QTimer m_silenceTimer;
@@ -292,31 +297,62 @@ QCoro::Task<> HostServer::stop()
     co_return;
 }
 
-int HostServer::unwelcomedSessionCount() const
+int HostServer::waitingFrom(const QHostAddress &peer) const
 {
     int count = 0;
+    for (const QPointer<QTcpSocket> &socket : m_front) {
+        if (socket && socket->peerAddress().isEqual(peer))
+            ++count;
+    }
     for (const QPointer<SocketSession> &session : m_sessions) {
-        if (session && !session->isWelcomed())
+        if (session && session->isWaiting() && session->peer().isEqual(peer))
             ++count;
     }
     return count;
+}
+
+int HostServer::waitingCount() const
+{
+    int count = 0;
+    for (const QPointer<QTcpSocket> &socket : m_front)
+        count += socket ? 1 : 0;
+    for (const QPointer<SocketSession> &session : m_sessions)
+        count += session && session->isWaiting() ? 1 : 0;
+    return count;
+}
+
+void HostServer::dropLongestWaiting()
+{
+    // Upgraded sockets have waited longer than those still sending their request.
+    for (const QPointer<SocketSession> &session : std::as_const(m_sessions)) {
+        if (session && session->isWaiting()) {
+            session->abortUnwelcomed();
+            return;
+        }
+    }
+    m_front.removeAll(nullptr);
+    if (!m_front.isEmpty())
+        m_front.takeFirst()->abort();
 }
 
 void HostServer::acceptTcpConnections()
 {
     while (QTcpSocket *socket = m_tcp.nextPendingConnection()) {
         m_front.removeAll(nullptr);
-        if (m_front.size() >= m_options.maxWaitingSockets) {
+        m_sessions.removeAll(nullptr);
+        if (waitingFrom(socket->peerAddress()) >= m_options.maxWaitingSocketsPerAddress) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
+        if (waitingCount() >= m_options.maxWaitingSockets)
+            dropLongestWaiting();
         // The operating system's own check of a link that has gone quiet, behind the host's.
         socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
         m_front.append(socket);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { inspectRequest(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        QTimer::singleShot(m_options.helloTimeout, this, [this, socket = QPointer(socket)] {
+        QTimer::singleShot(m_options.requestTimeout, this, [this, socket = QPointer(socket)] {
             if (socket && m_front.contains(socket)) {
                 m_front.removeAll(socket);
                 socket->abort();
@@ -349,13 +385,9 @@ void HostServer::inspectRequest(QTcpSocket *socket)
 
 void HostServer::acceptWebSockets()
 {
+    // Each was admitted as a TCP connection and still counts as waiting, now as a session.
     while (QWebSocket *socket = m_webSockets.nextPendingConnection()) {
         m_sessions.removeAll(nullptr);
-        if (unwelcomedSessionCount() >= m_options.maxWaitingSockets) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
         m_sessions.append(new SocketSession(this, socket));
     }
 }

@@ -45,12 +45,19 @@ public:
         QHostAddress bindAddress = QHostAddress(QHostAddress::AnyIPv4);
         // A socket must be welcomed this long after its TCP connection opened, or it is closed.
         std::chrono::milliseconds helloTimeout{10000};
+        // A connection must have sent its whole HTTP request this long after it opened, or it
+        // is closed; a phone's upgrade request takes milliseconds.
+        std::chrono::milliseconds requestTimeout{2000};
         // A welcomed controller from which nothing at all has arrived this long is closed as a
         // lost link, letting go of what it held: a live controller sends input or its keep-alive
         // ping at least every 5 s, so only a phone that has left the network stays this quiet.
         std::chrono::milliseconds silenceLimit{12000};
-        // Sockets that have not been welcomed yet, counted separately before and after upgrade.
+        // Sockets not welcomed yet, before or after their upgrade. One address holds at most
+        // `maxWaitingSocketsPerAddress` of them and is refused more; when the host as a whole
+        // holds `maxWaitingSockets`, the one waiting longest makes room for the newcomer, so idle
+        // connections can never keep a real controller out.
         int maxWaitingSockets = 32;
+        int maxWaitingSocketsPerAddress = 4;
         // Largest incoming WebSocket frame and message.
         quint64 maxMessageBytes = kMaxMessageBytes;
     };
@@ -81,7 +88,10 @@ private:
     void acceptTcpConnections();
     void inspectRequest(QTcpSocket *socket);
     void acceptWebSockets();
-    int unwelcomedSessionCount() const;
+    // Sockets not welcomed yet from `peer`, and from anywhere.
+    int waitingFrom(const QHostAddress &peer) const;
+    int waitingCount() const;
+    void dropLongestWaiting();
 
     quint16 m_port;
     HandshakeHandler m_onHandshake;

@@ -77,6 +77,7 @@ private Q_SLOTS:
 
     void wrongPinsMakeTheAddressWait();
     void defaultPinLimits();
+    void tellsWhenSomeoneGuessesThePin();
 
     void releasesWhatTheControllerHeld_data();
     void releasesWhatTheControllerHeld();
@@ -448,6 +449,22 @@ void TstHostSessionManager::defaultPinLimits()
     QCOMPARE(join(pin), "reject bad_pin");
     m_nowMs += 1;
     QCOMPARE(join(pin), "welcome slot 0");
+}
+
+void TstHostSessionManager::tellsWhenSomeoneGuessesThePin()
+{
+    startHost(PinLimits{.freeFailuresPerAddress = 1000,
+                        .firstBackoff = 100ms,
+                        .maxBackoff = 400ms,
+                        .maxFailuresPerWindow = 3,
+                        .hostWindow = 1000ms});
+    QSignalSpy guessing(&host(), &HostSessionManager::pinGuessing);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(join(wrongPin(host().pin())), "reject bad_pin");
+
+    QCOMPARE(guessing.size(), 1);
+    QCOMPARE(guessing[0][0].value<PinGuessingReport>(),
+             (PinGuessingReport{.wrong = 3, .addresses = {"127.0.0.1"}}));
 }
 
 void TstHostSessionManager::releasesWhatTheControllerHeld_data()

@@ -11,6 +11,7 @@ class TstPinAttemptLimiter : public QObject {
 private Q_SLOTS:
     void addressesWaitApart();
     void productionLimits();
+    void guessingIsReportedOnceAMinute();
 };
 
 void TstPinAttemptLimiter::addressesWaitApart()
@@ -55,6 +56,28 @@ void TstPinAttemptLimiter::productionLimits()
     }
     QVERIFY(!host.mayTry(QStringLiteral("10.0.2.1"), 5000 + 59999));
     QVERIFY(host.mayTry(QStringLiteral("10.0.2.1"), 5000 + 60000));
+}
+
+void TstPinAttemptLimiter::guessingIsReportedOnceAMinute()
+{
+    PinAttemptLimiter limiter;
+    const QStringList senders{"10.0.0.7", "10.0.0.9", "10.0.0.7"};
+    for (int i = 0; i < 9; ++i) {
+        limiter.recordFailure(senders[i % 3], 1000 + i);
+        QCOMPARE(limiter.guessingToReport(1000 + i), std::nullopt);
+    }
+    limiter.recordFailure(QStringLiteral("10.0.0.8"), 1009);
+    QCOMPARE(limiter.guessingToReport(1009),
+             (PinGuessingReport{.wrong = 10, .addresses = {"10.0.0.7", "10.0.0.9", "10.0.0.8"}}));
+
+    // Still guessing: told again only once a minute has passed since the last report.
+    limiter.recordFailure(QStringLiteral("10.0.0.8"), 30000);
+    QCOMPARE(limiter.guessingToReport(30000), std::nullopt);
+    for (int i = 0; i < 10; ++i)
+        limiter.recordFailure(QStringLiteral("10.0.0.5"), 61000 + i);
+    QCOMPARE(limiter.guessingToReport(61008), std::nullopt);
+    QCOMPARE(limiter.guessingToReport(61009),
+             (PinGuessingReport{.wrong = 11, .addresses = {"10.0.0.8", "10.0.0.5"}}));
 }
 
 QTEST_GUILESS_MAIN(TstPinAttemptLimiter)

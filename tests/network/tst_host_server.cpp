@@ -4,6 +4,7 @@
 #include "support/silent_controller.h"
 
 #include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include <memory>
+#include <vector>
 
 using namespace qvo;
 using namespace std::chrono_literals;
@@ -79,9 +81,11 @@ private Q_SLOTS:
     void closesSocketsSendingOversizedMessages();
     void closesSocketsThatNeverSayHello();
     void limitsSocketsWaitingForHello();
+    void newcomerTakesThePlaceOfTheLongestWaiting();
     void returnsSlotOfSocketThatLeftWhileDeciding();
     void closeEndsWhenTheSocketGoesWhileWaiting();
     void closesControllersThatFallSilent();
+    void whatAPeerSendsWritesNothingToTheLog();
     void failsToStartOnATakenPort();
     void productionLimits();
     void sessionIdsDifferWithinOneMicrosecond();
@@ -391,6 +395,7 @@ void TestHostServer::closesSocketsThatNeverSayHello()
 {
     HostServer::Options options;
     options.helloTimeout = 300ms;
+    options.requestTimeout = 300ms;
     const quint16 port = startServer(options);
 
     Client silent;
@@ -419,9 +424,10 @@ void TestHostServer::closesSocketsThatNeverSayHello()
 void TestHostServer::limitsSocketsWaitingForHello()
 {
     HostServer::Options options;
-    options.maxWaitingSockets = 2;
+    options.maxWaitingSocketsPerAddress = 2;
     const quint16 port = startServer(options);
 
+    // One address holds two waiting sockets at most; the third of its own is refused.
     Client first, second, third;
     QVERIFY(first.open(port));
     QVERIFY(second.open(port));
@@ -435,6 +441,33 @@ void TestHostServer::limitsSocketsWaitingForHello()
     QVERIFY(fourth.open(port));
     fourth.send(kHello);
     QTRY_COMPARE(m_connected.size(), 2);
+}
+
+// Idle connections from other addresses fill the host's waiting places; each newcomer takes the
+// place of the one that has waited longest, and a real controller still gets in.
+void TestHostServer::newcomerTakesThePlaceOfTheLongestWaiting()
+{
+    HostServer::Options options;
+    options.maxWaitingSockets = 3;
+    const quint16 port = startServer(options);
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 5; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        QVERIFY(socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i))));
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(socket->waitForConnected(3000));
+        idle.push_back(std::move(socket));
+    }
+    // The first two have made room for the last two.
+    QTRY_COMPARE(idle[0]->state(), QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE(idle[1]->state(), QAbstractSocket::UnconnectedState);
+
+    Client controller;
+    QVERIFY(controller.open(port));
+    controller.send(kHello);
+    QTRY_COMPARE(m_connected.size(), 1);
+    QTRY_COMPARE(idle[2]->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(idle[4]->state(), QAbstractSocket::ConnectedState);
 }
 
 void TestHostServer::returnsSlotOfSocketThatLeftWhileDeciding()
@@ -500,6 +533,33 @@ void TestHostServer::closesControllersThatFallSilent()
     QVERIFY(talking.roundTrip());
 }
 
+namespace {
+QStringList logged;
+void collect(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    logged.append(message);
+}
+} // namespace
+
+// Junk, hellos that do not decode and batches that do not either are a peer's doing: they are
+// dropped without a line in the log, unless QT_LOGGING_RULES switches the chatter on.
+void TestHostServer::whatAPeerSendsWritesNothingToTheLog()
+{
+    Client client;
+    QVERIFY(client.open(startServer()));
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collect);
+    const auto restore = qScopeGuard([&] { qInstallMessageHandler(previous); });
+    client.send(QStringLiteral("not json"));
+    client.send(QStringLiteral(R"({"type":"hello","payload":{"deviceId":7}})"));
+    client.send(kHello);
+    QTRY_COMPARE(m_connected.size(), 1);
+    client.send(QStringLiteral(R"({"type":"input","payload":{"events":[{"kind":"tilt"}]}})"));
+    client.send(QStringLiteral(R"({"type":"layout_info","payload":[]})"));
+    QVERIFY(client.roundTrip());
+    QCOMPARE(logged, QStringList());
+}
+
 void TestHostServer::failsToStartOnATakenPort()
 {
     const quint16 port = startServer();
@@ -526,7 +586,9 @@ void TestHostServer::productionLimits()
     const HostServer::Options options;
     QCOMPARE(options.helloTimeout, 10000ms);
     QCOMPARE(options.silenceLimit, 12000ms);
+    QCOMPARE(options.requestTimeout, 2000ms);
     QCOMPARE(options.maxWaitingSockets, 32);
+    QCOMPARE(options.maxWaitingSocketsPerAddress, 4);
     QCOMPARE(options.maxMessageBytes, quint64(1024 * 1024));
     QCOMPARE(options.bindAddress, QHostAddress(QHostAddress::AnyIPv4));
 }
