@@ -1,4 +1,5 @@
 #include "support/xvfb_server.h"
+#include "virtual_input/keyboard_device.h"
 #include "virtual_input/x11/x11_connection.h"
 #include "virtual_input/x11/x11_keyboard.h"
 #include "virtual_input/x11/x11_mouse.h"
@@ -23,7 +24,7 @@ QByteArray displayName;
 void deviceKeyPressRelease(benchmark::State &state)
 {
     auto connection = std::make_shared<qvo::X11Connection>(displayName);
-    qvo::X11Keyboard keyboard(connection);
+    qvo::KeyboardDevice keyboard(std::make_shared<qvo::X11Keyboard>(connection));
     const QString code = QStringLiteral("KEY_A");
     keyboard.keyDown(code);
     keyboard.keyUp(code);

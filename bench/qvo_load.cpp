@@ -13,12 +13,13 @@
 
 #include "host/host_session_manager.h"
 #include "protocol/input_event.h"
-#include "virtual_input/keyboard_device.h"
-#include "virtual_input/mouse_device.h"
+#include "virtual_input/system_keyboard.h"
+#include "virtual_input/system_mouse.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QThread>
 #include <QTimer>
@@ -30,7 +31,6 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <map>
 #include <memory>
 #include <optional>
 #include <sys/resource.h>
@@ -82,32 +82,46 @@ struct LoadOptions {
     qint64 eventsPerController() const { return std::llround(rate * seconds); }
 };
 
-// When each device call of one slot returned, in call order.
+// When each device call made for one controller returned, in call order.
 struct CallLog {
     std::vector<qint64> doneNs;
 };
 
-class TimedKeyboard final : public KeyboardDevice {
-public:
-    explicit TimedKeyboard(std::shared_ptr<CallLog> log) : m_log(std::move(log)) {}
+// The codes and amounts each controller uses are its own (see mixedEvents), so the host's one
+// keyboard and one mouse can tell whose event each call carries.
+struct CallLogs {
+    std::vector<CallLog> byController;
+    QHash<QString, int> ownerOfCode;
 
-private:
-    void post(const QString &, bool) override { m_log->doneNs.push_back(nowNs()); }
-
-    std::shared_ptr<CallLog> m_log;
+    void note(int controller) { byController.at(size_t(controller)).doneNs.push_back(nowNs()); }
 };
 
-class TimedMouse final : public MouseDevice {
+class TimedKeyboard final : public SystemKeyboard {
 public:
-    explicit TimedMouse(std::shared_ptr<CallLog> log) : m_log(std::move(log)) {}
-
-    void moveRelative(double, double) override { m_log->doneNs.push_back(nowNs()); }
-    void scroll(double) override { m_log->doneNs.push_back(nowNs()); }
+    explicit TimedKeyboard(CallLogs *logs) : m_logs(logs) {}
 
 private:
-    void click(const QString &, bool) override { m_log->doneNs.push_back(nowNs()); }
+    bool post(const QString &code, bool) override
+    {
+        m_logs->note(m_logs->ownerOfCode.value(code));
+        return true;
+    }
 
-    std::shared_ptr<CallLog> m_log;
+    CallLogs *m_logs;
+};
+
+// A move's dx and a scroll's dy are the controller's number plus one.
+class TimedMouse final : public SystemMouse {
+public:
+    explicit TimedMouse(CallLogs *logs) : m_logs(logs) {}
+
+    void moveRelative(double dx, double) override { m_logs->note(int(dx) - 1); }
+    void scroll(double dy) override { m_logs->note(int(dy) - 1); }
+
+private:
+    void click(const QString &code, bool) override { m_logs->note(m_logs->ownerOfCode.value(code)); }
+
+    CallLogs *m_logs;
 };
 
 // The frames one host socket received: the hello's text, then when each later frame arrived.
@@ -154,23 +168,44 @@ struct ControllerRecord {
     std::vector<int> batchSizes;
 };
 
-// The ten events repeat in this order; each becomes exactly one device call on the host (the
-// stick crosses its threshold each time), so calls and events pair up in order.
-QList<InputEvent> mixedEvents()
+// The ten events of controller `index` (0 to 3) repeat in this order; each becomes exactly one
+// device call on the host. The controllers share no key or button, so no press of one is held
+// down by another's claim, and every call names its controller: its own digit and function
+// key, gamepad button and mouse button (the fourth presses a second function key instead), and
+// moves and scrolls of index + 1.
+QList<InputEvent> mixedEvents(int index, QHash<QString, int> *ownerOfCode)
 {
-    const auto key = [](const char *code, ButtonState state) {
-        return InputEvent::button(QLatin1String(code), state, InputTarget::keyboard);
+    const auto owned = [&](const QString &code) {
+        ownerOfCode->insert(code, index);
+        return code;
     };
-    return {key("KEY_W", ButtonState::down),
-            InputEvent::pointer(InputTarget::mouse, 3, -2),
-            InputEvent::button(QStringLiteral("A"), ButtonState::down),
-            key("KEY_W", ButtonState::up),
-            InputEvent::scroll(InputTarget::mouse, 0, 1),
-            InputEvent::button(QStringLiteral("A"), ButtonState::up),
-            InputEvent::axis(QStringLiteral("LEFT_STICK_X"), InputTarget::gamepad, 1.0),
-            InputEvent::button(QStringLiteral("MOUSE_LEFT"), ButtonState::down, InputTarget::mouse),
-            InputEvent::axis(QStringLiteral("LEFT_STICK_X"), InputTarget::gamepad, 0.0),
-            InputEvent::button(QStringLiteral("MOUSE_LEFT"), ButtonState::up, InputTarget::mouse)};
+    const auto key = [&](const QString &code, ButtonState state) {
+        return InputEvent::button(owned(code), state, InputTarget::keyboard);
+    };
+    static const char *const gamepadButtons[] = {"A", "B", "X", "Y"};
+    static const char *const gamepadKeys[] = {"KEY_SPACE", "KEY_ESC", "KEY_E", "KEY_R"};
+    static const char *const mouseButtons[] = {"MOUSE_LEFT", "MOUSE_RIGHT", "MOUSE_MIDDLE"};
+    const QString digit = QStringLiteral("KEY_%1").arg(index + 1);
+    const QString function = QStringLiteral("KEY_F%1").arg(index + 1);
+    const QString gamepad = QLatin1String(gamepadButtons[index]);
+    owned(QLatin1String(gamepadKeys[index]));
+    const auto last = [&](ButtonState state) {
+        if (index < 3)
+            return InputEvent::button(owned(QLatin1String(mouseButtons[index])), state,
+                                      InputTarget::mouse);
+        return key(QStringLiteral("KEY_F12"), state);
+    };
+    const double amount = index + 1;
+    return {key(digit, ButtonState::down),
+            InputEvent::pointer(InputTarget::mouse, amount, -2),
+            InputEvent::button(gamepad, ButtonState::down),
+            key(digit, ButtonState::up),
+            InputEvent::scroll(InputTarget::mouse, 0, amount),
+            InputEvent::button(gamepad, ButtonState::up),
+            key(function, ButtonState::down),
+            last(ButtonState::down),
+            key(function, ButtonState::up),
+            last(ButtonState::up)};
 }
 
 // The controllers, living on their own thread: each connects, says hello, and once welcomed
@@ -181,9 +216,9 @@ class LoadControllers : public QObject {
 
 public:
     LoadControllers(quint16 port, QString pin, LoadOptions options,
-                    std::vector<ControllerRecord> *records)
+                    std::vector<ControllerRecord> *records, std::vector<QList<InputEvent>> patterns)
         : m_port(port), m_pin(std::move(pin)), m_options(options), m_records(records),
-          m_pattern(mixedEvents())
+          m_patterns(std::move(patterns))
     {}
 
     void run()
@@ -270,7 +305,8 @@ private:
             InputBatchMessage batch;
             const qint64 ts = QDateTime::currentMSecsSinceEpoch();
             for (qint64 n = controller->sent; n < due; ++n) {
-                batch.events.append(m_pattern[n % m_pattern.size()]);
+                const QList<InputEvent> &pattern = m_patterns[size_t(controller->index)];
+                batch.events.append(pattern[n % pattern.size()]);
                 batch.events.last().ts = ts;
             }
             const QString frame = batch.toMessage(controller->seq++).encode();
@@ -291,7 +327,7 @@ private:
     QString m_pin;
     LoadOptions m_options;
     std::vector<ControllerRecord> *m_records;
-    QList<InputEvent> m_pattern;
+    std::vector<QList<InputEvent>> m_patterns;
     std::vector<std::unique_ptr<Controller>> m_controllers;
     int m_welcomed = 0;
     int m_done = 0;
@@ -338,26 +374,23 @@ int runLoad(const LoadOptions &options)
     FrameStamper stamper;
     QCoreApplication::instance()->installEventFilter(&stamper);
 
-    std::map<int, std::shared_ptr<CallLog>> callLogs; // by slot
-    std::shared_ptr<CallLog> created;
+    CallLogs callLogs;
+    callLogs.byController.resize(size_t(options.controllers));
+    std::vector<QList<InputEvent>> patterns;
+    for (int i = 0; i < options.controllers; ++i) {
+        patterns.push_back(mixedEvents(i, &callLogs.ownerOfCode));
+        callLogs.byController[size_t(i)].doneNs.reserve(size_t(options.eventsPerController()));
+    }
     HostSessionManager::Options hostOptions;
     hostOptions.port = 0;
     hostOptions.discoveryPort = 0;
     hostOptions.server.bindAddress = QHostAddress::LocalHost;
     hostOptions.hostName = QStringLiteral("qvo_load");
     hostOptions.deviceFactory = [&] {
-        created = std::make_shared<CallLog>();
-        created->doneNs.reserve(size_t(options.eventsPerController()));
-        return VirtualDeviceSet::withMappedGamepad(std::make_shared<TimedKeyboard>(created),
-                                                   std::make_shared<TimedMouse>(created));
+        return SystemDevices{std::make_shared<TimedKeyboard>(&callLogs),
+                             std::make_shared<TimedMouse>(&callLogs)};
     };
     HostSessionManager host(hostOptions);
-    // The devices are made while the controller is being filed, just before it is announced.
-    QObject::connect(&host, &HostSessionManager::controllerConnected, &host,
-                     [&](const ConnectedControllerInfo &info) {
-                         if (created)
-                             callLogs[info.slot] = std::exchange(created, nullptr);
-                     });
     if (const QString error = QCoro::waitFor(startHost(host)); !error.isEmpty()) {
         std::fprintf(stderr, "qvo_load: the host did not start: %s\n", qPrintable(error));
         return 1;
@@ -365,7 +398,8 @@ int runLoad(const LoadOptions &options)
 
     std::vector<ControllerRecord> records(size_t(options.controllers));
     QThread thread;
-    auto *controllers = new LoadControllers(host.port(), host.pin(), options, &records);
+    auto *controllers =
+        new LoadControllers(host.port(), host.pin(), options, &records, std::move(patterns));
     controllers->moveToThread(&thread);
     QObject::connect(&thread, &QThread::finished, controllers, &QObject::deleteLater);
 
@@ -389,8 +423,8 @@ int runLoad(const LoadOptions &options)
     const qint64 expected = options.eventsPerController() * options.controllers;
     const auto handled = [&] {
         qint64 calls = 0;
-        for (const auto &[slot, log] : callLogs)
-            calls += qint64(log->doneNs.size());
+        for (const CallLog &log : callLogs.byController)
+            calls += qint64(log.doneNs.size());
         return calls;
     };
     const qint64 drainUntil = nowNs() + std::chrono::nanoseconds(kDrainLimit).count();
@@ -416,12 +450,13 @@ int runLoad(const LoadOptions &options)
     qint64 firstFrameNs = std::numeric_limits<qint64>::max();
     qint64 lastCallNs = 0;
     size_t frames = 0;
-    for (const ControllerRecord &record : records) {
+    for (size_t index = 0; index < records.size(); ++index) {
+        const ControllerRecord &record = records[index];
         const auto log = std::find_if(stamper.logs.begin(), stamper.logs.end(), [&](const auto &l) {
             return HelloMessage::fromPayload(QvoMessage::decode(l->hello).payload).deviceName ==
                    record.name;
         });
-        const std::vector<qint64> &done = callLogs.at(record.slot)->doneNs;
+        const std::vector<qint64> &done = callLogs.byController[index].doneNs;
         if (log == stamper.logs.end() || (*log)->receivedNs.size() != record.batchSizes.size()) {
             std::fprintf(stderr, "qvo_load: the frames of %s cannot be matched\n",
                          qPrintable(record.name));

@@ -1,7 +1,5 @@
 #include "host/host_capabilities.h"
 
-#include "virtual_input/x11/x11_connection.h"
-
 #include <array>
 #include <cstdint>
 #include <dlfcn.h>
@@ -52,14 +50,6 @@ Json HostCapabilities::toJson() const
                 {"gamepadBackend", toStdString(gamepadBackend)},
                 {"items", std::move(itemArray)},
                 {"flags", flags}};
-}
-
-HostReadinessChecks HostReadinessChecks::system()
-{
-    return {
-        .macAccessibilityGranted = [] { return HostCapabilityProbe::macAccessibilityGranted(); },
-        .xtestAvailable = [] { return !X11Connection::probe().has_value(); },
-    };
 }
 
 HostCapabilityProbe::HostCapabilityProbe(HostOsKind os, HostReadinessChecks checks)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "protocol/json.h"
-#include "virtual_input/macos/core_graphics.h"
 
 #include <QByteArray>
 #include <QLatin1String>
@@ -76,8 +75,9 @@ struct HostReadinessChecks {
     // Whether an X display accepts XTest input.
     std::function<bool()> xtestAvailable = nullptr;
 
-    // The real questions: HostCapabilityProbe::macAccessibilityGranted, and XOpenDisplay with
-    // XTestQueryExtension on the display DISPLAY names.
+    // The real questions of this system: on macOS HostCapabilityProbe::macAccessibilityGranted
+    // on ApplicationServices, on Linux XOpenDisplay with XTestQueryExtension on the display
+    // DISPLAY names. The question of the other system is answered "no".
     static HostReadinessChecks system();
 };
 
@@ -94,7 +94,7 @@ public:
     // Opens the framework at `frameworkPath`, looks up AXIsProcessTrusted and calls it; a
     // non-zero answer means granted. A framework or function that cannot be found means not
     // granted. Asks only, never prompts the user, and opens and closes the framework every call.
-    static bool macAccessibilityGranted(const QByteArray &frameworkPath = applicationServicesPath);
+    static bool macAccessibilityGranted(const QByteArray &frameworkPath);
 
 private:
     HostCapabilities probeMacOS() const;

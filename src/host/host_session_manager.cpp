@@ -43,10 +43,8 @@ HostSessionManager::HostSessionManager(Options options, QObject *parent)
 HostSessionManager::~HostSessionManager()
 {
     // Nothing may stay pressed on the computer once the host is gone, even without stop().
-    for (auto &[slot, devices] : m_deviceSets) {
+    for (auto &[slot, devices] : m_deviceSets)
         devices.releaseHeld();
-        devices.gamepad().dispose();
-    }
 }
 
 QString HostSessionManager::defaultHostName()
@@ -106,10 +104,8 @@ QCoro::Task<> HostSessionManager::stop()
     }
     m_controllers.clear();
 
-    for (auto &[slot, devices] : m_deviceSets) {
+    for (auto &[slot, devices] : m_deviceSets)
         devices.releaseHeld();
-        devices.gamepad().dispose();
-    }
     m_deviceSets.clear();
 
     if (m_announcer) {
@@ -164,7 +160,9 @@ VirtualDeviceSet &HostSessionManager::deviceSetFor(int slot)
         if (owner == slot)
             return devices;
     }
-    m_deviceSets.append({slot, m_options.deviceFactory()});
+    if (!m_systemDevices)
+        m_systemDevices = m_options.deviceFactory();
+    m_deviceSets.append({slot, VirtualDeviceSet::forSlot(*m_systemDevices)});
     return m_deviceSets.last().second;
 }
 

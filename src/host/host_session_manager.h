@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qvo {
 
@@ -36,7 +37,8 @@ class HostSessionManager : public QObject {
     Q_OBJECT
 
 public:
-    using DeviceSetFactory = std::function<VirtualDeviceSet()>;
+    // The computer's keyboard and mouse; asked once, when the first controller is welcomed.
+    using DeviceFactory = std::function<SystemDevices()>;
     using Clock = std::function<qint64()>; // monotonic milliseconds
 
     struct Options {
@@ -44,7 +46,7 @@ public:
         quint16 discoveryPort = 45932;      // 0: any free port (tests)
         HostServer::Options server;
         PinLimits pinLimits;
-        DeviceSetFactory deviceFactory;     // empty: the system's devices
+        DeviceFactory deviceFactory;        // empty: the system's devices
         Clock clock;                        // empty: the steady clock
         QString hostName;                   // empty: this computer's name
     };
@@ -103,6 +105,9 @@ private:
     std::unique_ptr<HostServer> m_server;
     std::unique_ptr<HostAnnouncer> m_announcer;
     QList<Controller> m_controllers;
+    // One keyboard and one mouse for the whole host; each slot's set holds its own claims on
+    // them, so one player's release or drop never lifts what another player holds.
+    std::optional<SystemDevices> m_systemDevices;
     QList<std::pair<int, VirtualDeviceSet>> m_deviceSets;
 };
 

@@ -18,9 +18,10 @@ InertKeyboard::InertKeyboard(std::shared_ptr<InjectionUnavailable> notice)
     : m_notice(std::move(notice))
 {}
 
-void InertKeyboard::post(const QString &, bool)
+bool InertKeyboard::post(const QString &, bool)
 {
     m_notice->tellOnce();
+    return false;
 }
 
 InertMouse::InertMouse(std::shared_ptr<InjectionUnavailable> notice) : m_notice(std::move(notice))

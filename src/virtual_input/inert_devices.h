@@ -1,7 +1,7 @@
 #pragma once
 
-#include "virtual_input/keyboard_device.h"
-#include "virtual_input/mouse_device.h"
+#include "virtual_input/system_keyboard.h"
+#include "virtual_input/system_mouse.h"
 
 #include <memory>
 
@@ -21,17 +21,18 @@ private:
 };
 
 // Devices for a host that cannot inject input: every operation does nothing but tell why.
-class InertKeyboard final : public KeyboardDevice {
+class InertKeyboard final : public SystemKeyboard {
 public:
     explicit InertKeyboard(std::shared_ptr<InjectionUnavailable> notice);
 
 private:
-    void post(const QString &code, bool down) override;
+    // Nothing reaches the system, so nothing is ever held.
+    bool post(const QString &code, bool down) override;
 
     std::shared_ptr<InjectionUnavailable> m_notice;
 };
 
-class InertMouse final : public MouseDevice {
+class InertMouse final : public SystemMouse {
 public:
     explicit InertMouse(std::shared_ptr<InjectionUnavailable> notice);
 

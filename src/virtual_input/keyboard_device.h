@@ -1,35 +1,34 @@
 #pragma once
 
+#include "virtual_input/system_keyboard.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace qvo {
 
-// A keyboard that input codes ("KEY_A", "KEY_MEDIA_NEXT", …) are pressed on. Every press and
-// release reaches the system as it comes; alongside, the keyboard remembers which keys are down,
-// so that a host can let go of them when the controller that pressed them disappears.
+// One player slot's keyboard: presses and releases go to the computer's one keyboard, and the
+// keys this slot holds are its own claims there, so that the host can let go of exactly them
+// when the slot's controller disappears.
 class KeyboardDevice {
 public:
-    virtual ~KeyboardDevice() = default;
+    explicit KeyboardDevice(std::shared_ptr<SystemKeyboard> system);
 
-    void keyDown(const QString &code);
-    void keyUp(const QString &code);
+    void keyDown(const QString &code) { m_system->keyDown(m_holder, code); }
+    // The key goes up for the system unless another slot still holds it.
+    void keyUp(const QString &code) { m_system->keyUp(m_holder, code); }
 
-    // Keys pressed and not released since, in the order in which they went down. A key pressed
-    // twice is listed once: the system holds it down once, and one key-up lets it go.
-    const QStringList &heldKeys() const { return m_held; }
-    // A key-up for every held key, in the order in which they went down.
-    void releaseAll();
-
-protected:
-    // The one diagnostic line, for a code that no key of the system stands for. Its text is the
-    // same on every host system, so whoever looks for it in a log needs only one form.
-    static void reportUnmappedKey(const QString &code);
+    // Keys this slot pressed and has not released since, in the order in which they went down.
+    // A key pressed twice is listed once, and one key-up lets it go.
+    QStringList heldKeys() const { return m_system->heldBy(m_holder); }
+    // A key-up for every key this slot holds, in the order in which they went down.
+    void releaseAll() { m_system->releaseAll(m_holder); }
 
 private:
-    virtual void post(const QString &code, bool down) = 0;
-
-    QStringList m_held;
+    std::shared_ptr<SystemKeyboard> m_system;
+    SystemKeyboard::Holder m_holder;
 };
 
 } // namespace qvo

@@ -1,26 +1,9 @@
 #include "virtual_input/mouse_device.h"
 
-#include <utility>
-
 namespace qvo {
 
-void MouseDevice::buttonDown(const QString &code)
-{
-    click(code, true);
-    if (!m_held.contains(code))
-        m_held.append(code);
-}
-
-void MouseDevice::buttonUp(const QString &code)
-{
-    m_held.removeOne(code);
-    click(code, false);
-}
-
-void MouseDevice::releaseAll()
-{
-    for (const QString &code : std::exchange(m_held, {}))
-        click(code, false);
-}
+MouseDevice::MouseDevice(std::shared_ptr<SystemMouse> system)
+    : m_system(std::move(system)), m_holder(m_system->addHolder())
+{}
 
 } // namespace qvo

@@ -1,33 +1,36 @@
 #pragma once
 
+#include "virtual_input/system_mouse.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace qvo {
 
-// A mouse driven by relative moves, the buttons "MOUSE_LEFT", "MOUSE_RIGHT" and "MOUSE_MIDDLE"
-// (any other code acts as the middle button) and a vertical wheel. Like the keyboard, it
-// remembers which buttons are down so that a host can release them.
+// One player slot's mouse over the computer's one mouse; the buttons this slot holds are its own
+// claims there.
 class MouseDevice {
 public:
-    virtual ~MouseDevice() = default;
+    explicit MouseDevice(std::shared_ptr<SystemMouse> system);
 
     // dx, dy in screen points, positive to the right and downward.
-    virtual void moveRelative(double dx, double dy) = 0;
-    void buttonDown(const QString &code);
-    void buttonUp(const QString &code);
+    void moveRelative(double dx, double dy) { m_system->moveRelative(dx, dy); }
+    void buttonDown(const QString &code) { m_system->buttonDown(m_holder, code); }
+    // The button goes up for the system unless another slot still holds it.
+    void buttonUp(const QString &code) { m_system->buttonUp(m_holder, code); }
     // dy in wheel lines, positive upward (content moves down).
-    virtual void scroll(double dy) = 0;
+    void scroll(double dy) { m_system->scroll(dy); }
 
-    // Button codes pressed and not released since, in the order in which they went down.
-    const QStringList &heldButtons() const { return m_held; }
-    // A release of every held button, in the order in which they went down.
-    void releaseAll();
+    // Buttons this slot holds ("MOUSE_LEFT", "MOUSE_RIGHT", "MOUSE_MIDDLE"), in press order.
+    QStringList heldButtons() const { return m_system->heldBy(m_holder); }
+    // A release of every button this slot holds, in the order in which they went down.
+    void releaseAll() { m_system->releaseAll(m_holder); }
 
 private:
-    virtual void click(const QString &code, bool down) = 0;
-
-    QStringList m_held;
+    std::shared_ptr<SystemMouse> m_system;
+    SystemMouse::Holder m_holder;
 };
 
 } // namespace qvo

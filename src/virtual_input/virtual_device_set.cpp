@@ -10,11 +10,12 @@ VirtualDeviceSet::VirtualDeviceSet(std::shared_ptr<KeyboardDevice> keyboard,
     : m_keyboard(std::move(keyboard)), m_mouse(std::move(mouse)), m_gamepad(std::move(gamepad))
 {}
 
-VirtualDeviceSet VirtualDeviceSet::withMappedGamepad(std::shared_ptr<KeyboardDevice> keyboard,
-                                                     std::shared_ptr<MouseDevice> mouse)
+VirtualDeviceSet VirtualDeviceSet::forSlot(const SystemDevices &system)
 {
+    auto keyboard = std::make_shared<KeyboardDevice>(system.keyboard);
     auto gamepad = std::make_shared<KeyboardMappedGamepad>(keyboard);
-    return VirtualDeviceSet(std::move(keyboard), std::move(mouse), std::move(gamepad));
+    return VirtualDeviceSet(std::move(keyboard), std::make_shared<MouseDevice>(system.mouse),
+                            std::move(gamepad));
 }
 
 void VirtualDeviceSet::releaseHeld() const

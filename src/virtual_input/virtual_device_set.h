@@ -3,10 +3,18 @@
 #include "virtual_input/gamepad_device.h"
 #include "virtual_input/keyboard_device.h"
 #include "virtual_input/mouse_device.h"
+#include "virtual_input/system_keyboard.h"
+#include "virtual_input/system_mouse.h"
 
 #include <memory>
 
 namespace qvo {
+
+// The computer's one keyboard and one mouse, shared by every player slot of a host.
+struct SystemDevices {
+    std::shared_ptr<SystemKeyboard> keyboard;
+    std::shared_ptr<SystemMouse> mouse;
+};
 
 // The keyboard, mouse and gamepad of one player slot. The bundle never changes; copies share the
 // same devices.
@@ -15,17 +23,17 @@ public:
     VirtualDeviceSet(std::shared_ptr<KeyboardDevice> keyboard, std::shared_ptr<MouseDevice> mouse,
                      std::shared_ptr<GamepadDevice> gamepad);
 
-    // The set the host uses: a KeyboardMappedGamepad that presses keys on this same keyboard.
-    static VirtualDeviceSet withMappedGamepad(std::shared_ptr<KeyboardDevice> keyboard,
-                                              std::shared_ptr<MouseDevice> mouse);
+    // The set a host gives a slot: the slot's own claims on the system keyboard and mouse, and a
+    // KeyboardMappedGamepad that presses keys through the slot's keyboard.
+    static VirtualDeviceSet forSlot(const SystemDevices &system);
 
     KeyboardDevice &keyboard() const { return *m_keyboard; }
     MouseDevice &mouse() const { return *m_mouse; }
     GamepadDevice &gamepad() const { return *m_gamepad; }
 
-    // Lets go of everything the set holds down: the gamepad's stick keys first (so the gamepad
-    // forgets them too), then every key still down on the keyboard (gamepad buttons' keys
-    // included), then every mouse button.
+    // Lets go of everything this slot holds down: the gamepad's stick keys first (so the gamepad
+    // forgets them too), then every key the slot still holds (gamepad buttons' keys included),
+    // then every mouse button. Other slots' keys and buttons stay down.
     void releaseHeld() const;
 
 private:

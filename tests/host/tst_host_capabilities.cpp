@@ -132,7 +132,9 @@ void TstHostCapabilities::loadsAccessibilityCheckByPath_data()
     QTest::newRow("answers 1") << fake << 1 << true;
     QTest::newRow("any non-zero answer") << fake << -7 << true;
     QTest::newRow("answers 0") << fake << 0 << false;
-    QTest::newRow("no such framework") << QByteArray(applicationServicesPath) << 1 << false;
+    QTest::newRow("no such framework")
+        << QByteArray("/System/Library/Frameworks/ApplicationServices.framework/ApplicationServices")
+        << 1 << false;
     QTest::newRow("framework without the function") << "libc.so.6"_ba << 1 << false;
 }
 

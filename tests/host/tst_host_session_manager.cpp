@@ -54,8 +54,8 @@ QByteArray discover(quint16 discoveryPort)
 } // namespace
 
 // The session manager behind a real server on 127.0.0.1, driven by real WebSocket controllers.
-// Each slot's devices record what would reach the system; the clock of the PIN limits is a
-// number the test moves.
+// The host's system keyboard and mouse record what would reach the system; the clock of the PIN
+// limits is a number the test moves.
 class TstHostSessionManager : public QObject {
     Q_OBJECT
 
@@ -79,6 +79,7 @@ private Q_SLOTS:
 
     void releasesWhatTheControllerHeld_data();
     void releasesWhatTheControllerHeld();
+    void keyHeldByTwoControllersOutlivesOneDrop();
     void inputStillInFlightWhenTheLinkEndsIsNotLeftHeld();
 
 private:
@@ -88,25 +89,27 @@ private:
     QList<int> slotsListed() const;
     // A new controller's hello with `pin`; the controller stays connected until the test ends.
     QString join(const QString &pin);
-    const test::RecordingKeyboard &keyboardOf(int created) const
+    const test::RecordingKeyboard &keyboard() const { return *m_devices.keyboard; }
+    const test::RecordingMouse &mouse() const { return *m_devices.mouse; }
+    HostSessionManager::DeviceFactory deviceFactory()
     {
-        return *m_devices.at(size_t(created)).keyboard;
-    }
-    const test::RecordingMouse &mouseOf(int created) const
-    {
-        return *m_devices.at(size_t(created)).mouse;
+        return [this] {
+            ++m_devicesMade;
+            return m_devices.set;
+        };
     }
 
     std::unique_ptr<HostSessionManager> m_manager;
     std::vector<std::unique_ptr<LoopbackController>> m_controllers;
-    // Every device set the manager asked for, in the order it asked.
-    std::vector<test::RecordingDeviceSet> m_devices;
+    test::RecordingDeviceSet m_devices;
+    int m_devicesMade = 0;
     qint64 m_nowMs = 0;
 };
 
 void TstHostSessionManager::init()
 {
-    m_devices.clear();
+    m_devices = {};
+    m_devicesMade = 0;
     m_nowMs = 1'000'000;
 }
 
@@ -126,10 +129,7 @@ quint16 TstHostSessionManager::startHost(std::optional<PinLimits> limits, quint1
     options.server.bindAddress = QHostAddress::LocalHost;
     if (limits)
         options.pinLimits = *limits;
-    options.deviceFactory = [this] {
-        m_devices.emplace_back();
-        return m_devices.back().set;
-    };
+    options.deviceFactory = deviceFactory();
     options.clock = [this] { return m_nowMs; };
     options.hostName = QStringLiteral("Studio");
     m_manager = std::make_unique<HostSessionManager>(options);
@@ -228,7 +228,7 @@ void TstHostSessionManager::newPinKeepsConnectedControllers()
 
     // The controller already in keeps its slot and its input still reaches its devices.
     kept.sendInput({key(QStringLiteral("KEY_W"), ButtonState::down)});
-    QTRY_COMPARE(keyboardOf(0).calls(), QStringList{"keyDown KEY_W"});
+    QTRY_COMPARE(keyboard().calls(), QStringList{"keyDown KEY_W"});
     QCOMPARE(kept.socket.state(), QAbstractSocket::ConnectedState);
     QCOMPARE(slotsListed(), QList<int>{0});
 
@@ -244,24 +244,22 @@ void TstHostSessionManager::slotReuseDrivesTheSameDevices()
     QCOMPARE(a.join(pin), "welcome slot 0");
     QCOMPARE(b.join(pin), "welcome slot 1");
     QCOMPARE(leaving.join(pin), "welcome slot 2");
-    QCOMPARE(m_devices.size(), size_t(3));
 
     leaving.sendInput(
         {InputEvent::axis(QStringLiteral("LEFT_STICK_X"), InputTarget::gamepad, 1.0)});
-    QTRY_COMPARE(keyboardOf(2).calls(), QStringList{"keyDown KEY_D"});
+    QTRY_COMPARE(keyboard().calls(), QStringList{"keyDown KEY_D"});
     leaving.socket.abort();
     QTRY_COMPARE(slotsListed(), QList<int>({0, 1}));
 
     QCOMPARE(arriving.join(pin), "welcome slot 2");
-    QCOMPARE(m_devices.size(), size_t(3));
     // The stick key was let go when the first controller left, and the gamepad knows it: the
     // newcomer's push presses it again on the same keyboard.
     arriving.sendInput(
         {InputEvent::axis(QStringLiteral("LEFT_STICK_X"), InputTarget::gamepad, 1.0)});
-    QTRY_COMPARE(keyboardOf(2).calls(),
+    QTRY_COMPARE(keyboard().calls(),
                  QStringList({"keyDown KEY_D", "keyUp KEY_D", "keyDown KEY_D"}));
-    QVERIFY(keyboardOf(0).calls().isEmpty());
-    QVERIFY(keyboardOf(1).calls().isEmpty());
+    // One keyboard and one mouse for the whole host, whichever slots come and go.
+    QCOMPARE(m_devicesMade, 1);
 }
 
 void TstHostSessionManager::listsControllersWithTheirLayouts()
@@ -339,10 +337,7 @@ void TstHostSessionManager::failsToStartOnATakenPort()
     options.port = taken.serverPort();
     options.discoveryPort = 0;
     options.server.bindAddress = QHostAddress::LocalHost;
-    options.deviceFactory = [this] {
-        m_devices.emplace_back();
-        return m_devices.back().set;
-    };
+    options.deviceFactory = deviceFactory();
     m_manager = std::make_unique<HostSessionManager>(options);
     QSignalSpy changed(m_manager.get(), &HostSessionManager::changed);
     QVERIFY(!test::errorText(m_manager->start()).isEmpty());
@@ -458,6 +453,8 @@ void TstHostSessionManager::releasesWhatTheControllerHeld()
     QCOMPARE(leaving.join(host().pin()), "welcome slot 0");
     QCOMPARE(staying.join(host().pin()), "welcome slot 1");
 
+    staying.sendInput({key(QStringLiteral("KEY_Q"), ButtonState::down)});
+    QTRY_COMPARE(keyboard().calls(), QStringList{"keyDown KEY_Q"});
     leaving.sendInput(
         {key(QStringLiteral("KEY_W"), ButtonState::down),
          key(QStringLiteral("KEY_E"), ButtonState::down),
@@ -465,12 +462,10 @@ void TstHostSessionManager::releasesWhatTheControllerHeld()
          InputEvent::button(QStringLiteral("MOUSE_LEFT"), ButtonState::down, InputTarget::mouse),
          InputEvent::button(QStringLiteral("A"), ButtonState::down),
          InputEvent::axis(QStringLiteral("LEFT_STICK_X"), InputTarget::gamepad, 1.0)});
-    staying.sendInput({key(QStringLiteral("KEY_Q"), ButtonState::down)});
-    const QStringList pressed{"keyDown KEY_W", "keyDown KEY_E", "keyUp KEY_E", "keyDown KEY_SPACE",
-                              "keyDown KEY_D"};
-    QTRY_COMPARE(keyboardOf(0).calls(), pressed);
-    QTRY_COMPARE(keyboardOf(1).calls(), QStringList{"keyDown KEY_Q"});
-    QCOMPARE(mouseOf(0).calls(), QStringList{"buttonDown MOUSE_LEFT"});
+    const QStringList pressed{"keyDown KEY_Q", "keyDown KEY_W", "keyDown KEY_E", "keyUp KEY_E",
+                              "keyDown KEY_SPACE", "keyDown KEY_D"};
+    QTRY_COMPARE(keyboard().calls(), pressed);
+    QCOMPARE(mouse().calls(), QStringList{"buttonDown MOUSE_LEFT"});
 
     if (end == QLatin1String("abort"))
         leaving.socket.abort();
@@ -478,15 +473,36 @@ void TstHostSessionManager::releasesWhatTheControllerHeld()
         leaving.send(disconnectMessage());
     else
         test::run(host().stop());
+    // The release happens as the controller is let go, before the host lists it no more.
     QTRY_VERIFY(!slotsListed().contains(0));
-    QTest::qWait(50);
 
     // The stick's key first, then the keys still down in the order they went down.
-    QCOMPARE(keyboardOf(0).calls(),
-             pressed + QStringList({"keyUp KEY_D", "keyUp KEY_W", "keyUp KEY_SPACE"}));
-    QCOMPARE(mouseOf(0).calls(), QStringList({"buttonDown MOUSE_LEFT", "buttonUp MOUSE_LEFT"}));
-    QCOMPARE(keyboardOf(1).calls(), othersReleased ? QStringList({"keyDown KEY_Q", "keyUp KEY_Q"})
-                                                   : QStringList{"keyDown KEY_Q"});
+    const QStringList released{"keyUp KEY_D", "keyUp KEY_W", "keyUp KEY_SPACE"};
+    QCOMPARE(keyboard().calls(),
+             pressed + released + (othersReleased ? QStringList{"keyUp KEY_Q"} : QStringList{}));
+    QCOMPARE(mouse().calls(), QStringList({"buttonDown MOUSE_LEFT", "buttonUp MOUSE_LEFT"}));
+}
+
+// Two players hold Space, one through its A button and one as a key; one player's link drops.
+void TstHostSessionManager::keyHeldByTwoControllersOutlivesOneDrop()
+{
+    const quint16 port = startHost();
+    LoopbackController leaving(port), staying(port);
+    QCOMPARE(leaving.join(host().pin()), "welcome slot 0");
+    QCOMPARE(staying.join(host().pin()), "welcome slot 1");
+    leaving.sendInput({InputEvent::button(QStringLiteral("A"), ButtonState::down)});
+    QTRY_COMPARE(keyboard().calls().size(), 1);
+    staying.sendInput({key(QStringLiteral("KEY_SPACE"), ButtonState::down)});
+    QTRY_COMPARE(keyboard().calls().size(), 2);
+
+    leaving.socket.abort();
+    QTRY_COMPARE(slotsListed(), QList<int>{1});
+    QCOMPARE(keyboard().heldKeys(), QStringList{"KEY_SPACE"});
+
+    staying.sendInput({key(QStringLiteral("KEY_SPACE"), ButtonState::up)});
+    QTRY_VERIFY(keyboard().heldKeys().isEmpty());
+    QCOMPARE(keyboard().calls(),
+             QStringList({"keyDown KEY_SPACE", "keyDown KEY_SPACE", "keyUp KEY_SPACE"}));
 }
 
 void TstHostSessionManager::inputStillInFlightWhenTheLinkEndsIsNotLeftHeld()
@@ -504,8 +520,8 @@ void TstHostSessionManager::inputStillInFlightWhenTheLinkEndsIsNotLeftHeld()
     QTRY_VERIFY(host().connectedControllers().isEmpty());
     QTest::qWait(100);
 
-    QVERIFY2(keyboardOf(0).heldKeys().isEmpty(), qPrintable(keyboardOf(0).calls().join(", ")));
-    QVERIFY2(mouseOf(0).heldButtons().isEmpty(), qPrintable(mouseOf(0).calls().join(", ")));
+    QVERIFY2(keyboard().heldKeys().isEmpty(), qPrintable(keyboard().calls().join(", ")));
+    QVERIFY2(mouse().heldButtons().isEmpty(), qPrintable(mouse().calls().join(", ")));
 }
 
 QTEST_GUILESS_MAIN(TstHostSessionManager)

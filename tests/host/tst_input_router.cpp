@@ -13,7 +13,8 @@ struct RoutedCalls {
     std::shared_ptr<test::RecordingKeyboard> keyboard = std::make_shared<test::RecordingKeyboard>();
     std::shared_ptr<test::RecordingMouse> mouse = std::make_shared<test::RecordingMouse>();
     std::shared_ptr<test::RecordingGamepad> gamepad = std::make_shared<test::RecordingGamepad>();
-    VirtualDeviceSet set{keyboard, mouse, gamepad};
+    VirtualDeviceSet set{std::make_shared<KeyboardDevice>(keyboard),
+                         std::make_shared<MouseDevice>(mouse), gamepad};
 
     QStringList all() const
     {
@@ -29,8 +30,8 @@ struct RoutedCalls {
 };
 
 // Fails every key with the error a device raises when the system cannot be reached.
-class UnreachableKeyboard final : public KeyboardDevice {
-    void post(const QString &, bool) override { throw InjectionError("no X display"); }
+class UnreachableKeyboard final : public SystemKeyboard {
+    bool post(const QString &, bool) override { throw InjectionError("no X display"); }
 };
 
 } // namespace
@@ -137,7 +138,7 @@ void TstInputRouter::triggerPressureDoesNotMatterToItsKey()
 {
     const auto keysFor = [](double pressure) {
         test::RecordingDeviceSet devices;
-        const InputRouter router(devices.set);
+        const InputRouter router(VirtualDeviceSet::forSlot(devices.set));
         router.route(InputEvent::button(QStringLiteral("LT"), ButtonState::down,
                                         InputTarget::gamepad, pressure));
         router.route(InputEvent::button(QStringLiteral("LT"), ButtonState::up, InputTarget::gamepad,
@@ -152,7 +153,7 @@ void TstInputRouter::deviceFailureIsLoggedAndRoutingGoesOn()
 {
     auto mouse = std::make_shared<test::RecordingMouse>();
     const InputRouter router(
-        VirtualDeviceSet::withMappedGamepad(std::make_shared<UnreachableKeyboard>(), mouse));
+        VirtualDeviceSet::forSlot({std::make_shared<UnreachableKeyboard>(), mouse}));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("KEY_W.*no X display")));
     router.route(
         InputEvent::button(QStringLiteral("KEY_W"), ButtonState::down, InputTarget::keyboard));

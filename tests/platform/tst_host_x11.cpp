@@ -26,6 +26,7 @@ private Q_SLOTS:
 
     void controllerInputReachesTheXServer();
     void keyHeldWhenTheLinkDropsIsReleased();
+    void keyHeldByAnotherControllerStaysDown();
 
 private:
     bool keyIsDown(KeySym keysym) const;
@@ -119,6 +120,34 @@ void TstHostX11::keyHeldWhenTheLinkDropsIsReleased()
     controller.socket.abort();
     QTRY_VERIFY(m_manager->connectedControllers().isEmpty());
     QTRY_VERIFY(!keyIsDown(XK_w));
+    QTRY_VERIFY(!keyIsDown(XK_space));
+}
+
+// Both players hold Space (A on the gamepad); one link drops, and the X server must still see
+// Space down until the other player lets go.
+void TstHostX11::keyHeldByAnotherControllerStaysDown()
+{
+    test::LoopbackController leaving(m_manager->port());
+    test::LoopbackController staying(m_manager->port());
+    QCOMPARE(leaving.join(m_manager->pin()), "welcome slot 0");
+    QCOMPARE(staying.join(m_manager->pin()), "welcome slot 1");
+    leaving.sendInput({InputEvent::button(QStringLiteral("A"), ButtonState::down)});
+    staying.sendInput({InputEvent::button(QStringLiteral("A"), ButtonState::down)});
+    QVERIFY(leaving.roundTrip());
+    QVERIFY(staying.roundTrip());
+    QTRY_VERIFY(keyIsDown(XK_space));
+
+    leaving.socket.abort();
+    QTRY_COMPARE(m_manager->connectedControllers().size(), 1);
+    // Once B shows, the host's requests up to the drop's releases have reached the server.
+    staying.sendInput(
+        {InputEvent::button(QStringLiteral("KEY_B"), ButtonState::down, InputTarget::keyboard)});
+    QTRY_VERIFY(keyIsDown(XK_b));
+    QVERIFY(keyIsDown(XK_space));
+
+    staying.sendInput(
+        {InputEvent::button(QStringLiteral("A"), ButtonState::up),
+         InputEvent::button(QStringLiteral("KEY_B"), ButtonState::up, InputTarget::keyboard)});
     QTRY_VERIFY(!keyIsDown(XK_space));
 }
 

@@ -1,5 +1,7 @@
 #include "support/stderr_capture.h"
 #include "support/xvfb_server.h"
+#include "virtual_input/keyboard_device.h"
+#include "virtual_input/mouse_device.h"
 #include "virtual_input/virtual_device_factory.h"
 #include "virtual_input/x11/x11_connection.h"
 #include "virtual_input/x11/x11_keyboard.h"
@@ -122,7 +124,7 @@ void TstX11Input::keyIsDownUntilReleased()
     QFETCH(qulonglong, keysym);
     const int keyCode = keyCodeOf(KeySym(keysym));
     QVERIFY(keyCode != 0);
-    X11Keyboard keyboard(m_connection);
+    KeyboardDevice keyboard(std::make_shared<X11Keyboard>(m_connection));
 
     keyboard.keyDown(code);
     QTRY_COMPARE(keysDown(), QList<int>{keyCode});
@@ -132,7 +134,7 @@ void TstX11Input::keyIsDownUntilReleased()
 
 void TstX11Input::unmappedKeyIsLoggedAndNotPressed()
 {
-    X11Keyboard keyboard(m_connection);
+    KeyboardDevice keyboard(std::make_shared<X11Keyboard>(m_connection));
     const test::StderrCapture stderrCapture;
 
     keyboard.keyDown("KEY_F13");
@@ -143,8 +145,8 @@ void TstX11Input::unmappedKeyIsLoggedAndNotPressed()
     keyboard.keyUp("KEY_B");
     QTRY_COMPARE(keysDown(), QList<int>());
 
-    QCOMPARE(stderrCapture.text(), QStringLiteral("QVO: macOS keyboard: unmapped key KEY_F13\n"
-                                                  "QVO: macOS keyboard: unmapped key KEY_F13\n"));
+    QCOMPARE(stderrCapture.text(), QStringLiteral("QVO: X11 keyboard: unmapped key KEY_F13\n"
+                                                  "QVO: X11 keyboard: unmapped key KEY_F13\n"));
 }
 
 void TstX11Input::pointerMovesByExactlyTheDelta_data()
@@ -163,7 +165,7 @@ void TstX11Input::pointerMovesByExactlyTheDelta()
 {
     QFETCH(QList<QPointF>, moves);
     QFETCH(QPoint, moved);
-    X11Mouse mouse(m_connection);
+    MouseDevice mouse(std::make_shared<X11Mouse>(m_connection));
     const QPoint start = pointer();
 
     for (const QPointF &move : moves)
@@ -186,7 +188,7 @@ void TstX11Input::buttonsPressAndRelease()
 {
     QFETCH(QString, code);
     QFETCH(unsigned, mask);
-    X11Mouse mouse(m_connection);
+    MouseDevice mouse(std::make_shared<X11Mouse>(m_connection));
 
     mouse.buttonDown(code);
     QTRY_COMPARE(buttonMask(), mask);
@@ -221,7 +223,7 @@ void TstX11Input::scrollClicksTheWheel()
         XDestroyWindow(m_observer, window);
         XSync(m_observer, True);
     });
-    X11Mouse mouse(m_connection);
+    MouseDevice mouse(std::make_shared<X11Mouse>(m_connection));
 
     for (const double dy : scrolls)
         mouse.scroll(dy);
@@ -243,7 +245,7 @@ void TstX11Input::scrollClicksTheWheel()
 void TstX11Input::factoryDevicesReachTheDisplayAndLetGo()
 {
     qputenv("DISPLAY", m_xvfb.displayName());
-    const VirtualDeviceSet set = VirtualDeviceFactory::create();
+    const VirtualDeviceSet set = VirtualDeviceSet::forSlot(VirtualDeviceFactory::create());
 
     set.gamepad().buttonDown("A");
     set.gamepad().setAxis("LEFT_STICK_Y", -1.0);

@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QWebSocket>
 
+#include <algorithm>
+
 namespace qvo::test {
 
 // A controller's end of the link as a test drives it: a plain WebSocket on 127.0.0.1 that sends
@@ -64,6 +66,21 @@ public:
     void reportLayout(const QString &name, const QString &type = QStringLiteral("preset"))
     {
         send(LayoutInfoMessage{name, type}.toMessage(m_seq++));
+    }
+    // Sends a ping and waits for the host's pong. The host reads a link in order, so once the
+    // pong is here it has handled everything this controller sent before: the sentinel that
+    // shows something did not happen, without a fixed wait.
+    bool roundTrip(int timeoutMs = 5000)
+    {
+        const qint64 seq = m_seq++;
+        send(pingMessage(seq));
+        return QTest::qWaitFor(
+            [&] {
+                return std::any_of(received.cbegin(), received.cend(), [&](const QvoMessage &m) {
+                    return m.type == msg::pong && m.seq == seq;
+                });
+            },
+            timeoutMs);
     }
     // Waits until the host has closed the link (or it was already closed).
     bool waitForClose(int timeoutMs = 5000)

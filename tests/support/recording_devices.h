@@ -1,8 +1,8 @@
 #pragma once
 
 #include "virtual_input/gamepad_device.h"
-#include "virtual_input/keyboard_device.h"
-#include "virtual_input/mouse_device.h"
+#include "virtual_input/system_keyboard.h"
+#include "virtual_input/system_mouse.h"
 #include "virtual_input/virtual_device_set.h"
 
 #include <QStringList>
@@ -11,23 +11,24 @@
 
 // Devices that record what would reach the system, one line per call in call order, so a test
 // compares whole sequences: "keyDown KEY_W", "move 3 -2", "buttonUp MOUSE_LEFT", "scroll 2.5",
-// "axis LEFT_STICK_X 0.5", "dispose".
+// "axis LEFT_STICK_X 0.5", "dispose". The keyboard has a key for every code.
 namespace qvo::test {
 
-class RecordingKeyboard final : public KeyboardDevice {
+class RecordingKeyboard final : public SystemKeyboard {
 public:
     const QStringList &calls() const { return m_calls; }
 
 private:
-    void post(const QString &code, bool down) override
+    bool post(const QString &code, bool down) override
     {
         m_calls.append(QLatin1String(down ? "keyDown " : "keyUp ") + code);
+        return true;
     }
 
     QStringList m_calls;
 };
 
-class RecordingMouse final : public MouseDevice {
+class RecordingMouse final : public SystemMouse {
 public:
     const QStringList &calls() const { return m_calls; }
 
@@ -68,12 +69,11 @@ private:
     QStringList m_calls;
 };
 
-// A slot's devices as the host builds them (the gamepad presses keys on the keyboard), with the
-// keyboard and mouse recording.
+// A host's system keyboard and mouse, recording; `set` is what a host's device factory gives.
 struct RecordingDeviceSet {
     std::shared_ptr<RecordingKeyboard> keyboard = std::make_shared<RecordingKeyboard>();
     std::shared_ptr<RecordingMouse> mouse = std::make_shared<RecordingMouse>();
-    VirtualDeviceSet set = VirtualDeviceSet::withMappedGamepad(keyboard, mouse);
+    SystemDevices set{keyboard, mouse};
 };
 
 } // namespace qvo::test

@@ -1,8 +1,11 @@
+#include "protocol/input_codes.h"
 #include "support/stderr_capture.h"
 #include "virtual_input/injection_error.h"
+#include "virtual_input/keyboard_device.h"
 #include "virtual_input/macos/core_graphics.h"
 #include "virtual_input/macos/macos_keyboard.h"
 #include "virtual_input/macos/macos_mouse.h"
+#include "virtual_input/mouse_device.h"
 
 #include <QTest>
 
@@ -174,6 +177,7 @@ private Q_SLOTS:
     void keyCodes();
     void mediaKeys_data();
     void mediaKeys();
+    void everyKeyCodeIsPosted();
     void unmappedKeyIsLoggedAndNotPosted();
     void mouseButtons_data();
     void mouseButtons();
@@ -181,7 +185,7 @@ private Q_SLOTS:
     void scrollRoundsToWholeLines_data();
     void scrollRoundsToWholeLines();
     void nullEventsPostNothing();
-    void missingFrameworksFailWithTheLoaderError();
+    void unresolvedTableFailsUntilItResolves();
 
 private:
     // Devices over the fake table, its source already made so traces start at the operation.
@@ -199,8 +203,8 @@ void TstMacosDevices::init()
 void TstMacosDevices::sourceIsCreatedOnceOnFirstUse()
 {
     auto coreGraphics = std::make_shared<CoreGraphics>(FakeCoreGraphics::table());
-    MacosKeyboard keyboard(coreGraphics);
-    MacosMouse mouse(coreGraphics);
+    KeyboardDevice keyboard(std::make_shared<MacosKeyboard>(coreGraphics));
+    MouseDevice mouse(std::make_shared<MacosMouse>(coreGraphics));
     QVERIFY(FakeCoreGraphics::calls.isEmpty());
 
     keyboard.keyDown("KEY_A");
@@ -242,7 +246,7 @@ void TstMacosDevices::keyCodes()
 {
     QFETCH(QString, code);
     QFETCH(int, keyCode);
-    MacosKeyboard keyboard(m_coreGraphics);
+    KeyboardDevice keyboard(std::make_shared<MacosKeyboard>(m_coreGraphics));
 
     keyboard.keyDown(code);
     keyboard.keyUp(code);
@@ -265,7 +269,7 @@ void TstMacosDevices::mediaKeys()
 {
     QFETCH(QString, code);
     QFETCH(qint64, number);
-    MacosKeyboard keyboard(m_coreGraphics);
+    KeyboardDevice keyboard(std::make_shared<MacosKeyboard>(m_coreGraphics));
 
     keyboard.keyDown(code);
     keyboard.keyUp(code);
@@ -281,9 +285,23 @@ void TstMacosDevices::mediaKeys()
              mediaEvent(1, (number << 16) | 0x0A00) + mediaEvent(2, (number << 16) | 0x0B00));
 }
 
+void TstMacosDevices::everyKeyCodeIsPosted()
+{
+    KeyboardDevice keyboard(std::make_shared<MacosKeyboard>(m_coreGraphics));
+    QStringList missing;
+    for (const QLatin1String code : codes::keyboardKeys) {
+        const qsizetype before = FakeCoreGraphics::calls.size();
+        keyboard.keyDown(code);
+        if (!FakeCoreGraphics::calls.mid(before).contains(QStringLiteral("CGEventPost(0, e%1)")
+                                                               .arg(FakeCoreGraphics::eventsMade)))
+            missing.append(code);
+    }
+    QCOMPARE(missing, QStringList());
+}
+
 void TstMacosDevices::unmappedKeyIsLoggedAndNotPosted()
 {
-    MacosKeyboard keyboard(m_coreGraphics);
+    KeyboardDevice keyboard(std::make_shared<MacosKeyboard>(m_coreGraphics));
     const test::StderrCapture stderrCapture;
 
     keyboard.keyDown("KEY_F13");
@@ -292,6 +310,9 @@ void TstMacosDevices::unmappedKeyIsLoggedAndNotPosted()
     QCOMPARE(stderrCapture.text(), QStringLiteral("QVO: macOS keyboard: unmapped key KEY_F13\n"
                                                   "QVO: macOS keyboard: unmapped key KEY_F13\n"));
     QVERIFY(FakeCoreGraphics::calls.isEmpty());
+    // Refused, so never held: nothing of it is released for the slot later.
+    keyboard.keyDown("KEY_F13");
+    QVERIFY(keyboard.heldKeys().isEmpty());
 }
 
 void TstMacosDevices::mouseButtons_data()
@@ -313,7 +334,7 @@ void TstMacosDevices::mouseButtons()
     QFETCH(int, downType);
     QFETCH(int, upType);
     QFETCH(int, button);
-    MacosMouse mouse(m_coreGraphics);
+    MouseDevice mouse(std::make_shared<MacosMouse>(m_coreGraphics));
     FakeCoreGraphics::location = {12.5, 40};
 
     mouse.buttonDown(code);
@@ -327,7 +348,7 @@ void TstMacosDevices::mouseButtons()
 
 void TstMacosDevices::moveIsRelativeToThePointerUnscaled()
 {
-    MacosMouse mouse(m_coreGraphics);
+    MouseDevice mouse(std::make_shared<MacosMouse>(m_coreGraphics));
 
     mouse.moveRelative(-10, 0);
     FakeCoreGraphics::location = {100.25, 3};
@@ -354,7 +375,7 @@ void TstMacosDevices::scrollRoundsToWholeLines()
 {
     QFETCH(double, dy);
     QFETCH(int, lines);
-    MacosMouse mouse(m_coreGraphics);
+    MouseDevice mouse(std::make_shared<MacosMouse>(m_coreGraphics));
 
     mouse.scroll(dy);
 
@@ -364,8 +385,8 @@ void TstMacosDevices::scrollRoundsToWholeLines()
 
 void TstMacosDevices::nullEventsPostNothing()
 {
-    MacosKeyboard keyboard(m_coreGraphics);
-    MacosMouse mouse(m_coreGraphics);
+    KeyboardDevice keyboard(std::make_shared<MacosKeyboard>(m_coreGraphics));
+    MouseDevice mouse(std::make_shared<MacosMouse>(m_coreGraphics));
     FakeCoreGraphics::givesNoEvents = true;
 
     keyboard.keyDown("KEY_A");
@@ -383,26 +404,24 @@ void TstMacosDevices::nullEventsPostNothing()
                                       }));
 }
 
-void TstMacosDevices::missingFrameworksFailWithTheLoaderError()
+void TstMacosDevices::unresolvedTableFailsUntilItResolves()
 {
-    // This machine has no macOS frameworks: the real loader refuses the framework paths.
-    MacosKeyboard systemKeyboard;
-    QVERIFY(
-        what([&] { systemKeyboard.keyDown("KEY_A"); })
-            .startsWith(
-                "/System/Library/Frameworks/ApplicationServices.framework/ApplicationServices"));
+    // The frameworks cannot be found on the first two tries, then they can.
+    int tries = 0;
+    auto coreGraphics = std::make_shared<CoreGraphics>([&] {
+        if (++tries <= 2)
+            throw InjectionError("CGEventSourceCreate: not found");
+        return FakeCoreGraphics::table();
+    });
+    KeyboardDevice keyboard(std::make_shared<MacosKeyboard>(coreGraphics));
 
-    MacosMouse noCoreFoundation(std::make_shared<CoreGraphics>("libc.so.6"));
-    QVERIFY(what([&] {
-                noCoreFoundation.scroll(1);
-            }).startsWith("/System/Library/Frameworks/CoreFoundation.framework/CoreFoundation"));
-
-    // A library without the functions: dlsym's message names the first one missing.
-    MacosMouse noFunctions(std::make_shared<CoreGraphics>("libc.so.6", "libc.so.6"));
-    const QString message = what([&] { noFunctions.moveRelative(1, 1); });
-    QVERIFY2(message.contains("CGEventSourceCreate"), qPrintable(message));
-    // The failure repeats on the next operation rather than leaving a half-made table.
-    QCOMPARE(what([&] { noFunctions.moveRelative(1, 1); }), message);
+    QCOMPARE(what([&] { keyboard.keyDown("KEY_A"); }), "CGEventSourceCreate: not found");
+    QCOMPARE(what([&] { keyboard.keyDown("KEY_A"); }), "CGEventSourceCreate: not found");
+    // Nothing reached the system, so nothing counts as held.
+    QVERIFY(keyboard.heldKeys().isEmpty());
+    QCOMPARE(what([&] { keyboard.keyDown("KEY_A"); }), QString());
+    QCOMPARE(keyboard.heldKeys(), QStringList{"KEY_A"});
+    QCOMPARE(tries, 3);
 }
 
 QTEST_GUILESS_MAIN(TstMacosDevices)

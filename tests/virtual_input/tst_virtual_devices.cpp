@@ -1,13 +1,7 @@
+#include "protocol/input_codes.h"
 #include "support/recording_devices.h"
-#include "support/stderr_capture.h"
-#include "virtual_input/injection_error.h"
 #include "virtual_input/keyboard_mapped_gamepad.h"
-#include "virtual_input/virtual_device_factory.h"
-#include "virtual_input/x11/x11_connection.h"
-#include "virtual_input/x11/x11_keyboard.h"
-#include "virtual_input/x11/x11_mouse.h"
 
-#include <QFile>
 #include <QTest>
 
 #include <cmath>
@@ -19,12 +13,23 @@ using qvo::test::RecordingGamepad;
 using qvo::test::RecordingKeyboard;
 using qvo::test::RecordingMouse;
 
+namespace {
+
+// A slot's keyboard over a recording system keyboard.
+std::shared_ptr<KeyboardDevice> slotKeyboard(const std::shared_ptr<RecordingKeyboard> &system)
+{
+    return std::make_shared<KeyboardDevice>(system);
+}
+
+} // namespace
+
 class TstVirtualDevices : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void gamepadButtonPressesItsKey_data();
     void gamepadButtonPressesItsKey();
+    void gamepadCodesPressKeyboardKeys();
     void gamepadButtonsPassEveryPress();
     void stickHoldsKeysPastTheThreshold();
     void stickYAndOtherAxes();
@@ -32,8 +37,9 @@ private Q_SLOTS:
     void keyboardAndMouseKnowWhatIsHeld();
     void releaseHeldLetsGoOfEverything();
     void releaseHeldDisposesTheGamepad();
-    void x11DevicesOpenTheDisplayOnFirstUse();
-    void factoryWithoutDisplayTellsWhyOnce();
+    void slotsShareTheSystemKeyboard_data();
+    void slotsShareTheSystemKeyboard();
+    void slotsShareTheSystemMouse();
 };
 
 void TstVirtualDevices::gamepadButtonPressesItsKey_data()
@@ -71,7 +77,7 @@ void TstVirtualDevices::gamepadButtonPressesItsKey()
     QFETCH(QString, button);
     QFETCH(QString, key);
     auto keyboard = std::make_shared<RecordingKeyboard>();
-    KeyboardMappedGamepad gamepad(keyboard);
+    KeyboardMappedGamepad gamepad(slotKeyboard(keyboard));
 
     gamepad.buttonDown(button);
     gamepad.buttonUp(button);
@@ -81,10 +87,40 @@ void TstVirtualDevices::gamepadButtonPressesItsKey()
     QCOMPARE(keyboard->calls(), expected);
 }
 
+// Every gamepad button a layout can offer presses a key the host's keyboards know, but for the
+// three that no key stands for; the left stick's two axes hold keys too.
+void TstVirtualDevices::gamepadCodesPressKeyboardKeys()
+{
+    auto keyboard = std::make_shared<RecordingKeyboard>();
+    KeyboardMappedGamepad gamepad(slotKeyboard(keyboard));
+    QStringList silent;
+    for (const QLatin1String button : codes::gamepadButtons) {
+        const qsizetype before = keyboard->calls().size();
+        gamepad.buttonDown(button);
+        gamepad.buttonUp(button);
+        if (keyboard->calls().size() == before)
+            silent.append(button);
+    }
+    for (const QLatin1String axis : codes::axes) {
+        gamepad.setAxis(axis, -1.0);
+        gamepad.setAxis(axis, 1.0);
+        gamepad.setAxis(axis, 0.0);
+    }
+    QCOMPARE(silent, QStringList({"L3", "R3", "GUIDE"}));
+    for (const QString &call : keyboard->calls()) {
+        const QString key = call.section(QLatin1Char(' '), 1);
+        QVERIFY2(std::find(codes::keyboardKeys.begin(), codes::keyboardKeys.end(), key) !=
+                     codes::keyboardKeys.end(),
+                 qPrintable(key));
+    }
+    QVERIFY(keyboard->calls().contains("keyDown KEY_W"));
+    QVERIFY(keyboard->calls().contains("keyDown KEY_D"));
+}
+
 void TstVirtualDevices::gamepadButtonsPassEveryPress()
 {
     auto keyboard = std::make_shared<RecordingKeyboard>();
-    KeyboardMappedGamepad gamepad(keyboard);
+    KeyboardMappedGamepad gamepad(slotKeyboard(keyboard));
 
     gamepad.buttonDown("A");
     gamepad.buttonDown("A");
@@ -98,7 +134,7 @@ void TstVirtualDevices::gamepadButtonsPassEveryPress()
 void TstVirtualDevices::stickHoldsKeysPastTheThreshold()
 {
     auto keyboard = std::make_shared<RecordingKeyboard>();
-    KeyboardMappedGamepad gamepad(keyboard);
+    KeyboardMappedGamepad gamepad(slotKeyboard(keyboard));
     const std::pair<double, QStringList> steps[] = {
         {0.0, {}},
         {0.49, {}},
@@ -123,7 +159,7 @@ void TstVirtualDevices::stickHoldsKeysPastTheThreshold()
 void TstVirtualDevices::stickYAndOtherAxes()
 {
     auto keyboard = std::make_shared<RecordingKeyboard>();
-    KeyboardMappedGamepad gamepad(keyboard);
+    KeyboardMappedGamepad gamepad(slotKeyboard(keyboard));
 
     gamepad.setAxis("LEFT_STICK_Y", -0.8);
     gamepad.setAxis("RIGHT_STICK_X", 1.0);
@@ -137,7 +173,7 @@ void TstVirtualDevices::stickYAndOtherAxes()
 void TstVirtualDevices::disposeReleasesStickKeys()
 {
     auto keyboard = std::make_shared<RecordingKeyboard>();
-    KeyboardMappedGamepad gamepad(keyboard);
+    KeyboardMappedGamepad gamepad(slotKeyboard(keyboard));
     gamepad.setAxis("LEFT_STICK_Y", -1.0);
     gamepad.setAxis("LEFT_STICK_X", 1.0);
     gamepad.buttonDown("A");
@@ -154,7 +190,7 @@ void TstVirtualDevices::disposeReleasesStickKeys()
 
 void TstVirtualDevices::keyboardAndMouseKnowWhatIsHeld()
 {
-    RecordingKeyboard keyboard;
+    KeyboardDevice keyboard(std::make_shared<RecordingKeyboard>());
     keyboard.keyDown("KEY_A");
     keyboard.keyDown("KEY_B");
     keyboard.keyDown("KEY_A");
@@ -163,17 +199,19 @@ void TstVirtualDevices::keyboardAndMouseKnowWhatIsHeld()
     keyboard.keyUp("KEY_Z");
     QCOMPARE(keyboard.heldKeys(), QStringList({"KEY_A", "KEY_C"}));
 
-    RecordingMouse mouse;
+    MouseDevice mouse(std::make_shared<RecordingMouse>());
     mouse.buttonDown("MOUSE_RIGHT");
     mouse.buttonDown("MOUSE_LEFT");
+    mouse.buttonDown("MOUSE_BACK");
     mouse.buttonUp("MOUSE_RIGHT");
-    QCOMPARE(mouse.heldButtons(), QStringList({"MOUSE_LEFT"}));
+    // Any code other than left and right presses the middle button, and is held as it.
+    QCOMPARE(mouse.heldButtons(), QStringList({"MOUSE_LEFT", "MOUSE_MIDDLE"}));
 }
 
 void TstVirtualDevices::releaseHeldLetsGoOfEverything()
 {
     RecordingDeviceSet devices;
-    const VirtualDeviceSet &set = devices.set;
+    const VirtualDeviceSet set = VirtualDeviceSet::forSlot(devices.set);
     set.gamepad().setAxis("LEFT_STICK_Y", -1.0);
     set.gamepad().buttonDown("A");
     set.keyboard().keyDown("KEY_E");
@@ -201,8 +239,10 @@ void TstVirtualDevices::releaseHeldDisposesTheGamepad()
 {
     auto keyboard = std::make_shared<RecordingKeyboard>();
     auto gamepad = std::make_shared<RecordingGamepad>();
-    const VirtualDeviceSet set(keyboard, std::make_shared<RecordingMouse>(), gamepad);
-    keyboard->keyDown("KEY_Q");
+    const VirtualDeviceSet set(slotKeyboard(keyboard),
+                               std::make_shared<MouseDevice>(std::make_shared<RecordingMouse>()),
+                               gamepad);
+    set.keyboard().keyDown("KEY_Q");
 
     set.releaseHeld();
 
@@ -210,52 +250,75 @@ void TstVirtualDevices::releaseHeldDisposesTheGamepad()
     QCOMPARE(keyboard->calls(), QStringList({"keyDown KEY_Q", "keyUp KEY_Q"}));
 }
 
-void TstVirtualDevices::x11DevicesOpenTheDisplayOnFirstUse()
+void TstVirtualDevices::slotsShareTheSystemKeyboard_data()
 {
-    int number = 900;
-    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) ||
-           QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-        ++number;
-    const QByteArray name = ':' + QByteArray::number(number);
-    const QString reason = QStringLiteral("cannot open X display \"%1\"").arg(QLatin1String(name));
-    QCOMPARE(X11Connection::probe(name).value_or(QString()), reason);
-
-    auto connection = std::make_shared<X11Connection>(name);
-    X11Keyboard keyboard(connection);
-    X11Mouse mouse(connection);
-
-    const auto failsWithReason = [&](auto operation) {
-        try {
-            operation();
-        } catch (const InjectionError &error) {
-            return QString::fromStdString(error.what()) == reason;
-        }
-        return false;
-    };
-    QVERIFY(failsWithReason([&] { keyboard.keyDown("KEY_A"); }));
-    QVERIFY(failsWithReason([&] { mouse.moveRelative(1, 1); }));
-    QVERIFY(failsWithReason([&] { mouse.buttonDown("MOUSE_LEFT"); }));
-    QVERIFY(failsWithReason([&] { mouse.scroll(1); }));
-    // Nothing reached the system, so nothing counts as held.
-    QVERIFY(keyboard.heldKeys().isEmpty());
-    QVERIFY(mouse.heldButtons().isEmpty());
+    // Two slots of one host drive the one system keyboard. Each step: the slot (0 or 1) and what
+    // it does: "A"/"a" gamepad A down/up, "S"/"s" keyboard Space down/up, "drop" its release of
+    // everything. `calls`: what reaches the system, step by step.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("calls");
+    const QString down = QStringLiteral("keyDown KEY_SPACE");
+    const QString up = QStringLiteral("keyUp KEY_SPACE");
+    QTest::newRow("one drops, the other still holds")
+        << QStringList{"0 A", "1 A", "0 drop", "1 a"} << QStringList{down, down, up};
+    QTest::newRow("one lets go, the other still holds")
+        << QStringList{"0 A", "1 S", "0 a", "1 s"} << QStringList{down, down, up};
+    QTest::newRow("a release of a key the slot never held")
+        << QStringList{"0 S", "1 s", "0 s"} << QStringList{down, up};
+    QTest::newRow("pressed twice by one slot, one release")
+        << QStringList{"0 S", "0 A", "1 s", "0 a"} << QStringList{down, down, up};
+    QTest::newRow("a release nobody holds still reaches the system")
+        << QStringList{"1 s", "0 drop"} << QStringList{up};
+    QTest::newRow("both drop") << QStringList{"0 A", "1 S", "1 drop", "0 drop", "1 drop"}
+                               << QStringList{down, down, up};
 }
 
-void TstVirtualDevices::factoryWithoutDisplayTellsWhyOnce()
+void TstVirtualDevices::slotsShareTheSystemKeyboard()
 {
-    qunsetenv("DISPLAY");
-    const test::StderrCapture stderrCapture;
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, calls);
+    RecordingDeviceSet system;
+    const VirtualDeviceSet slots[] = {VirtualDeviceSet::forSlot(system.set),
+                                      VirtualDeviceSet::forSlot(system.set)};
 
-    const VirtualDeviceSet first = VirtualDeviceFactory::create();
-    const VirtualDeviceSet second = VirtualDeviceFactory::create();
-    first.keyboard().keyDown("KEY_A");
-    first.mouse().moveRelative(3, 4);
-    first.gamepad().buttonDown("A");
-    second.mouse().scroll(1);
-    second.mouse().buttonDown("MOUSE_LEFT");
+    for (const QString &step : steps) {
+        const VirtualDeviceSet &slot = slots[step.left(1).toInt()];
+        const QString action = step.mid(2);
+        if (action == QLatin1String("A"))
+            slot.gamepad().buttonDown("A");
+        else if (action == QLatin1String("a"))
+            slot.gamepad().buttonUp("A");
+        else if (action == QLatin1String("S"))
+            slot.keyboard().keyDown("KEY_SPACE");
+        else if (action == QLatin1String("s"))
+            slot.keyboard().keyUp("KEY_SPACE");
+        else
+            slot.releaseHeld();
+    }
 
-    QCOMPARE(stderrCapture.text(),
-             QStringLiteral("QVO: no input can be injected: no X display (DISPLAY is not set)\n"));
+    QCOMPARE(system.keyboard->calls(), calls);
+    QVERIFY(system.keyboard->heldKeys().isEmpty() == calls.endsWith("keyUp KEY_SPACE"));
+}
+
+void TstVirtualDevices::slotsShareTheSystemMouse()
+{
+    RecordingDeviceSet system;
+    MouseDevice first(system.mouse);
+    MouseDevice second(system.mouse);
+
+    first.buttonDown("MOUSE_LEFT");
+    second.buttonDown("MOUSE_LEFT");
+    second.buttonDown("MOUSE_BACK");
+    first.releaseAll();
+    QCOMPARE(system.mouse->heldButtons(), QStringList({"MOUSE_LEFT", "MOUSE_MIDDLE"}));
+    // Another code for the middle button lets go of the same button.
+    second.buttonUp("MOUSE_MIDDLE");
+    second.buttonUp("MOUSE_LEFT");
+
+    QCOMPARE(system.mouse->calls(),
+             QStringList({"buttonDown MOUSE_LEFT", "buttonDown MOUSE_LEFT",
+                          "buttonDown MOUSE_MIDDLE", "buttonUp MOUSE_MIDDLE",
+                          "buttonUp MOUSE_LEFT"}));
 }
 
 QTEST_GUILESS_MAIN(TstVirtualDevices)

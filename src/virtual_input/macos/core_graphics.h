@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QByteArray>
 #include <QtGlobal>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -63,21 +63,23 @@ inline constexpr const char *coreFoundationPath =
 
 // The CoreGraphics state that every macOS device of the process shares: the function table,
 // resolved on first use, and the one event source, created on first use and never released.
+// Plain C++ over the table, so the devices run against a recording table on any machine; only
+// resolving the real frameworks is macOS's (core_graphics_frameworks.cpp).
 class CoreGraphics {
 public:
-    // Opens the two frameworks by path and resolves the functions by name on first use.
-    explicit CoreGraphics(QByteArray applicationServices = applicationServicesPath,
-                          QByteArray coreFoundation = coreFoundationPath);
+    // Gives the table, or throws InjectionError saying what is missing.
+    using Resolver = std::function<CoreGraphicsFunctions()>;
+
+    // Calls `resolve` on first use, and again on the next use after a failure.
+    explicit CoreGraphics(Resolver resolve);
     // Uses `functions` as they are.
     explicit CoreGraphics(const CoreGraphicsFunctions &functions);
-    ~CoreGraphics();
     Q_DISABLE_COPY_MOVE(CoreGraphics)
 
-    // The instance the macOS devices use unless given another.
+    // The instance over the system frameworks that the host's devices use (macOS only).
     static const std::shared_ptr<CoreGraphics> &shared();
 
-    // Throw InjectionError with the loader's message when a framework or a function is missing;
-    // the next call tries again.
+    // Throws InjectionError when the table cannot be resolved; the next call tries again.
     const CoreGraphicsFunctions &functions();
     CgEventSourceRef source();
 
@@ -88,14 +90,14 @@ public:
     void postAndRelease(CgEventRef event);
 
 private:
-    void resolve();
-
-    QByteArray m_applicationServicesPath;
-    QByteArray m_coreFoundationPath;
-    void *m_lib = nullptr;
-    void *m_cf = nullptr;
+    Resolver m_resolve;
     std::optional<CoreGraphicsFunctions> m_functions;
     CgEventSourceRef m_source = nullptr;
 };
+
+// Opens the two frameworks by path and resolves every function of the table by name (macOS
+// only). Throws InjectionError with the loader's message for the first thing missing.
+CoreGraphicsFunctions resolveCoreGraphicsFrameworks(const char *applicationServices,
+                                                    const char *coreFoundation);
 
 } // namespace qvo

@@ -59,20 +59,21 @@ MacosKeyboard::MacosKeyboard(std::shared_ptr<CoreGraphics> coreGraphics)
     : m_coreGraphics(std::move(coreGraphics))
 {}
 
-void MacosKeyboard::post(const QString &code, bool down)
+bool MacosKeyboard::post(const QString &code, bool down)
 {
     if (const auto media = mediaKeys().constFind(code); media != mediaKeys().constEnd()) {
         postNxMediaKey(*media, down);
-        return;
+        return true;
     }
     const auto key = keyCodes().constFind(code);
     if (key == keyCodes().constEnd()) {
-        reportUnmappedKey(code);
-        return;
+        reportUnmappedKey("macOS keyboard", code);
+        return false;
     }
     CoreGraphics &cg = *m_coreGraphics;
     if (CgEventRef event = cg.functions().createKeyboardEvent(cg.source(), *key, down ? 1 : 0))
         cg.postAndRelease(event);
+    return true;
 }
 
 void MacosKeyboard::postNxMediaKey(int number, bool down)

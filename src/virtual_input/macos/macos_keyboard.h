@@ -1,7 +1,7 @@
 #pragma once
 
-#include "virtual_input/keyboard_device.h"
 #include "virtual_input/macos/core_graphics.h"
+#include "virtual_input/system_keyboard.h"
 
 #include <memory>
 
@@ -11,12 +11,12 @@ namespace qvo {
 // as a physical keyboard's would. Play, next and previous go as system media-key events; volume
 // and mute are ordinary keys. No modifier flags are set: a modifier is pressed and released like
 // any other key and the system combines it with what is pressed meanwhile.
-class MacosKeyboard final : public KeyboardDevice {
+class MacosKeyboard final : public SystemKeyboard {
 public:
-    explicit MacosKeyboard(std::shared_ptr<CoreGraphics> coreGraphics = CoreGraphics::shared());
+    explicit MacosKeyboard(std::shared_ptr<CoreGraphics> coreGraphics);
 
 private:
-    void post(const QString &code, bool down) override;
+    bool post(const QString &code, bool down) override;
     void postNxMediaKey(int number, bool down);
 
     std::shared_ptr<CoreGraphics> m_coreGraphics;

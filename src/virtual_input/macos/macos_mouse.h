@@ -1,7 +1,7 @@
 #pragma once
 
 #include "virtual_input/macos/core_graphics.h"
-#include "virtual_input/mouse_device.h"
+#include "virtual_input/system_mouse.h"
 
 #include <memory>
 
@@ -10,9 +10,9 @@ namespace qvo {
 // Pointer moves, button presses at the pointer and wheel lines posted through CoreGraphics at the
 // HID event tap. Moves are absolute events to the current position plus the delta: no scaling,
 // no acceleration, no clamping (the system keeps the pointer on a display).
-class MacosMouse final : public MouseDevice {
+class MacosMouse final : public SystemMouse {
 public:
-    explicit MacosMouse(std::shared_ptr<CoreGraphics> coreGraphics = CoreGraphics::shared());
+    explicit MacosMouse(std::shared_ptr<CoreGraphics> coreGraphics);
 
     void moveRelative(double dx, double dy) override;
     // Rounded to whole lines, halves away from zero; 0 lines still posts an event.

@@ -57,22 +57,28 @@ X11Keyboard::X11Keyboard(std::shared_ptr<X11Connection> connection)
     : m_connection(std::move(connection))
 {}
 
-void X11Keyboard::post(const QString &code, bool down)
+unsigned long X11Keyboard::keysymFor(const QString &code)
 {
-    const auto keysym = keysyms().constFind(code);
-    if (keysym == keysyms().constEnd()) {
-        reportUnmappedKey(code);
-        return;
+    return keysyms().value(code, NoSymbol);
+}
+
+bool X11Keyboard::post(const QString &code, bool down)
+{
+    const KeySym keysym = keysymFor(code);
+    if (keysym == NoSymbol) {
+        reportUnmappedKey("X11 keyboard", code);
+        return false;
     }
     Display *display = m_connection->display();
     // Key code 0 would be refused by the server, and Xlib's default error handler ends the
     // process on the refusal.
-    const KeyCode keyCode = XKeysymToKeycode(display, *keysym);
+    const KeyCode keyCode = XKeysymToKeycode(display, keysym);
     if (keyCode == 0) {
         throw InjectionError((u"the X keyboard map has no key for "_s + code).toStdString());
     }
     XTestFakeKeyEvent(display, keyCode, down ? True : False, CurrentTime);
     XFlush(display);
+    return true;
 }
 
 } // namespace qvo

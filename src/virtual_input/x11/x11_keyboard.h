@@ -1,6 +1,6 @@
 #pragma once
 
-#include "virtual_input/keyboard_device.h"
+#include "virtual_input/system_keyboard.h"
 #include "virtual_input/x11/x11_connection.h"
 
 #include <memory>
@@ -10,13 +10,16 @@ namespace qvo {
 // Keys faked through XTEST: each code becomes an X keysym (left-hand modifiers, Return rather
 // than the keypad's Enter, the XF86 audio keys for media and volume), pressed on whichever key of
 // the server's keyboard map carries it. Every operation is flushed at once.
-class X11Keyboard final : public KeyboardDevice {
+class X11Keyboard final : public SystemKeyboard {
 public:
     explicit X11Keyboard(std::shared_ptr<X11Connection> connection);
 
+    // The X keysym that stands for `code`, or 0 (NoSymbol) when none does.
+    static unsigned long keysymFor(const QString &code);
+
 private:
     // Throws InjectionError when the server's keyboard map has no key for the keysym.
-    void post(const QString &code, bool down) override;
+    bool post(const QString &code, bool down) override;
 
     std::shared_ptr<X11Connection> m_connection;
 };

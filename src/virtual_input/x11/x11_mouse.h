@@ -1,6 +1,6 @@
 #pragma once
 
-#include "virtual_input/mouse_device.h"
+#include "virtual_input/system_mouse.h"
 #include "virtual_input/x11/x11_connection.h"
 
 #include <memory>
@@ -9,7 +9,7 @@ namespace qvo {
 
 // Pointer moves, buttons and wheel clicks faked through XTEST; every operation is flushed at once.
 // Buttons: "MOUSE_LEFT" 1, "MOUSE_RIGHT" 3, anything else the middle button 2.
-class X11Mouse final : public MouseDevice {
+class X11Mouse final : public SystemMouse {
 public:
     explicit X11Mouse(std::shared_ptr<X11Connection> connection);
 

@@ -1,0 +1,14 @@
+#include "host/host_capabilities.h"
+#include "virtual_input/x11/x11_connection.h"
+
+namespace qvo {
+
+HostReadinessChecks HostReadinessChecks::system()
+{
+    return {
+        .macAccessibilityGranted = [] { return false; },
+        .xtestAvailable = [] { return !X11Connection::probe().has_value(); },
+    };
+}
+
+} // namespace qvo

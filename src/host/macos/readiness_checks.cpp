@@ -1,0 +1,15 @@
+#include "host/host_capabilities.h"
+#include "virtual_input/macos/core_graphics.h"
+
+namespace qvo {
+
+HostReadinessChecks HostReadinessChecks::system()
+{
+    return {
+        .macAccessibilityGranted =
+            [] { return HostCapabilityProbe::macAccessibilityGranted(applicationServicesPath); },
+        .xtestAvailable = [] { return false; },
+    };
+}
+
+} // namespace qvo

@@ -1,0 +1,31 @@
+#include "virtual_input/system_keyboard.h"
+
+#include <cstdio>
+
+namespace qvo {
+
+void SystemKeyboard::keyDown(Holder holder, const QString &code)
+{
+    if (post(code, true))
+        m_claims.claim(holder, code);
+}
+
+void SystemKeyboard::keyUp(Holder holder, const QString &code)
+{
+    // Forgotten before posting: a release that fails now would fail again on a later retry.
+    if (m_claims.drop(holder, code))
+        post(code, false);
+}
+
+void SystemKeyboard::releaseAll(Holder holder)
+{
+    for (const QString &code : m_claims.heldBy(holder))
+        keyUp(holder, code);
+}
+
+void SystemKeyboard::reportUnmappedKey(const char *keyboard, const QString &code)
+{
+    std::fprintf(stderr, "QVO: %s: unmapped key %s\n", keyboard, code.toUtf8().constData());
+}
+
+} // namespace qvo
