@@ -30,8 +30,16 @@ void setIdentity()
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
 }
 
-// The app's window, with this system's preferences store and wake lock.
-int runWindow(int &argc, char **argv)
+// Whether the first argument is a pairing link, as the desktop hands over a qvo: link the user
+// opened (scheme names compare without regard to case).
+bool isPairingLink(const char *argument)
+{
+    return QByteArray(argument).toLower().startsWith("qvo:");
+}
+
+// The app's window, with this system's preferences store and wake lock; `pairingLink`, when
+// given, connects at once.
+int runWindow(int &argc, char **argv, const QString &pairingLink = {})
 {
     QGuiApplication app(argc, argv);
     setIdentity();
@@ -43,7 +51,9 @@ int runWindow(int &argc, char **argv)
 #else
     qvo::InertWakeLock wakeLock;
 #endif
-    return qvo::runApp(app, {.preferences = preferences, .wakeLock = wakeLock});
+    return qvo::runApp(app, {.preferences = preferences,
+                             .wakeLock = wakeLock,
+                             .pairingLink = pairingLink});
 }
 
 } // namespace
@@ -52,6 +62,8 @@ int main(int argc, char *argv[])
 {
     if (argc < 2)
         return runWindow(argc, argv);
+    if (isPairingLink(argv[1]))
+        return runWindow(argc, argv, QString::fromLocal8Bit(argv[1]));
 
     QCoreApplication app(argc, argv);
     setIdentity();

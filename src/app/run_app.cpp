@@ -2,11 +2,14 @@
 
 #include "app/screen_factory.h"
 #include "app/theme/qvo_theme_controller.h"
+#include "app/window_placement.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSettings>
 #include <QUrl>
 
 namespace qvo {
@@ -16,10 +19,10 @@ namespace {
 Q_LOGGING_CATEGORY(lcApp, "qvo.app")
 
 // A store that cannot be read leaves the defaults in place rather than no window at all.
-QCoro::Task<> loadPreferences(QvoThemeController &controller)
+void loadPreferences(QvoThemeController &controller)
 {
     try {
-        co_await controller.load();
+        controller.load();
     } catch (const std::exception &error) {
         qCWarning(lcApp) << "Could not read the preferences; starting with the defaults:"
                          << error.what();
@@ -35,18 +38,30 @@ int runApp(QGuiApplication &app, const PlatformServices &services)
 
     QvoThemeController controller(services.preferences);
     // The first frame shows the user's own colours, skin and choices.
-    QCoro::waitFor(loadPreferences(controller));
+    loadPreferences(controller);
 
-    ScreenFactory screens;
+    ScreenFactory::Services screenServices;
+    screenServices.connect.preferences = &services.preferences;
+    ScreenFactory screens(std::move(screenServices));
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(&controller)},
-                                 {QStringLiteral("screens"), QVariant::fromValue(&screens)}});
+                                 {QStringLiteral("screens"), QVariant::fromValue(&screens)},
+                                 {QStringLiteral("pairingLink"), services.pairingLink}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Qovara/qml/QvoApp.qml")));
-    if (engine.rootObjects().isEmpty())
+    auto *window = engine.rootObjects().isEmpty()
+                       ? nullptr
+                       : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    if (!window)
         return 1;
-    return app.exec();
+    // Where the user left the window, beside the preferences but not one of them.
+    QSettings windowSettings;
+    WindowPlacement placement(*window, windowSettings);
+    placement.restoreAndShow();
+    const int exitCode = app.exec();
+    placement.save();
+    return exitCode;
 }
 
 } // namespace qvo

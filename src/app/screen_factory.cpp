@@ -9,6 +9,11 @@ ScreenFactory::ScreenFactory(Services services, QObject *parent)
 {
 }
 
+SettingsSheetModel *ScreenFactory::settingsSheet(QvoThemeController *controller) const
+{
+    return new SettingsSheetModel(controller);
+}
+
 TransportPickerModel *ScreenFactory::transportPicker(const QString &title,
                                                      const QString &role) const
 {
@@ -22,6 +27,15 @@ HostScreenModel *ScreenFactory::hostScreen(const QString &kind, const QVariant &
         return nullptr;
     return new HostScreenModel(*transport, availability.value<TransportAvailability>(),
                                m_services.host);
+}
+
+ConnectScreenModel *ScreenFactory::connectScreen(const QString &kind,
+                                                 QvoThemeController *controller) const
+{
+    const auto transport = transportKindFromName(kind);
+    if (!transport || !controller)
+        return nullptr;
+    return new ConnectScreenModel(*transport, *controller, m_services.connect);
 }
 
 } // namespace qvo

@@ -15,11 +15,12 @@ Q_LOGGING_CATEGORY(lcSettings, "qvo.app.settings")
 constexpr std::array<QRgb, 6> kPalette{0xFF2DD4BF, 0xFF38BDF8, 0xFF818CF8,
                                        0xFFFB7185, 0xFFFBBF24, 0xFF4ADE80};
 
-// The sheet does not wait for the store: the controller has already shown the change.
-QCoro::Task<> logFailure(QCoro::Task<> write)
+// A failed write leaves the change on screen for this run: the controller has already shown it.
+template <typename Write>
+void logFailure(Write write)
 {
     try {
-        co_await std::move(write);
+        write();
     } catch (const std::exception &error) {
         qCWarning(lcSettings) << "Could not store a preference:" << error.what();
     }
@@ -27,20 +28,37 @@ QCoro::Task<> logFailure(QCoro::Task<> write)
 
 } // namespace
 
-SettingsSheetModel::SettingsSheetModel(QObject *parent) : QObject(parent) {}
-
-void SettingsSheetModel::setController(QvoThemeController *controller)
+SettingsSheetModel::SettingsSheetModel(QvoThemeController *controller, QObject *parent)
+    : QObject(parent), m_controller(controller)
 {
-    if (controller == m_controller)
-        return;
-    disconnect(m_controllerConnection);
-    m_controller = controller;
-    if (controller) {
-        m_controllerConnection =
-            connect(controller, &QvoThemeController::changed, this, &SettingsSheetModel::changed);
-    }
-    Q_EMIT controllerChanged();
-    Q_EMIT changed();
+    if (controller)
+        connect(controller, &QvoThemeController::changed, this, &SettingsSheetModel::publish);
+    m_published = current();
+}
+
+SettingsSheetModel::Shown SettingsSheetModel::current() const
+{
+    return {.currentSwatch = currentSwatch(),
+            .controlOpacity = controlOpacity(),
+            .playSkin = playSkin(),
+            .autoReconnect = autoReconnect(),
+            .mediaProfile = mediaProfile()};
+}
+
+void SettingsSheetModel::publish()
+{
+    const Shown now = current();
+    const Shown before = std::exchange(m_published, now);
+    if (now.currentSwatch != before.currentSwatch)
+        Q_EMIT currentSwatchChanged();
+    if (now.controlOpacity != before.controlOpacity)
+        Q_EMIT controlOpacityChanged();
+    if (now.playSkin != before.playSkin)
+        Q_EMIT playSkinChanged();
+    if (now.autoReconnect != before.autoReconnect)
+        Q_EMIT autoReconnectChanged();
+    if (now.mediaProfile != before.mediaProfile)
+        Q_EMIT mediaProfileChanged();
 }
 
 QVariantList SettingsSheetModel::palette()
@@ -67,7 +85,7 @@ double SettingsSheetModel::controlOpacity() const
 
 QString SettingsSheetModel::opacityText() const
 {
-    return QStringLiteral("Control opacity: %1%").arg(std::lround(controlOpacity() * 100));
+    return tr("Control opacity: %1%").arg(std::lround(controlOpacity() * 100));
 }
 
 QVariantList SettingsSheetModel::skins()
@@ -99,31 +117,31 @@ QString SettingsSheetModel::mediaProfile() const
 void SettingsSheetModel::chooseAccent(const QColor &accent)
 {
     if (m_controller)
-        logFailure(m_controller->setAccent(accent));
+        logFailure([&] { m_controller->setAccent(accent); });
 }
 
 void SettingsSheetModel::setControlOpacity(double opacity)
 {
     if (m_controller)
-        logFailure(m_controller->setControlOpacity(opacity));
+        logFailure([&] { m_controller->setControlOpacity(opacity); });
 }
 
 void SettingsSheetModel::choosePlaySkin(const QString &name)
 {
     if (m_controller)
-        logFailure(m_controller->setPlaySkin(QvoPlaySkinId::fromWire(name)));
+        logFailure([&] { m_controller->setPlaySkin(QvoPlaySkinId::fromWire(name)); });
 }
 
 void SettingsSheetModel::setAutoReconnect(bool enabled)
 {
     if (m_controller)
-        logFailure(m_controller->setAutoReconnect(enabled));
+        logFailure([&] { m_controller->setAutoReconnect(enabled); });
 }
 
 void SettingsSheetModel::setMediaProfile(const QString &profile)
 {
     if (m_controller)
-        logFailure(m_controller->setMediaProfile(profile));
+        logFailure([&] { m_controller->setMediaProfile(profile); });
 }
 
 } // namespace qvo

@@ -12,32 +12,29 @@ namespace qvo {
 
 // The settings sheet's view of the preferences controller. It keeps nothing of its own: every
 // value is read from the controller, and every choice goes to the controller, which shows it at
-// once and stores it; a failed write is logged.
+// once and stores it; a failed write is logged. Each value announces its own changes, so moving
+// the opacity slider does not rebuild the swatches or the skin rows.
 class SettingsSheetModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by ScreenFactory")
 
-    Q_PROPERTY(qvo::QvoThemeController *controller READ controller WRITE setController NOTIFY
-                   controllerChanged)
     // The six accent colours, in order.
     Q_PROPERTY(QVariantList palette READ palette CONSTANT)
     // Index in the palette of the current accent; -1 when the accent is not one of them.
-    Q_PROPERTY(int currentSwatch READ currentSwatch NOTIFY changed)
-    Q_PROPERTY(double controlOpacity READ controlOpacity NOTIFY changed)
+    Q_PROPERTY(int currentSwatch READ currentSwatch NOTIFY currentSwatchChanged)
+    Q_PROPERTY(double controlOpacity READ controlOpacity NOTIFY controlOpacityChanged)
     // "Control opacity: 88%".
-    Q_PROPERTY(QString opacityText READ opacityText NOTIFY changed)
+    Q_PROPERTY(QString opacityText READ opacityText NOTIFY controlOpacityChanged)
     // One map per skin, in order: "name", "label", "description".
     Q_PROPERTY(QVariantList skins READ skins CONSTANT)
     // The current skin's name.
-    Q_PROPERTY(QString playSkin READ playSkin NOTIFY changed)
-    Q_PROPERTY(bool autoReconnect READ autoReconnect NOTIFY changed)
-    Q_PROPERTY(QString mediaProfile READ mediaProfile NOTIFY changed)
+    Q_PROPERTY(QString playSkin READ playSkin NOTIFY playSkinChanged)
+    Q_PROPERTY(bool autoReconnect READ autoReconnect NOTIFY autoReconnectChanged)
+    Q_PROPERTY(QString mediaProfile READ mediaProfile NOTIFY mediaProfileChanged)
 
 public:
-    explicit SettingsSheetModel(QObject *parent = nullptr);
-
-    QvoThemeController *controller() const { return m_controller; }
-    void setController(QvoThemeController *controller);
+    explicit SettingsSheetModel(QvoThemeController *controller, QObject *parent = nullptr);
 
     static QVariantList palette();
     int currentSwatch() const;
@@ -55,12 +52,28 @@ public:
     Q_INVOKABLE void setMediaProfile(const QString &profile);
 
 Q_SIGNALS:
-    void controllerChanged();
-    void changed();
+    void currentSwatchChanged();
+    void controlOpacityChanged();
+    void playSkinChanged();
+    void autoReconnectChanged();
+    void mediaProfileChanged();
 
 private:
+    // The values as last announced.
+    struct Shown {
+        int currentSwatch = -1;
+        double controlOpacity = 0;
+        QString playSkin;
+        bool autoReconnect = false;
+        QString mediaProfile;
+    };
+
+    Shown current() const;
+    // Announces each value that differs from what was last announced.
+    void publish();
+
     QPointer<QvoThemeController> m_controller;
-    QMetaObject::Connection m_controllerConnection;
+    Shown m_published;
 };
 
 } // namespace qvo

@@ -6,7 +6,8 @@ namespace qvo {
 
 TransportPickerModel::TransportPickerModel(QString title, QString role, Probe probe,
                                            QObject *parent)
-    : QObject(parent), m_title(std::move(title)), m_role(std::move(role)), m_probe(std::move(probe))
+    : QObject(parent), m_title(std::move(title)), m_role(std::move(role)), m_probe(std::move(probe)),
+      m_tiles(this), m_interfaces(this)
 {
     if (!m_probe)
         m_probe = [] { return NetworkStatus::probe(); };
@@ -31,30 +32,38 @@ void TransportPickerModel::refresh()
         probe();
 }
 
-QCoro::Task<> TransportPickerModel::probe()
+void TransportPickerModel::probe()
 {
-    m_probing = true;
-    m_probeError.clear();
-    Q_EMIT changed();
-    QPointer<TransportPickerModel> self(this);
-    QString failure;
+    setProbing(true);
+    setProbeError({});
     try {
-        TransportAvailability availability = co_await m_probe();
-        if (!self || !m_shown)
-            co_return;
-        m_availability = std::move(availability);
-        m_probing = false;
-        Q_EMIT changed();
-        co_return;
+        const bool first = !m_availability;
+        m_availability = m_probe();
+        m_tiles.setRows(TransportTileListModel::tilesFor(*m_availability));
+        m_interfaces.setRows(m_availability->endpoints);
+        if (first)
+            Q_EMIT hasAvailabilityChanged();
     } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+        // The last good availability stays on screen.
+        setProbeError(QString::fromUtf8(error.what()));
     }
-    if (!self || !m_shown)
-        co_return;
-    // The last good availability stays on screen.
-    m_probeError = failure;
-    m_probing = false;
-    Q_EMIT changed();
+    setProbing(false);
+}
+
+void TransportPickerModel::setProbing(bool probing)
+{
+    if (probing == m_probing)
+        return;
+    m_probing = probing;
+    Q_EMIT probingChanged();
+}
+
+void TransportPickerModel::setProbeError(const QString &error)
+{
+    if (error == m_probeError)
+        return;
+    m_probeError = error;
+    Q_EMIT probeErrorChanged();
 }
 
 void TransportPickerModel::choose(const QString &kind)
@@ -64,17 +73,17 @@ void TransportPickerModel::choose(const QString &kind)
         return;
     switch (*transport) {
     case TransportKind::bluetooth:
-        Q_EMIT hint(QStringLiteral("Bluetooth pairing is not available yet. Use Wi‑Fi / LAN for now."));
+        Q_EMIT hint(tr("Bluetooth pairing is not available yet. Use Wi‑Fi / LAN for now."));
         return;
     case TransportKind::lan:
         if (!m_availability->lanAvailable)
-            Q_EMIT hint(QStringLiteral("No Wi‑Fi / LAN address detected yet — connect to a network "
-                                       "on the next screen."));
+            Q_EMIT hint(tr("No Wi‑Fi / LAN address detected yet — connect to a network on the next "
+                           "screen."));
         break;
     case TransportKind::cable:
         if (!m_availability->cableAvailable)
-            Q_EMIT hint(QStringLiteral("No USB tether detected yet — enable tethering on the phone "
-                                       "after continuing."));
+            Q_EMIT hint(tr("No USB tether detected yet — enable tethering on the phone after "
+                           "continuing."));
         break;
     }
     Q_EMIT selected(kind, QVariant::fromValue(*m_availability));
@@ -82,73 +91,7 @@ void TransportPickerModel::choose(const QString &kind)
 
 QString TransportPickerModel::heading() const
 {
-    return QStringLiteral("How will this ") + m_role + QStringLiteral(" connect?");
-}
-
-QVariantList TransportPickerModel::tiles() const
-{
-    if (!m_availability)
-        return {};
-    const auto tile = [](TransportKind kind, const char *icon, const QString &subtitle,
-                         const QString &chip, bool offered) {
-        return QVariantMap{{QStringLiteral("kind"), QString(toName(kind))},
-                           {QStringLiteral("icon"), QString::fromLatin1(icon)},
-                           {QStringLiteral("title"), transportLabel(kind)},
-                           {QStringLiteral("subtitle"), subtitle},
-                           {QStringLiteral("chip"), chip},
-                           {QStringLiteral("offered"), offered}};
-    };
-    return {
-        tile(TransportKind::lan, "wifi", QStringLiteral("Same Wi‑Fi or local network"),
-             m_availability->lanAvailable ? QStringLiteral("Online") : QStringLiteral("Offline"),
-             true),
-        tile(TransportKind::cable, "usb", QStringLiteral("USB tether / Ethernet link"),
-             m_availability->cableAvailable ? QStringLiteral("Detected")
-                                            : QStringLiteral("Not detected"),
-             true),
-        tile(TransportKind::bluetooth, "bluetooth", QStringLiteral("Nearby without Wi‑Fi"),
-             QStringLiteral("Coming soon"), false),
-    };
-}
-
-QVariantList TransportPickerModel::interfaces() const
-{
-    QVariantList rows;
-    if (!m_availability)
-        return rows;
-    for (const NetworkEndpoint &endpoint : m_availability->endpoints) {
-        rows.append(QVariantMap{
-            {QStringLiteral("icon"), kindIcon(endpoint.kind)},
-            {QStringLiteral("title"), endpoint.address},
-            {QStringLiteral("subtitle"),
-             kindLabel(endpoint.kind) + QStringLiteral(" · ") + endpoint.interfaceName}});
-    }
-    return rows;
-}
-
-QString TransportPickerModel::noAddressText() const
-{
-    if (!m_availability || !m_availability->endpoints.isEmpty())
-        return {};
-    return QStringLiteral("No local network address found. Turn on Wi‑Fi, plug in Ethernet, or "
-                          "enable USB tethering, then tap refresh.");
-}
-
-QString TransportPickerModel::kindIcon(NetworkKind kind)
-{
-    switch (kind) {
-    case NetworkKind::wifi:
-        return QStringLiteral("wifi");
-    case NetworkKind::ethernet:
-        return QStringLiteral("settings_ethernet");
-    case NetworkKind::usb:
-        return QStringLiteral("usb");
-    case NetworkKind::cellular:
-        return QStringLiteral("signal_cellular_alt");
-    case NetworkKind::other:
-        return QStringLiteral("lan");
-    }
-    return {};
+    return tr("How will this %1 connect?").arg(m_role);
 }
 
 } // namespace qvo

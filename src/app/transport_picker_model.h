@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/transport_tile_list_model.h"
+#include "app/widgets/endpoint_list_model.h"
 #include "network/network_status.h"
 
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>
@@ -24,19 +24,17 @@ class TransportPickerModel : public QObject {
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString role READ role CONSTANT)
     Q_PROPERTY(QString heading READ heading CONSTANT)
-    Q_PROPERTY(bool probing READ isProbing NOTIFY changed)
-    Q_PROPERTY(QString probeError READ probeError NOTIFY changed)
-    Q_PROPERTY(bool hasAvailability READ hasAvailability NOTIFY changed)
-    // One map per tile, lan, cable then bluetooth: kind, icon, title, subtitle, chip, offered.
-    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
-    // One map per endpoint, in the probe's order: icon, title, subtitle.
-    Q_PROPERTY(QVariantList interfaces READ interfaces NOTIFY changed)
-    // Set when a probe found no endpoint at all.
-    Q_PROPERTY(QString noAddressText READ noAddressText NOTIFY changed)
+    Q_PROPERTY(bool probing READ isProbing NOTIFY probingChanged)
+    Q_PROPERTY(QString probeError READ probeError NOTIFY probeErrorChanged)
+    Q_PROPERTY(bool hasAvailability READ hasAvailability NOTIFY hasAvailabilityChanged)
+    // The three tiles once a probe has answered; empty before.
+    Q_PROPERTY(qvo::TransportTileListModel *tiles READ tiles CONSTANT)
+    // Every endpoint of the last probe, in its order.
+    Q_PROPERTY(qvo::EndpointListModel *interfaces READ interfaces CONSTANT)
 
 public:
     // Empty: NetworkStatus::probe(). May throw; the error's text is shown.
-    using Probe = std::function<QCoro::Task<TransportAvailability>()>;
+    using Probe = std::function<TransportAvailability()>;
 
     // `title` is the app bar's; `role` the role's word in the heading ("host", "controller").
     TransportPickerModel(QString title, QString role, Probe probe = {}, QObject *parent = nullptr);
@@ -58,21 +56,22 @@ public:
     QString probeError() const { return m_probeError; }
     bool hasAvailability() const { return m_availability.has_value(); }
     const std::optional<TransportAvailability> &availability() const { return m_availability; }
-    QVariantList tiles() const;
-    QVariantList interfaces() const;
-    QString noAddressText() const;
-
-    static QString kindIcon(NetworkKind kind);
+    TransportTileListModel *tiles() { return &m_tiles; }
+    EndpointListModel *interfaces() { return &m_interfaces; }
 
 Q_SIGNALS:
-    void changed();
+    void probingChanged();
+    void probeErrorChanged();
+    void hasAvailabilityChanged();
     // A snack-bar message, shown for the standard four seconds.
     void hint(const QString &text);
     // `availability` holds the TransportAvailability that the tiles showed.
     void selected(const QString &kind, const QVariant &availability);
 
 private:
-    QCoro::Task<> probe();
+    void probe();
+    void setProbing(bool probing);
+    void setProbeError(const QString &error);
 
     QString m_title;
     QString m_role;
@@ -81,6 +80,8 @@ private:
     QString m_probeError;
     bool m_probing = true;
     bool m_shown = false;
+    TransportTileListModel m_tiles;
+    EndpointListModel m_interfaces;
 };
 
 } // namespace qvo

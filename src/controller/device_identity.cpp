@@ -4,13 +4,13 @@
 
 namespace qvo {
 
-QCoro::Task<QString> DeviceIdentity::get(PreferencesStore &preferences)
+QString DeviceIdentity::get(PreferencesStore &preferences)
 {
-    if (auto stored = co_await preferences.getString(kDeviceIdKey))
-        co_return *stored;
+    if (auto stored = preferences.getString(kDeviceIdKey))
+        return *stored;
     QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    co_await preferences.setString(kDeviceIdKey, id);
-    co_return id;
+    preferences.setString(kDeviceIdKey, id);
+    return id;
 }
 
 } // namespace qvo

@@ -11,7 +11,7 @@ class DeviceIdentity {
 public:
     // The stored identifier; on the first call of the device's life a random version-4 UUID
     // (36 characters, lower case, no braces), stored before it is returned.
-    static QCoro::Task<QString> get(PreferencesStore &preferences);
+    static QString get(PreferencesStore &preferences);
 };
 
 } // namespace qvo

@@ -8,25 +8,24 @@ LayoutStore::LayoutStore(PreferencesStore &preferences, Clock clock)
     : m_preferences(preferences), m_clock(std::move(clock))
 {}
 
-QCoro::Task<LayoutCatalog> LayoutStore::loadAll()
+LayoutCatalog LayoutStore::loadAll()
 {
     LayoutCatalog catalog{.layouts = PresetLayouts::all()};
     try {
-        const QList<ControllerLayout> custom = co_await loadCustom();
-        catalog.layouts.append(custom);
+        catalog.layouts.append(loadCustom());
     } catch (const FormatError &error) {
         catalog.customLayoutsError = QStringLiteral("Your saved layouts could not be read: ") +
                                      QString::fromUtf8(error.what());
     }
-    co_return catalog;
+    return catalog;
 }
 
-QCoro::Task<QList<ControllerLayout>> LayoutStore::loadCustom()
+QList<ControllerLayout> LayoutStore::loadCustom()
 {
-    const std::optional<QString> text = co_await m_preferences.getString(kCustomLayoutsKey);
+    const std::optional<QString> text = m_preferences.getString(kCustomLayoutsKey);
     QList<ControllerLayout> layouts;
     if (!text)
-        co_return layouts;
+        return layouts;
     const Json stored =
         parseJson(toStdString(*text), "The stored custom layouts are not valid JSON");
     if (!stored.is_array())
@@ -34,15 +33,15 @@ QCoro::Task<QList<ControllerLayout>> LayoutStore::loadCustom()
     layouts.reserve(qsizetype(stored.size()));
     for (const Json &item : stored)
         layouts.append(ControllerLayout::fromJson(item));
-    co_return layouts;
+    return layouts;
 }
 
-QCoro::Task<> LayoutStore::saveCustom(QList<ControllerLayout> layouts)
+void LayoutStore::saveCustom(const QList<ControllerLayout> &layouts)
 {
     Json array = Json::array();
     for (const ControllerLayout &layout : layouts)
         array.push_back(layout.toJson());
-    co_await m_preferences.setString(kCustomLayoutsKey, toQString(array.dump()));
+    m_preferences.setString(kCustomLayoutsKey, toQString(array.dump()));
 }
 
 QString LayoutStore::exportLayout(const ControllerLayout &layout)
@@ -73,17 +72,17 @@ std::optional<ControllerLayout> LayoutStore::importLayout(const QString &text)
     }
 }
 
-QCoro::Task<std::optional<ControllerLayout>> LayoutStore::importAndSave(QString text)
+std::optional<ControllerLayout> LayoutStore::importAndSave(const QString &text)
 {
     std::optional<ControllerLayout> layout = importLayout(text);
     if (!layout)
-        co_return std::nullopt;
+        return std::nullopt;
     layout->isPreset = false;
     layout->id = QStringLiteral("custom.") + QString::number(m_clock());
-    QList<ControllerLayout> layouts = co_await loadCustom();
+    QList<ControllerLayout> layouts = loadCustom();
     layouts.append(*layout);
-    co_await saveCustom(std::move(layouts));
-    co_return layout;
+    saveCustom(layouts);
+    return layout;
 }
 
 } // namespace qvo

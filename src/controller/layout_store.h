@@ -35,13 +35,13 @@ public:
 
     // The presets, then the stored layouts. A damaged stored entry does not hide the presets:
     // it is reported in the catalog instead.
-    QCoro::Task<LayoutCatalog> loadAll();
+    LayoutCatalog loadAll();
     // The stored layouts in stored order. A stored text that is not a JSON array of layouts
     // raises FormatError; bad entries are never skipped, so nothing saved after a failed load
     // can overwrite the damaged entry.
-    QCoro::Task<QList<ControllerLayout>> loadCustom();
+    QList<ControllerLayout> loadCustom();
     // Replaces the stored entry; passes on PreferencesError.
-    QCoro::Task<> saveCustom(QList<ControllerLayout> layouts);
+    void saveCustom(const QList<ControllerLayout> &layouts);
 
     // {"version":1,"layout":{…}} as compact JSON.
     static QString exportLayout(const ControllerLayout &layout);
@@ -50,7 +50,7 @@ public:
     static std::optional<ControllerLayout> importLayout(const QString &text);
     // Imports, gives the layout a new "custom." id and appends it to the stored layouts; none,
     // with nothing stored, when the text does not import.
-    QCoro::Task<std::optional<ControllerLayout>> importAndSave(QString text);
+    std::optional<ControllerLayout> importAndSave(const QString &text);
 
 private:
     PreferencesStore &m_preferences;

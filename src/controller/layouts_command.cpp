@@ -12,37 +12,37 @@ constexpr int kOk = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
-QCoro::Task<int> list(LayoutStore &store, QTextStream &out, QTextStream &err)
+int list(LayoutStore &store, QTextStream &out, QTextStream &err)
 {
-    const LayoutCatalog catalog = co_await store.loadAll();
+    const LayoutCatalog catalog = store.loadAll();
     for (const ControllerLayout &layout : catalog.layouts) {
         out << layout.id << '\t' << layout.name << '\t' << layout.category << '\t'
             << (layout.isPreset ? "preset" : "custom") << '\n';
     }
     if (catalog.customLayoutsError) {
         err << *catalog.customLayoutsError << '\n';
-        co_return kFailed;
+        return kFailed;
     }
-    co_return kOk;
+    return kOk;
 }
 
-QCoro::Task<int> exportOne(LayoutStore &store, QString id, QTextStream &out, QTextStream &err)
+int exportOne(LayoutStore &store, const QString &id, QTextStream &out, QTextStream &err)
 {
-    const LayoutCatalog catalog = co_await store.loadAll();
+    const LayoutCatalog catalog = store.loadAll();
     for (const ControllerLayout &layout : catalog.layouts) {
         if (layout.id == id) {
             out << LayoutStore::exportLayout(layout) << '\n';
-            co_return kOk;
+            return kOk;
         }
     }
     err << "No layout with id " << id << '\n';
     if (catalog.customLayoutsError)
         err << *catalog.customLayoutsError << '\n';
-    co_return kFailed;
+    return kFailed;
 }
 
-QCoro::Task<int> importOne(LayoutStore &store, QString source, QTextStream &in, QTextStream &out,
-                           QTextStream &err)
+int importOne(LayoutStore &store, const QString &source, QTextStream &in, QTextStream &out,
+              QTextStream &err)
 {
     QString text;
     if (source == QLatin1String("-")) {
@@ -51,38 +51,38 @@ QCoro::Task<int> importOne(LayoutStore &store, QString source, QTextStream &in, 
         QFile file(source);
         if (!file.open(QIODevice::ReadOnly)) {
             err << "Could not read " << source << ": " << file.errorString() << '\n';
-            co_return kFailed;
+            return kFailed;
         }
         text = QString::fromUtf8(file.readAll());
     }
-    const std::optional<ControllerLayout> layout = co_await store.importAndSave(text.trimmed());
+    const std::optional<ControllerLayout> layout = store.importAndSave(text.trimmed());
     if (!layout) {
         err << "Invalid layout JSON\n";
-        co_return kFailed;
+        return kFailed;
     }
     out << layout->id << '\t' << layout->name << '\n';
-    co_return kOk;
+    return kOk;
 }
 
-QCoro::Task<int> dispatch(QStringList args, PreferencesStore &preferences, QTextStream &in,
-                          QTextStream &out, QTextStream &err)
+int dispatch(const QStringList &args, PreferencesStore &preferences, QTextStream &in,
+             QTextStream &out, QTextStream &err)
 {
     LayoutStore store(preferences);
     const QString command = args.value(0);
     try {
         if (command == QLatin1String("list") && args.size() == 1)
-            co_return co_await list(store, out, err);
+            return list(store, out, err);
         if (command == QLatin1String("export") && args.size() == 2)
-            co_return co_await exportOne(store, args[1], out, err);
+            return exportOne(store, args[1], out, err);
         if (command == QLatin1String("import") && args.size() == 2)
-            co_return co_await importOne(store, args[1], in, out, err);
+            return importOne(store, args[1], in, out, err);
     } catch (const std::exception &error) {
         // A damaged stored entry or a preferences write that failed: nothing was stored.
         err << error.what() << '\n';
-        co_return kFailed;
+        return kFailed;
     }
     err << "Usage: qovara layouts list | export ID | import FILE|-\n";
-    co_return kUsage;
+    return kUsage;
 }
 
 } // namespace
@@ -90,8 +90,7 @@ QCoro::Task<int> dispatch(QStringList args, PreferencesStore &preferences, QText
 int runLayoutsCommand(const QStringList &args, PreferencesStore &store, QTextStream &in,
                       QTextStream &out, QTextStream &err)
 {
-    // The command's own steps catch every failure, so the wait always ends.
-    const int status = QCoro::waitFor(dispatch(args, store, in, out, err));
+    const int status = dispatch(args, store, in, out, err);
     out.flush();
     err.flush();
     return status;

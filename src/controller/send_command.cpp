@@ -8,6 +8,7 @@
 #include "protocol/json.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QCoroSignal>
 #include <QCoroTimer>
 #include <QDateTime>
@@ -209,7 +210,7 @@ QCoro::Task<> runCommands(ControllerClient &client, SendConsole &console)
     }
 }
 
-QCoro::Task<int> session(SendCommandOptions options, PreferencesStore &preferences,
+QCoro::Task<int> session(const SendCommandOptions &options, PreferencesStore &preferences,
                          SendConsole &console, QTextStream &err)
 {
     try {
@@ -217,7 +218,7 @@ QCoro::Task<int> session(SendCommandOptions options, PreferencesStore &preferenc
         QObject::connect(&client, &ControllerClient::statusStream, &client,
                          [&console](QvoConnectionState state) { console.printStatus(state); });
 
-        const QString deviceId = co_await DeviceIdentity::get(preferences);
+        const QString deviceId = DeviceIdentity::get(preferences);
         const ConnectResult result =
             co_await client.connect(controllerHello(deviceId, options.pin));
         co_await laterTurn();
@@ -233,6 +234,13 @@ QCoro::Task<int> session(SendCommandOptions options, PreferencesStore &preferenc
         err << "Could not store the device id: " << error.what() << Qt::endl;
         co_return kFailed;
     }
+}
+
+// The session catches its own failures, so it always ends the event loop with its status.
+QCoro::Task<> sessionThenExit(const SendCommandOptions &options, PreferencesStore &preferences,
+                              SendConsole &console, QTextStream &err)
+{
+    QCoreApplication::exit(co_await session(options, preferences, console, err));
 }
 
 } // namespace
@@ -364,8 +372,11 @@ int runSendCommand(const QStringList &args, PreferencesStore &preferences, QText
         return kUsage;
     }
     SendConsole console(out, err, options->json);
-    // The session catches its own failures, so the wait always ends.
-    return QCoro::waitFor(session(*options, preferences, console, err));
+    // Started from inside the event loop, so that an early end's exit() is not lost.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] { sessionThenExit(*options, preferences, console, err); }, Qt::QueuedConnection);
+    return QCoreApplication::exec();
 }
 
 } // namespace qvo

@@ -91,8 +91,7 @@ QCoro::Task<> startHost(HostSessionManager &manager, HostConsole &console, QText
         QCoreApplication::exit(1);
         co_return;
     }
-    const TransportAvailability network = co_await NetworkStatus::probe();
-    console.printStarted(network.endpoints);
+    console.printStarted(NetworkStatus::listEndpoints());
 }
 
 QCoro::Task<> stopHost(HostSessionManager &manager)

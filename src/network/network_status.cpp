@@ -111,36 +111,6 @@ int cableScore(const NetworkEndpoint &endpoint)
 
 } // namespace
 
-QString transportLabel(TransportKind kind)
-{
-    switch (kind) {
-    case TransportKind::lan:
-        return QStringLiteral("Wi‑Fi / LAN");
-    case TransportKind::cable:
-        return QStringLiteral("USB cable");
-    case TransportKind::bluetooth:
-        return QStringLiteral("Bluetooth");
-    }
-    Q_UNREACHABLE();
-}
-
-QString kindLabel(NetworkKind kind)
-{
-    switch (kind) {
-    case NetworkKind::wifi:
-        return QStringLiteral("Wi‑Fi / LAN");
-    case NetworkKind::ethernet:
-        return QStringLiteral("Ethernet (cable)");
-    case NetworkKind::usb:
-        return QStringLiteral("USB tether / cable");
-    case NetworkKind::cellular:
-        return QStringLiteral("Cellular");
-    case NetworkKind::other:
-        return QStringLiteral("Other network");
-    }
-    Q_UNREACHABLE();
-}
-
 QLatin1String toName(TransportKind kind)
 {
     return transportNames[size_t(kind)];
@@ -217,14 +187,12 @@ std::shared_ptr<const NetworkInterfaceList> NetworkInterfaceList::system()
     return instance;
 }
 
-QCoro::Task<TransportAvailability>
-NetworkStatus::probe(std::shared_ptr<const NetworkInterfaceList> interfaces)
+TransportAvailability NetworkStatus::probe(std::shared_ptr<const NetworkInterfaceList> interfaces)
 {
-    co_return TransportAvailability::fromEndpoints(co_await listEndpoints(std::move(interfaces)));
+    return TransportAvailability::fromEndpoints(listEndpoints(std::move(interfaces)));
 }
 
-QCoro::Task<QList<NetworkEndpoint>>
-NetworkStatus::listEndpoints(std::shared_ptr<const NetworkInterfaceList> interfaces)
+QList<NetworkEndpoint> NetworkStatus::listEndpoints(std::shared_ptr<const NetworkInterfaceList> interfaces)
 {
     QList<NetworkInterfaceAddresses> listed;
     try {
@@ -254,7 +222,7 @@ NetworkStatus::listEndpoints(std::shared_ptr<const NetworkInterfaceList> interfa
     std::stable_sort(
         endpoints.begin(), endpoints.end(),
         [](const NetworkEndpoint &a, const NetworkEndpoint &b) { return a.kind < b.kind; });
-    co_return endpoints;
+    return endpoints;
 }
 
 NetworkKind NetworkStatus::classifyInterface(const QString &name, const QString &address)

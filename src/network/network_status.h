@@ -4,7 +4,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <qcoro/qcorotask.h>
 
 #include <memory>
 #include <optional>
@@ -19,11 +18,6 @@ QLatin1String toName(NetworkKind kind);
 // "lan", "cable", "bluetooth": how the screens name a transport between each other.
 QLatin1String toName(TransportKind kind);
 std::optional<TransportKind> transportKindFromName(QStringView name);
-
-// What the screens call a transport and a link: "Wi‑Fi / LAN", "USB cable", "Ethernet (cable)", …
-// (with a non-breaking hyphen in "Wi‑Fi").
-QString transportLabel(TransportKind kind);
-QString kindLabel(NetworkKind kind);
 
 // One local IPv4 address and the link it sits on.
 struct NetworkEndpoint {
@@ -47,7 +41,6 @@ struct TransportAvailability {
     bool bluetoothAvailable = false;
     // In the order of NetworkStatus::listEndpoints.
     QList<NetworkEndpoint> endpoints;
-    QString bluetoothNote = QStringLiteral("Coming soon");
 
     // The availability of `endpoints`, which keep their order.
     static TransportAvailability fromEndpoints(QList<NetworkEndpoint> endpoints);
@@ -86,14 +79,14 @@ public:
 class NetworkStatus {
 public:
     // Never fails; with no endpoints both transports are unavailable.
-    static QCoro::Task<TransportAvailability>
+    static TransportAvailability
     probe(std::shared_ptr<const NetworkInterfaceList> interfaces = NetworkInterfaceList::system());
 
     // The usable endpoints, sorted by kind in NetworkKind order, otherwise in the system's order.
     // Loopback addresses, link-local addresses that cannot carry the cable transport and repeats
     // of an address already listed (from any interface) are left out. Never fails: when the
     // system refuses to list its interfaces the result is empty.
-    static QCoro::Task<QList<NetworkEndpoint>> listEndpoints(
+    static QList<NetworkEndpoint> listEndpoints(
         std::shared_ptr<const NetworkInterfaceList> interfaces = NetworkInterfaceList::system());
 
     // The first matching rule decides: an Android tether address is usb whatever the name; then

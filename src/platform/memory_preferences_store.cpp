@@ -2,23 +2,21 @@
 
 namespace qvo {
 
-QCoro::Task<QVariant> MemoryPreferencesStore::read(QString key)
+QVariant MemoryPreferencesStore::read(const QString &key)
 {
-    co_return m_values.value(key);
+    return m_values.value(key);
 }
 
-QCoro::Task<> MemoryPreferencesStore::write(QString key, QVariant value)
+void MemoryPreferencesStore::write(const QString &key, const QVariant &value)
 {
     checkWritable();
     m_values.insert(key, value);
-    co_return;
 }
 
-QCoro::Task<> MemoryPreferencesStore::remove(QString key)
+void MemoryPreferencesStore::remove(const QString &key)
 {
     checkWritable();
     m_values.remove(key);
-    co_return;
 }
 
 void MemoryPreferencesStore::checkWritable() const

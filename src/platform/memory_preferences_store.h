@@ -10,7 +10,7 @@ namespace qvo {
 // can plant or inspect a raw value and make every write fail, as a full or read-only disk would.
 class MemoryPreferencesStore final : public PreferencesStore {
 public:
-    QCoro::Task<> remove(QString key) override;
+    void remove(const QString &key) override;
 
     // The stored value, or an invalid QVariant when the key is absent.
     QVariant value(const QString &key) const { return m_values.value(key); }
@@ -20,8 +20,8 @@ public:
     void setFailWrites(bool fail) { m_failWrites = fail; }
 
 protected:
-    QCoro::Task<QVariant> read(QString key) override;
-    QCoro::Task<> write(QString key, QVariant value) override;
+    QVariant read(const QString &key) override;
+    void write(const QString &key, const QVariant &value) override;
 
 private:
     void checkWritable() const;

@@ -56,50 +56,47 @@ std::optional<bool> toBoolean(const QVariant &value)
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> PreferencesStore::getString(QString key)
+std::optional<QString> PreferencesStore::getString(const QString &key)
 {
-    const QVariant value = co_await read(std::move(key));
+    const QVariant value = read(key);
     if (value.typeId() != QMetaType::QString)
-        co_return std::nullopt;
-    co_return value.toString();
+        return std::nullopt;
+    return value.toString();
 }
 
-QCoro::Task<std::optional<qint64>> PreferencesStore::getInt(QString key)
+std::optional<qint64> PreferencesStore::getInt(const QString &key)
 {
-    const QVariant value = co_await read(std::move(key));
-    co_return toInteger(value);
+    return toInteger(read(key));
 }
 
-QCoro::Task<std::optional<double>> PreferencesStore::getDouble(QString key)
+std::optional<double> PreferencesStore::getDouble(const QString &key)
 {
-    const QVariant value = co_await read(std::move(key));
-    co_return toReal(value);
+    return toReal(read(key));
 }
 
-QCoro::Task<std::optional<bool>> PreferencesStore::getBool(QString key)
+std::optional<bool> PreferencesStore::getBool(const QString &key)
 {
-    const QVariant value = co_await read(std::move(key));
-    co_return toBoolean(value);
+    return toBoolean(read(key));
 }
 
-QCoro::Task<> PreferencesStore::setString(QString key, QString value)
+void PreferencesStore::setString(const QString &key, const QString &value)
 {
-    co_await write(std::move(key), QVariant(std::move(value)));
+    write(key, QVariant(value));
 }
 
-QCoro::Task<> PreferencesStore::setInt(QString key, qint64 value)
+void PreferencesStore::setInt(const QString &key, qint64 value)
 {
-    co_await write(std::move(key), QVariant(value));
+    write(key, QVariant(value));
 }
 
-QCoro::Task<> PreferencesStore::setDouble(QString key, double value)
+void PreferencesStore::setDouble(const QString &key, double value)
 {
-    co_await write(std::move(key), QVariant(value));
+    write(key, QVariant(value));
 }
 
-QCoro::Task<> PreferencesStore::setBool(QString key, bool value)
+void PreferencesStore::setBool(const QString &key, bool value)
 {
-    co_await write(std::move(key), QVariant(value));
+    write(key, QVariant(value));
 }
 
 } // namespace qvo

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
 #include <QString>
 #include <QVariant>
 
@@ -16,30 +15,30 @@ public:
 };
 
 // The device's persistent key-value preferences. Reads give none when the key is absent or its
-// value cannot be read as the asked type; writes complete once the value is stored and raise
+// value cannot be read as the asked type; writes return once the value is stored and raise
 // PreferencesError when it cannot be.
 class PreferencesStore {
 public:
     virtual ~PreferencesStore() = default;
 
-    QCoro::Task<std::optional<QString>> getString(QString key);
-    QCoro::Task<std::optional<qint64>> getInt(QString key);
-    QCoro::Task<std::optional<double>> getDouble(QString key);
-    QCoro::Task<std::optional<bool>> getBool(QString key);
+    std::optional<QString> getString(const QString &key);
+    std::optional<qint64> getInt(const QString &key);
+    std::optional<double> getDouble(const QString &key);
+    std::optional<bool> getBool(const QString &key);
 
-    QCoro::Task<> setString(QString key, QString value);
-    QCoro::Task<> setInt(QString key, qint64 value);
-    QCoro::Task<> setDouble(QString key, double value);
-    QCoro::Task<> setBool(QString key, bool value);
+    void setString(const QString &key, const QString &value);
+    void setInt(const QString &key, qint64 value);
+    void setDouble(const QString &key, double value);
+    void setBool(const QString &key, bool value);
 
     // Removing an absent key is not an error.
-    virtual QCoro::Task<> remove(QString key) = 0;
+    virtual void remove(const QString &key) = 0;
 
 protected:
     // An invalid QVariant when the key is absent. Stores that keep only texts (such as an INI
     // file) may give a text for any value; the typed getters read it back.
-    virtual QCoro::Task<QVariant> read(QString key) = 0;
-    virtual QCoro::Task<> write(QString key, QVariant value) = 0;
+    virtual QVariant read(const QString &key) = 0;
+    virtual void write(const QString &key, const QVariant &value) = 0;
 };
 
 } // namespace qvo

@@ -7,25 +7,23 @@ SettingsPreferencesStore::SettingsPreferencesStore()
                  QStringLiteral("Qovara"))
 {}
 
-QCoro::Task<QVariant> SettingsPreferencesStore::read(QString key)
+QVariant SettingsPreferencesStore::read(const QString &key)
 {
     // `qovara layouts` writes the same file from another process; pick up its changes.
     m_settings.sync();
-    co_return m_settings.value(key);
+    return m_settings.value(key);
 }
 
-QCoro::Task<> SettingsPreferencesStore::write(QString key, QVariant value)
+void SettingsPreferencesStore::write(const QString &key, const QVariant &value)
 {
     m_settings.setValue(key, value);
     flush();
-    co_return;
 }
 
-QCoro::Task<> SettingsPreferencesStore::remove(QString key)
+void SettingsPreferencesStore::remove(const QString &key)
 {
     m_settings.remove(key);
     flush();
-    co_return;
 }
 
 void SettingsPreferencesStore::flush()

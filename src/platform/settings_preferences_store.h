@@ -13,11 +13,11 @@ class SettingsPreferencesStore final : public PreferencesStore {
 public:
     SettingsPreferencesStore();
 
-    QCoro::Task<> remove(QString key) override;
+    void remove(const QString &key) override;
 
 protected:
-    QCoro::Task<QVariant> read(QString key) override;
-    QCoro::Task<> write(QString key, QVariant value) override;
+    QVariant read(const QString &key) override;
+    void write(const QString &key, const QVariant &value) override;
 
 private:
     void flush();

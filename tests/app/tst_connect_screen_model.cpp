@@ -50,7 +50,7 @@ struct Screen {
                     quint16 discoveryPort = kDiscoveryPort)
         : theme(preferences)
     {
-        test::run(theme.load());
+        theme.load();
         ConnectScreenModel::Services services;
         services.preferences = &preferences;
         services.camera = [this] {

@@ -1,4 +1,4 @@
-#include "app/qr_code_item.h"
+#include "app/host/qr_code_item.h"
 #include "host/qr_code.h"
 
 #include <QGuiApplication>

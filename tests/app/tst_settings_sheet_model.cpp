@@ -1,12 +1,10 @@
 #include "app/settings_sheet_model.h"
 #include "platform/memory_preferences_store.h"
-#include "support/run_task.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace qvo;
-using qvo::test::run;
 
 class TestSettingsSheetModel : public QObject {
     Q_OBJECT
@@ -24,13 +22,15 @@ void TestSettingsSheetModel::opacityText_data()
 {
     QTest::addColumn<double>("opacity");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("announced");
 
-    QTest::newRow("default") << 0.88 << "Control opacity: 88%";
-    QTest::newRow("left end") << 0.3 << "Control opacity: 30%";
-    QTest::newRow("right end") << 1.0 << "Control opacity: 100%";
+    // Setting the value already shown announces nothing.
+    QTest::newRow("default") << 0.88 << "Control opacity: 88%" << 0;
+    QTest::newRow("left end") << 0.3 << "Control opacity: 30%" << 1;
+    QTest::newRow("right end") << 1.0 << "Control opacity: 100%" << 1;
     // Halves round away from zero.
-    QTest::newRow("half") << 0.625 << "Control opacity: 63%";
-    QTest::newRow("just below half") << 0.6249 << "Control opacity: 62%";
+    QTest::newRow("half") << 0.625 << "Control opacity: 63%" << 1;
+    QTest::newRow("just below half") << 0.6249 << "Control opacity: 62%" << 1;
 }
 
 void TestSettingsSheetModel::opacityText()
@@ -39,12 +39,16 @@ void TestSettingsSheetModel::opacityText()
 
     MemoryPreferencesStore store;
     QvoThemeController controller(store);
-    SettingsSheetModel model;
-    model.setController(&controller);
-    QSignalSpy changes(&model, &SettingsSheetModel::changed);
+    SettingsSheetModel model(&controller);
+    QSignalSpy opacityChanges(&model, &SettingsSheetModel::controlOpacityChanged);
+    QSignalSpy swatchChanges(&model, &SettingsSheetModel::currentSwatchChanged);
+    QSignalSpy skinChanges(&model, &SettingsSheetModel::playSkinChanged);
     model.setControlOpacity(opacity);
 
-    QCOMPARE(changes.count(), 1);
+    QTEST(int(opacityChanges.count()), "announced");
+    // The other rows are not told to rebuild.
+    QCOMPARE(swatchChanges.count(), 0);
+    QCOMPARE(skinChanges.count(), 0);
     QTEST(model.opacityText(), "text");
     QCOMPARE(store.value(kControlOpacityKey), QVariant(opacity));
 }
@@ -66,8 +70,7 @@ void TestSettingsSheetModel::currentSwatch()
 
     MemoryPreferencesStore store;
     QvoThemeController controller(store);
-    SettingsSheetModel model;
-    model.setController(&controller);
+    SettingsSheetModel model(&controller);
     model.chooseAccent(accent);
     QTEST(model.currentSwatch(), "swatch");
     QCOMPARE(store.value(kAccentKey), QVariant(qint64(accent.rgba())));
@@ -94,8 +97,7 @@ void TestSettingsSheetModel::failedWriteIsLoggedAndShown()
     MemoryPreferencesStore store;
     store.setFailWrites(true);
     QvoThemeController controller(store);
-    SettingsSheetModel model;
-    model.setController(&controller);
+    SettingsSheetModel model(&controller);
 
     QTest::ignoreMessage(QtWarningMsg,
                          "Could not store a preference: Preferences are not writable");

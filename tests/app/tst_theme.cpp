@@ -1,7 +1,6 @@
 #include "app/theme/qvo_theme.h"
 #include "app/theme/qvo_theme_extension.h"
 #include "platform/memory_preferences_store.h"
-#include "support/run_task.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -115,7 +114,7 @@ void TestTheme::extensionFollowsControllerAfterTransition()
     store.setValue(QStringLiteral("qvo.theme.playSkin"), QStringLiteral("neon"));
     store.setValue(QStringLiteral("qvo.theme.brightness"), QStringLiteral("light"));
     QvoThemeController controller(store);
-    test::run(controller.load());
+    controller.load();
 
     QvoThemeExtension extension(300ms);
     QSignalSpy changes(&extension, &QvoThemeExtension::changed);
@@ -125,8 +124,8 @@ void TestTheme::extensionFollowsControllerAfterTransition()
     QCOMPARE(extension.playSkin().id, QvoPlaySkinId::neon);
     QVERIFY(!extension.dark());
 
-    test::run(controller.setPlaySkin(QvoPlaySkinId::minimal));
-    test::run(controller.setAccent(QColor::fromRgba(0xFFFB7185)));
+    controller.setPlaySkin(QvoPlaySkinId::minimal);
+    controller.setAccent(QColor::fromRgba(0xFFFB7185));
     // During the transition the colours move, the tokens and the skin stay.
     QTRY_VERIFY(extension.primary() != QColor::fromRgba(0xFF2DD4BF));
     QCOMPARE(extension.accent(), QColor::fromRgba(0xFF2DD4BF));

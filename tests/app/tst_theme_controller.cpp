@@ -1,12 +1,10 @@
 #include "app/theme/qvo_theme_controller.h"
 #include "platform/memory_preferences_store.h"
-#include "support/run_task.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace qvo;
-using qvo::test::run;
 
 class TestThemeController : public QObject {
     Q_OBJECT
@@ -27,7 +25,7 @@ void TestThemeController::emptyStoreGivesDefaults()
     MemoryPreferencesStore store;
     QvoThemeController controller(store);
     QSignalSpy changes(&controller, &QvoThemeController::changed);
-    run(controller.load());
+    controller.load();
 
     QCOMPARE(changes.count(), 1);
     QCOMPARE(controller.tokens(), QvoThemeTokens{});
@@ -84,7 +82,7 @@ void TestThemeController::load()
     MemoryPreferencesStore store;
     store.setValue(key, stored);
     QvoThemeController controller(store);
-    run(controller.load());
+    controller.load();
 
     QTEST(QString(controller.playSkinId().name()), "skin");
     QCOMPARE(controller.tokens().brightness, light ? QvoBrightness::light : QvoBrightness::dark);
@@ -114,31 +112,31 @@ void TestThemeController::setters()
 
     MemoryPreferencesStore store;
     QvoThemeController controller(store);
-    run(controller.load());
+    controller.load();
     QSignalSpy changes(&controller, &QvoThemeController::changed);
 
     switch (setter) {
     case 0:
-        run(controller.setAccent(QColor::fromRgba(0xFF818CF8)));
+        controller.setAccent(QColor::fromRgba(0xFF818CF8));
         QCOMPARE(controller.tokens().accent, QColor::fromRgba(0xFF818CF8));
         QCOMPARE(controller.themeData().scheme.primary, QColor::fromRgba(0xFF818CF8));
         break;
     case 1:
-        run(controller.setControlOpacity(0.5));
+        controller.setControlOpacity(0.5);
         QCOMPARE(controller.tokens().controlOpacity, 0.5);
         QCOMPARE(controller.tokens().accent, QColor::fromRgba(0xFF2DD4BF));
         break;
     case 2:
-        run(controller.setPlaySkin(QvoPlaySkinId::arcade));
+        controller.setPlaySkin(QvoPlaySkinId::arcade);
         QCOMPARE(controller.playSkinId(), QvoPlaySkinId::arcade);
         QCOMPARE(controller.themeData().playSkin, QvoPlaySkin::forId(QvoPlaySkinId::arcade));
         break;
     case 3:
-        run(controller.setAutoReconnect(false));
+        controller.setAutoReconnect(false);
         QCOMPARE(controller.autoReconnect(), false);
         break;
     case 4:
-        run(controller.setMediaProfile(QStringLiteral("browser")));
+        controller.setMediaProfile(QStringLiteral("browser"));
         QCOMPARE(controller.mediaProfile(), QStringLiteral("browser"));
         break;
     }
@@ -147,7 +145,7 @@ void TestThemeController::setters()
 
     // A second controller over the same store reads the value back.
     QvoThemeController reloaded(store);
-    run(reloaded.load());
+    reloaded.load();
     QCOMPARE(reloaded.themeData().tokens, controller.tokens());
     QCOMPARE(reloaded.playSkinId(), controller.playSkinId());
     QCOMPARE(reloaded.autoReconnect(), controller.autoReconnect());
@@ -172,7 +170,7 @@ void TestThemeController::controlOpacityIsClamped()
 
     MemoryPreferencesStore store;
     QvoThemeController controller(store);
-    run(controller.setControlOpacity(given));
+    controller.setControlOpacity(given);
     QCOMPARE(controller.tokens().controlOpacity, kept);
     QCOMPARE(store.value(kControlOpacityKey), QVariant(kept));
 }
@@ -181,15 +179,14 @@ void TestThemeController::failedWriteStillShowsTheChange()
 {
     MemoryPreferencesStore store;
     QvoThemeController controller(store);
-    run(controller.load());
+    controller.load();
     store.setFailWrites(true);
 
     // The listener sees the new value before the write is attempted.
     QString seen;
     connect(&controller, &QvoThemeController::changed, this,
             [&] { seen = controller.playSkinId().name(); });
-    QCOMPARE(test::errorText(controller.setPlaySkin(QvoPlaySkinId::neon)),
-             QStringLiteral("Preferences are not writable"));
+    QVERIFY_THROWS_EXCEPTION(PreferencesError, controller.setPlaySkin(QvoPlaySkinId::neon));
     QCOMPARE(seen, QStringLiteral("neon"));
     QCOMPARE(controller.playSkinId(), QvoPlaySkinId::neon);
     QVERIFY(!store.value(kPlaySkinKey).isValid());

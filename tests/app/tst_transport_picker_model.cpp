@@ -1,50 +1,37 @@
 #include "app/transport_picker_model.h"
+#include "support/model_rows.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
-#include <qcoro/qcorosignal.h>
 
 #include <stdexcept>
 
 using namespace qvo;
+using qvo::test::column;
 
 Q_DECLARE_METATYPE(qvo::NetworkEndpoint)
 
 namespace {
 
-// Answers each probe with `next`, or with an error when `failure` is set, once the test releases
-// it.
-class FakeProbe : public QObject {
-    Q_OBJECT
-public:
+// Answers each probe with `next`, or with an error when `failure` is set.
+struct FakeProbe {
     TransportAvailability next;
     QString failure;
-    bool held = false;
+    int probes = 0;
 
-    QCoro::Task<TransportAvailability> probe()
+    TransportAvailability probe()
     {
-        if (held)
-            co_await qCoro(this, &FakeProbe::released);
+        ++probes;
         if (!failure.isEmpty())
             throw std::runtime_error(failure.toStdString());
-        co_return next;
+        return next;
     }
-Q_SIGNALS:
-    void released();
 };
 
 TransportAvailability availabilityOf(QList<NetworkEndpoint> endpoints)
 {
     return TransportAvailability::fromEndpoints(std::move(endpoints));
-}
-
-QStringList field(const QVariantList &rows, const char *key)
-{
-    QStringList values;
-    for (const QVariant &row : rows)
-        values << row.toMap().value(QString::fromLatin1(key)).toString();
-    return values;
 }
 
 } // namespace
@@ -55,17 +42,14 @@ class TestTransportPickerModel : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_probe.next = {};
-        m_probe.failure.clear();
-        m_probe.held = false;
+        m_probe = {};
     }
     void probesOnAppearAndShowsTiles_data();
     void probesOnAppearAndShowsTiles();
     void choosingHintsAndHandsOn_data();
     void choosingHintsAndHandsOn();
-    void refreshIsIgnoredWhileProbing();
+    void refreshProbesOnlyWhileShown();
     void probeErrorKeepsTheLastAvailability();
-    void probeEndingAfterLeavingChangesNothing();
 
 private:
     std::unique_ptr<TransportPickerModel> makeModel(const QString &role = QStringLiteral("host"))
@@ -84,11 +68,10 @@ void TestTransportPickerModel::probesOnAppearAndShowsTiles_data()
     QTest::addColumn<QStringList>("titles");
     QTest::addColumn<QStringList>("subtitles");
     QTest::addColumn<QStringList>("icons");
-    QTest::addColumn<bool>("noAddress");
 
     QTest::newRow("no network") << QList<NetworkEndpoint>{}
                                 << QStringList{"Offline", "Not detected", "Coming soon"}
-                                << QStringList{} << QStringList{} << QStringList{} << true;
+                                << QStringList{} << QStringList{} << QStringList{};
     QTest::newRow("wifi and usb tether")
         << QList<NetworkEndpoint>{{"192.168.1.20", "wlan0", NetworkKind::wifi},
                                   {"192.168.42.129", "usb0", NetworkKind::usb},
@@ -96,43 +79,35 @@ void TestTransportPickerModel::probesOnAppearAndShowsTiles_data()
         << QStringList{"Online", "Detected", "Coming soon"}
         << QStringList{"192.168.1.20", "192.168.42.129", "10.0.0.5"}
         << QStringList{"Wi‑Fi / LAN · wlan0", "USB tether / cable · usb0", "Cellular · rmnet0"}
-        << QStringList{"wifi", "usb", "signal_cellular_alt"} << false;
+        << QStringList{"wifi", "usb", "signal_cellular_alt"};
 }
 
 void TestTransportPickerModel::probesOnAppearAndShowsTiles()
 {
     QFETCH(QList<NetworkEndpoint>, endpoints);
     m_probe.next = availabilityOf(endpoints);
-    m_probe.held = true;
     auto model = makeModel(QStringLiteral("controller"));
     QCOMPARE(model->heading(), QStringLiteral("How will this controller connect?"));
     QVERIFY(model->isProbing());
-    QVERIFY(model->tiles().isEmpty());
+    QVERIFY(!model->hasAvailability());
+    QCOMPARE(model->tiles()->rowCount(), 0);
 
     model->appear();
-    QVERIFY(model->isProbing());
-    QVERIFY(!model->hasAvailability());
-    Q_EMIT m_probe.released();
-    QTRY_VERIFY(!model->isProbing());
+    QVERIFY(!model->isProbing());
+    QVERIFY(model->hasAvailability());
 
-    const QVariantList tiles = model->tiles();
-    QCOMPARE(field(tiles, "kind"), (QStringList{"lan", "cable", "bluetooth"}));
-    QCOMPARE(field(tiles, "title"), (QStringList{"Wi‑Fi / LAN", "USB cable", "Bluetooth"}));
-    QCOMPARE(field(tiles, "subtitle"),
+    const TransportTileListModel &tiles = *model->tiles();
+    QCOMPARE(column(tiles, "kind"), (QStringList{"lan", "cable", "bluetooth"}));
+    QCOMPARE(column(tiles, "title"), (QStringList{"Wi‑Fi / LAN", "USB cable", "Bluetooth"}));
+    QCOMPARE(column(tiles, "subtitle"),
              (QStringList{"Same Wi‑Fi or local network", "USB tether / Ethernet link",
                           "Nearby without Wi‑Fi"}));
-    QCOMPARE(field(tiles, "icon"), (QStringList{"wifi", "usb", "bluetooth"}));
-    QCOMPARE(field(tiles, "offered"), (QStringList{"true", "true", "false"}));
-    QTEST(field(tiles, "chip"), "chips");
-    QTEST(field(model->interfaces(), "title"), "titles");
-    QTEST(field(model->interfaces(), "subtitle"), "subtitles");
-    QTEST(field(model->interfaces(), "icon"), "icons");
-    QFETCH(bool, noAddress);
-    QCOMPARE(model->noAddressText().isEmpty(), !noAddress);
-    if (noAddress)
-        QCOMPARE(model->noAddressText(),
-                 QStringLiteral("No local network address found. Turn on Wi‑Fi, plug in "
-                                "Ethernet, or enable USB tethering, then tap refresh."));
+    QCOMPARE(column(tiles, "icon"), (QStringList{"wifi", "usb", "bluetooth"}));
+    QCOMPARE(column(tiles, "offered"), (QStringList{"true", "true", "false"}));
+    QTEST(column(tiles, "chip"), "chips");
+    QTEST(column(*model->interfaces(), "address"), "titles");
+    QTEST(column(*model->interfaces(), "subtitle"), "subtitles");
+    QTEST(column(*model->interfaces(), "icon"), "icons");
 }
 
 void TestTransportPickerModel::choosingHintsAndHandsOn_data()
@@ -169,7 +144,7 @@ void TestTransportPickerModel::choosingHintsAndHandsOn()
     QSignalSpy hints(model.get(), &TransportPickerModel::hint);
     QSignalSpy selected(model.get(), &TransportPickerModel::selected);
     model->appear();
-    QTRY_VERIFY(model->hasAvailability());
+    QVERIFY(model->hasAvailability());
 
     model->choose(kind);
     QCOMPARE(hints.size(), hint.isEmpty() ? 0 : 1);
@@ -182,25 +157,22 @@ void TestTransportPickerModel::choosingHintsAndHandsOn()
     }
 }
 
-void TestTransportPickerModel::refreshIsIgnoredWhileProbing()
+void TestTransportPickerModel::refreshProbesOnlyWhileShown()
 {
-    m_probe.held = true;
-    int probes = 0;
-    auto counting = std::make_unique<TransportPickerModel>(
-        QStringLiteral("Host transport"), QStringLiteral("host"), [this, &probes] {
-            ++probes;
-            return m_probe.probe();
-        });
-    counting->appear();
-    counting->refresh();
-    QCOMPARE(probes, 1);
-    Q_EMIT m_probe.released();
-    QTRY_VERIFY(!counting->isProbing());
-    counting->refresh();
-    QCOMPARE(probes, 2);
-    QVERIFY(counting->isProbing());
-    Q_EMIT m_probe.released();
-    QTRY_VERIFY(!counting->isProbing());
+    auto model = makeModel();
+    model->refresh();
+    QCOMPARE(m_probe.probes, 0);
+    model->appear();
+    QCOMPARE(m_probe.probes, 1);
+
+    m_probe.next = availabilityOf({{"192.168.1.20", "wlan0", NetworkKind::wifi}});
+    model->refresh();
+    QCOMPARE(m_probe.probes, 2);
+    QCOMPARE(column(*model->interfaces(), "address"), QStringList{"192.168.1.20"});
+
+    model->leave();
+    model->refresh();
+    QCOMPARE(m_probe.probes, 2);
 }
 
 void TestTransportPickerModel::probeErrorKeepsTheLastAvailability()
@@ -208,33 +180,15 @@ void TestTransportPickerModel::probeErrorKeepsTheLastAvailability()
     m_probe.next = availabilityOf({{"192.168.1.20", "wlan0", NetworkKind::wifi}});
     auto model = makeModel();
     model->appear();
-    QTRY_VERIFY(model->hasAvailability());
 
     m_probe.failure = QStringLiteral("interfaces unavailable");
-    m_probe.held = true;
     model->refresh();
-    QVERIFY(model->probeError().isEmpty());
-    Q_EMIT m_probe.released();
-    QTRY_VERIFY(!model->isProbing());
     QCOMPARE(model->probeError(), QStringLiteral("interfaces unavailable"));
-    QCOMPARE(field(model->interfaces(), "title"), QStringList{"192.168.1.20"});
+    QCOMPARE(column(*model->interfaces(), "address"), QStringList{"192.168.1.20"});
 
     m_probe.failure.clear();
     model->refresh();
     QVERIFY(model->probeError().isEmpty());
-}
-
-void TestTransportPickerModel::probeEndingAfterLeavingChangesNothing()
-{
-    m_probe.held = true;
-    auto model = makeModel();
-    model->appear();
-    QSignalSpy changed(model.get(), &TransportPickerModel::changed);
-    model->leave();
-    Q_EMIT m_probe.released();
-    QCoreApplication::processEvents();
-    QVERIFY(!model->hasAvailability());
-    QCOMPARE(changed.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestTransportPickerModel)

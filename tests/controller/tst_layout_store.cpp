@@ -1,12 +1,10 @@
 #include "controller/layout_store.h"
-#include "support/run_task.h"
 #include "models/preset_layouts.h"
 #include "platform/memory_preferences_store.h"
 
 #include <QTest>
 
 using namespace qvo;
-using qvo::test::run;
 
 namespace {
 
@@ -70,8 +68,8 @@ void TestLayoutStore::nothingStored()
 {
     MemoryPreferencesStore preferences;
     LayoutStore store(preferences);
-    QVERIFY(run(store.loadCustom()).isEmpty());
-    const LayoutCatalog catalog = run(store.loadAll());
+    QVERIFY(store.loadCustom().isEmpty());
+    const LayoutCatalog catalog = store.loadAll();
     QCOMPARE(idsOf(catalog.layouts), kPresetIds);
     QVERIFY(!catalog.customLayoutsError);
 }
@@ -83,7 +81,7 @@ void TestLayoutStore::saveAndLoad()
     // A copy of a preset still carries the preset flag; it must come back as a stored layout.
     const ControllerLayout copied =
         PresetLayouts::touchpadMouse().copyWith(QStringLiteral("custom.2"), QStringLiteral("Pad"));
-    run(store.saveCustom({custom("custom.1", "Mine"), copied}));
+    store.saveCustom({custom("custom.1", "Mine"), copied});
 
     QCOMPARE(preferences.value(kKey).toString(),
              QStringLiteral(R"([{"id":"custom.1","name":"Mine","category":"Driving","elements":[)"
@@ -91,13 +89,13 @@ void TestLayoutStore::saveAndLoad()
                             R"("label":"B","config":{"code":"B","custom":[1,2]}}]},)") +
                  toQString(copied.toJson().dump()) + QLatin1Char(']'));
 
-    const QList<ControllerLayout> loaded = run(store.loadCustom());
+    const QList<ControllerLayout> loaded = store.loadCustom();
     QCOMPARE(idsOf(loaded), (QStringList{"custom.1", "custom.2"}));
     for (const ControllerLayout &layout : loaded)
         QVERIFY(!layout.isPreset);
     QCOMPARE(elementsJson(loaded[1]), elementsJson(copied));
 
-    const LayoutCatalog catalog = run(store.loadAll());
+    const LayoutCatalog catalog = store.loadAll();
     QCOMPARE(idsOf(catalog.layouts), (kPresetIds + QStringList{"custom.1", "custom.2"}));
     QVERIFY(catalog.layouts[0].isPreset);
     QVERIFY(!catalog.layouts[6].isPreset);
@@ -107,10 +105,10 @@ void TestLayoutStore::savedEmptyListIsEmptyArray()
 {
     MemoryPreferencesStore preferences;
     LayoutStore store(preferences);
-    run(store.saveCustom({custom("custom.1", "Mine")}));
-    run(store.saveCustom({}));
+    store.saveCustom({custom("custom.1", "Mine")});
+    store.saveCustom({});
     QCOMPARE(preferences.value(kKey).toString(), QStringLiteral("[]"));
-    QVERIFY(run(store.loadCustom()).isEmpty());
+    QVERIFY(store.loadCustom().isEmpty());
 }
 
 void TestLayoutStore::saveFailurePassesOn()
@@ -118,7 +116,7 @@ void TestLayoutStore::saveFailurePassesOn()
     MemoryPreferencesStore preferences;
     LayoutStore store(preferences);
     preferences.setFailWrites(true);
-    QVERIFY_THROWS_EXCEPTION(PreferencesError, run(store.saveCustom({custom("custom.1", "M")})));
+    QVERIFY_THROWS_EXCEPTION(PreferencesError, store.saveCustom({custom("custom.1", "M")}));
 }
 
 void TestLayoutStore::exportAndImportPreset()
@@ -131,7 +129,7 @@ void TestLayoutStore::exportAndImportPreset()
 
     MemoryPreferencesStore preferences;
     LayoutStore store(preferences, steppingClock());
-    const std::optional<ControllerLayout> imported = run(store.importAndSave(text));
+    const std::optional<ControllerLayout> imported = store.importAndSave(text);
     QVERIFY(imported);
     QCOMPARE(imported->id, "custom.1700000000000");
     QVERIFY(!imported->isPreset);
@@ -191,16 +189,16 @@ void TestLayoutStore::importAndSaveAppends()
 {
     MemoryPreferencesStore preferences;
     LayoutStore store(preferences, steppingClock());
-    run(store.saveCustom({custom("custom.1", "First")}));
+    store.saveCustom({custom("custom.1", "First")});
     const QString text = LayoutStore::exportLayout(custom("custom.9", "Racing"));
 
-    const std::optional<ControllerLayout> first = run(store.importAndSave(text));
-    const std::optional<ControllerLayout> second = run(store.importAndSave(text));
+    const std::optional<ControllerLayout> first = store.importAndSave(text);
+    const std::optional<ControllerLayout> second = store.importAndSave(text);
     QVERIFY(first && second);
     QCOMPARE(first->id, "custom.1700000000000");
     QCOMPARE(second->id, "custom.1700000000001");
 
-    const QList<ControllerLayout> stored = run(store.loadCustom());
+    const QList<ControllerLayout> stored = store.loadCustom();
     QCOMPARE(idsOf(stored),
              (QStringList{"custom.1", "custom.1700000000000", "custom.1700000000001"}));
     QCOMPARE(stored[1].name, "Racing");
@@ -211,7 +209,7 @@ void TestLayoutStore::invalidImportStoresNothing()
 {
     MemoryPreferencesStore preferences;
     LayoutStore store(preferences);
-    QVERIFY(!run(store.importAndSave(QStringLiteral(R"({"version":1})"))));
+    QVERIFY(!store.importAndSave(QStringLiteral(R"({"version":1})")));
     QVERIFY(!preferences.value(kKey).isValid());
 }
 
@@ -241,19 +239,19 @@ void TestLayoutStore::damagedEntry()
     LayoutStore store(preferences);
 
     try {
-        run(store.loadCustom());
+        store.loadCustom();
         QFAIL("loadCustom succeeded");
     } catch (const FormatError &failure) {
         QCOMPARE(QString::fromUtf8(failure.what()), error);
     }
 
-    const LayoutCatalog catalog = run(store.loadAll());
+    const LayoutCatalog catalog = store.loadAll();
     QCOMPARE(idsOf(catalog.layouts), kPresetIds);
     QCOMPARE(catalog.customLayoutsError.value_or(QString()),
              QStringLiteral("Your saved layouts could not be read: ") + error);
 
     const QString valid = LayoutStore::exportLayout(custom("custom.9", "Racing"));
-    QVERIFY_THROWS_EXCEPTION(FormatError, run(store.importAndSave(valid)));
+    QVERIFY_THROWS_EXCEPTION(FormatError, store.importAndSave(valid));
     QCOMPARE(preferences.value(kKey).toString(), stored);
 }
 

@@ -1,4 +1,3 @@
-#include "support/run_task.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/settings_preferences_store.h"
 
@@ -9,34 +8,33 @@
 #include <memory>
 
 using namespace qvo;
-using qvo::test::run;
 
 namespace {
 
 // Writes one value of each type and removes a fourth key.
 void writeSample(PreferencesStore &store)
 {
-    run(store.setString(QStringLiteral("text"), QStringLiteral("héllo")));
-    run(store.setInt(QStringLiteral("integer"), -4294967296LL));
-    run(store.setDouble(QStringLiteral("real"), 0.88));
-    run(store.setBool(QStringLiteral("flag"), false));
-    run(store.setString(QStringLiteral("gone"), QStringLiteral("x")));
-    run(store.remove(QStringLiteral("gone")));
+    store.setString(QStringLiteral("text"), QStringLiteral("héllo"));
+    store.setInt(QStringLiteral("integer"), -4294967296LL);
+    store.setDouble(QStringLiteral("real"), 0.88);
+    store.setBool(QStringLiteral("flag"), false);
+    store.setString(QStringLiteral("gone"), QStringLiteral("x"));
+    store.remove(QStringLiteral("gone"));
 }
 
 void checkSample(PreferencesStore &store)
 {
-    QCOMPARE(run(store.getString(QStringLiteral("text"))).value_or("absent"), "héllo");
-    QCOMPARE(run(store.getInt(QStringLiteral("integer"))).value_or(0), -4294967296LL);
-    QCOMPARE(run(store.getDouble(QStringLiteral("real"))).value_or(0), 0.88);
-    QCOMPARE(run(store.getBool(QStringLiteral("flag"))).value_or(true), false);
-    QVERIFY(!run(store.getString(QStringLiteral("gone"))));
-    QVERIFY(!run(store.getBool(QStringLiteral("absent"))));
+    QCOMPARE(store.getString(QStringLiteral("text")).value_or("absent"), "héllo");
+    QCOMPARE(store.getInt(QStringLiteral("integer")).value_or(0), -4294967296LL);
+    QCOMPARE(store.getDouble(QStringLiteral("real")).value_or(0), 0.88);
+    QCOMPARE(store.getBool(QStringLiteral("flag")).value_or(true), false);
+    QVERIFY(!store.getString(QStringLiteral("gone")));
+    QVERIFY(!store.getBool(QStringLiteral("absent")));
     // An integer also reads as a real; other mismatches read as absent.
-    QCOMPARE(run(store.getDouble(QStringLiteral("integer"))).value_or(0), -4294967296.0);
-    QVERIFY(!run(store.getBool(QStringLiteral("integer"))));
-    QVERIFY(!run(store.getInt(QStringLiteral("text"))));
-    QVERIFY(!run(store.getDouble(QStringLiteral("flag"))));
+    QCOMPARE(store.getDouble(QStringLiteral("integer")).value_or(0), -4294967296.0);
+    QVERIFY(!store.getBool(QStringLiteral("integer")));
+    QVERIFY(!store.getInt(QStringLiteral("text")));
+    QVERIFY(!store.getDouble(QStringLiteral("flag")));
 }
 
 } // namespace
@@ -71,11 +69,11 @@ void TestPreferencesStore::memoryStoreRoundTrip()
 void TestPreferencesStore::memoryStoreFailsWritesOnRequest()
 {
     MemoryPreferencesStore store;
-    run(store.setString(QStringLiteral("key"), QStringLiteral("kept")));
+    store.setString(QStringLiteral("key"), QStringLiteral("kept"));
     store.setFailWrites(true);
     QVERIFY_THROWS_EXCEPTION(PreferencesError,
-                             run(store.setString(QStringLiteral("key"), QStringLiteral("new"))));
-    QVERIFY_THROWS_EXCEPTION(PreferencesError, run(store.remove(QStringLiteral("key"))));
+                             store.setString(QStringLiteral("key"), QStringLiteral("new")));
+    QVERIFY_THROWS_EXCEPTION(PreferencesError, store.remove(QStringLiteral("key")));
     QCOMPARE(store.value(QStringLiteral("key")), QVariant(QStringLiteral("kept")));
 }
 
@@ -95,8 +93,8 @@ void TestPreferencesStore::settingsStorePersistsTypedValues()
 void TestPreferencesStore::settingsStoreSeesWritesOfOtherProcesses()
 {
     SettingsPreferencesStore store;
-    run(store.setString(QStringLiteral("qvo.custom_layouts"), QStringLiteral("[]")));
-    QCOMPARE(run(store.getString(QStringLiteral("qvo.custom_layouts"))).value_or("absent"), "[]");
+    store.setString(QStringLiteral("qvo.custom_layouts"), QStringLiteral("[]"));
+    QCOMPARE(store.getString(QStringLiteral("qvo.custom_layouts")).value_or("absent"), "[]");
 
     // Another process (`qovara layouts import`) rewrites the file behind this store's back.
     QFile file(m_settingsDir.filePath(QStringLiteral("Qovara/Qovara.conf")));
@@ -104,7 +102,7 @@ void TestPreferencesStore::settingsStoreSeesWritesOfOtherProcesses()
     file.write("[General]\nqvo.custom_layouts=\"[{\\\"id\\\":\\\"custom.1\\\"}]\"\n");
     file.close();
 
-    QCOMPARE(run(store.getString(QStringLiteral("qvo.custom_layouts"))).value_or("absent"),
+    QCOMPARE(store.getString(QStringLiteral("qvo.custom_layouts")).value_or("absent"),
              R"([{"id":"custom.1"}])");
 }
 

@@ -3,7 +3,6 @@
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QTest>
-#include <qcoro/qcorotask.h>
 
 #include <stdexcept>
 
@@ -221,7 +220,7 @@ void TstNetworkStatus::listsEndpoints()
     QFETCH(QStringList, endpoints);
 
     const QList<NetworkEndpoint> listed =
-        QCoro::waitFor(NetworkStatus::listEndpoints(TableInterfaceList::of(interfaces)));
+        NetworkStatus::listEndpoints(TableInterfaceList::of(interfaces));
     QCOMPARE(describe(listed), endpoints);
 }
 
@@ -231,7 +230,7 @@ void TstNetworkStatus::refusedListingGivesNoEndpoints()
 
     QTest::ignoreMessage(QtWarningMsg,
                          "cannot list network interfaces: getifaddrs: Operation not permitted");
-    const TransportAvailability availability = QCoro::waitFor(NetworkStatus::probe(refusing));
+    const TransportAvailability availability = NetworkStatus::probe(refusing);
     QVERIFY(availability.endpoints.isEmpty());
     QVERIFY(!availability.lanAvailable);
     QVERIFY(!availability.cableAvailable);
@@ -248,7 +247,7 @@ void TstNetworkStatus::systemListIsIpv4WithoutLoopback()
         for (const QString &address : interface.addresses)
             QCOMPARE(QHostAddress(address).protocol(), QAbstractSocket::IPv4Protocol);
     }
-    const QList<NetworkEndpoint> endpoints = QCoro::waitFor(NetworkStatus::listEndpoints());
+    const QList<NetworkEndpoint> endpoints = NetworkStatus::listEndpoints();
     for (const NetworkEndpoint &endpoint : endpoints)
         QVERIFY2(!QHostAddress(endpoint.address).isLoopback(), qPrintable(endpoint.address));
 }
@@ -299,10 +298,10 @@ void TstNetworkStatus::probesTransports()
     QFETCH(QString, preferredCable);
 
     const auto table = TableInterfaceList::of(interfaces);
-    const TransportAvailability availability = QCoro::waitFor(NetworkStatus::probe(table));
+    const TransportAvailability availability = NetworkStatus::probe(table);
 
     QCOMPARE(describe(availability.endpoints),
-             describe(QCoro::waitFor(NetworkStatus::listEndpoints(table))));
+             describe(NetworkStatus::listEndpoints(table)));
     QCOMPARE(availability.lanAvailable, lanAvailable);
     QCOMPARE(availability.cableAvailable, cableAvailable);
     QCOMPARE(describe(availability.endpointsFor(TransportKind::lan)), lanEndpoints);
@@ -311,7 +310,6 @@ void TstNetworkStatus::probesTransports()
     QCOMPARE(describe(availability.preferredEndpoint(TransportKind::cable)), preferredCable);
 
     QVERIFY(!availability.bluetoothAvailable);
-    QCOMPARE(availability.bluetoothNote, u"Coming soon"_s);
     QVERIFY(availability.endpointsFor(TransportKind::bluetooth).isEmpty());
     QVERIFY(!availability.preferredEndpoint(TransportKind::bluetooth));
 }

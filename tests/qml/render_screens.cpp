@@ -1,10 +1,9 @@
 // Renders every screen of the app offscreen, at a desktop and a phone size, into PNG files for
 // the documentation: qvo_render_screens OUTPUT_DIR
-#include "app/screen_factory.h"
 #include "app/theme/qvo_theme_controller.h"
+#include "fake_screen_services.h"
 #include "platform/memory_preferences_store.h"
-#include "support/recording_devices.h"
-#include "support/run_task.h"
+#include "support/loopback_controller.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -51,31 +50,17 @@ bool save(QQuickWindow &window, const QDir &directory, const QString &name)
     return true;
 }
 
-// The picker and the host screen see one Wi-Fi address; the host listens on 127.0.0.1 on any
-// free port and drives recording devices, so rendering never touches the real ones.
-qvo::ScreenFactory::Services renderServices()
+// Home, the settings sheet, the host's transport picker and the host screen (with one controller
+// joined over loopback) at one size.
+bool renderAt(QSize size, qvo::QvoThemeController &controller, const QDir &directory)
 {
-    const auto network = qvo::TransportAvailability::fromEndpoints(
+    // The picker and the host screen see one Wi-Fi address.
+    qvo::test::FakeScreenServices fakes;
+    fakes.network = qvo::TransportAvailability::fromEndpoints(
         {{.address = QStringLiteral("192.168.1.20"),
           .interfaceName = QStringLiteral("wlan0"),
           .kind = qvo::NetworkKind::wifi}});
-    qvo::ScreenFactory::Services services;
-    services.probeNetwork = [network]() -> QCoro::Task<qvo::TransportAvailability> {
-        co_return network;
-    };
-    services.host.probeNetwork = services.probeNetwork;
-    services.host.manager.port = 0;
-    services.host.manager.discoveryPort = 0;
-    services.host.manager.hostName = QStringLiteral("Studio PC");
-    services.host.manager.server.bindAddress = QHostAddress::LocalHost;
-    services.host.manager.deviceFactory = [] { return qvo::test::RecordingDeviceSet().set; };
-    return services;
-}
-
-// Home, the settings sheet, the host's transport picker and the host screen at one size.
-bool renderAt(QSize size, qvo::QvoThemeController &controller, const QDir &directory)
-{
-    qvo::ScreenFactory screens(renderServices());
+    qvo::ScreenFactory screens(fakes.services());
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(&controller)},
@@ -86,6 +71,7 @@ bool renderAt(QSize size, qvo::QvoThemeController &controller, const QDir &direc
                        : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     if (!window)
         return false;
+    window->show();
     QObject *sheet = window->findChild<QObject *>(QStringLiteral("settingsSheet"));
     QObject *home = window->findChild<QObject *>(QStringLiteral("homeScreen"));
     QObject *stack = window->findChild<QObject *>(QStringLiteral("stack"));
@@ -129,6 +115,18 @@ bool renderAt(QSize size, qvo::QvoThemeController &controller, const QDir &direc
             return idle() && model && model->property("running").toBool();
         }))
         return false;
+    QObject *host = currentModel();
+    const QString link = host->property("qrData").toString();
+    const quint16 port = quint16(link.section(QStringLiteral("port="), 1).section('&', 0, 0).toUInt());
+    qvo::test::LoopbackController controller(port);
+    if (!controller.join(host->property("pin").toString(), QStringLiteral("Pixel 8"))
+             .startsWith(QLatin1String("welcome")))
+        return false;
+    controller.reportLayout(QStringLiteral("Game Controller"));
+    if (!waitUntil([host] {
+            return host->property("controllersHeading").toString().endsWith(QLatin1String("(1)"));
+        }))
+        return false;
     settle();
     return save(*window, directory, QStringLiteral("host"));
 }
@@ -154,7 +152,7 @@ int main(int argc, char *argv[])
     // A first run: every preference at its default.
     qvo::MemoryPreferencesStore store;
     qvo::QvoThemeController controller(store);
-    qvo::test::run(controller.load());
+    controller.load();
 
     for (const QSize size : {QSize(1280, 800), QSize(412, 915)}) {
         if (!renderAt(size, controller, directory))

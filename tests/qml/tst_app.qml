@@ -24,7 +24,8 @@ TestCase {
                 "qvo.theme.brightness": "light",
                 "qvo.theme.accent": String(0xFFFB7185)
             }),
-            screens: Fixture.screens()
+            screens: Fixture.screens(),
+            visible: true
         });
         verify(app);
         compare(app.title, "Qovara");

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Qovara
+import Qovara.Theme
 import QovaraTest
 import "TestHelpers.js" as Helpers
 
@@ -21,6 +22,51 @@ TestCase {
             width: testCase.width
             height: testCase.height
         }
+    }
+
+    Component {
+        id: stackComponent
+
+        StackView {
+            width: testCase.width
+            height: testCase.height
+            focus: true
+        }
+    }
+
+    function cleanup() {
+        Fixture.closeControllers();
+    }
+
+    function openStack() {
+        Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
+        const stack = createTemporaryObject(stackComponent, testCase);
+        const home = stack.push(homeComponent, {
+            controller: Fixture.controller(),
+            screens: Fixture.screens()
+        });
+        stack.forceActiveFocus();
+        return { stack: stack, home: home };
+    }
+
+    function settle(stack) {
+        tryCompare(stack, "busy", false);
+        waitForRendering(stack);
+    }
+
+    // Host tile, then the picker's Wi-Fi / LAN tile: the host screen replaces the picker.
+    function openHostScreen(stack, home) {
+        mouseClick(findChild(home, "hostTile"));
+        tryCompare(stack, "depth", 2);
+        settle(stack);
+        tryCompare(stack.currentItem.model, "probing", false);
+        mouseClick(findChild(stack.currentItem, "lanTile"));
+        settle(stack);
+        compare(stack.depth, 2);
+        const model = stack.currentItem.model;
+        tryCompare(model, "running", true);
+        tryVerify(() => model.qrData.length > 0);
+        return model;
     }
 
     function test_textsTilesAndSettings() {
@@ -49,51 +95,96 @@ TestCase {
         verify(controllerTile.mapToItem(home, 0, 0).y < hostTile.mapToItem(home, 0, 0).y);
         verify(controllerTile.emphasized);
         verify(!hostTile.emphasized);
+        // The first screen has nowhere to go back to.
+        verify(!findChild(home, "backButton").visible);
 
+        // The tooltip shows on hover and is gone once the sheet opens over it.
         const settingsButton = findChild(home, "settingsButton");
-        compare(settingsButton.toolTip, "Settings");
+        mouseMove(settingsButton, 10, 10);
+        tryVerify(() => Helpers.visibleTexts(Overlay.overlay).includes("Settings"));
         mouseClick(settingsButton);
         tryCompare(findChild(home, "settingsSheet"), "opened", true);
+        tryVerify(() => !Helpers.visibleTexts(Overlay.overlay).includes("Settings"));
     }
 
-    Component {
-        id: stackComponent
+    // Every way back leaves a pushed screen: its back button, Escape, Alt+Left, the Back key and
+    // the mouse's back button. Leaving the host screen stops hosting: its port no longer answers.
+    function test_waysBack() {
+        const opened = openStack();
+        const stack = opened.stack;
+        const home = opened.home;
 
-        StackView {
-            width: testCase.width
-            height: testCase.height
-        }
-    }
-
-    // The host tile leads through the picker to the host screen, which replaces the picker, so
-    // back returns home; the controller tile leads to the picker too.
-    function test_navigation() {
-        Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
-        const stack = createTemporaryObject(stackComponent, testCase);
-        const home = stack.push(homeComponent, {
-            controller: Fixture.controller(),
-            screens: Fixture.screens()
-        });
-        mouseClick(findChild(home, "hostTile"));
-        tryCompare(stack, "depth", 2);
-        tryCompare(stack, "busy", false);
-        const picker = stack.currentItem;
-        compare(picker.model.title, "Host transport");
-        tryCompare(picker.model, "probing", false);
-        mouseClick(findChild(picker, "lanTile"));
-        tryCompare(stack, "busy", false);
-        compare(stack.depth, 2);
-        const model = stack.currentItem.model;
-        compare(model.title, "Host · Wi‑Fi / LAN");
-        tryCompare(model, "running", true);
-
-        stack.pop();
-        tryCompare(stack, "busy", false);
+        const model = openHostScreen(stack, home);
+        const port = Number(model.qrData.match(/port=(\d+)/)[1]);
+        const back = findChild(stack.currentItem, "backButton");
+        verify(back.visible);
+        compare(back.toolTip, "Back");
+        mouseClick(back);
+        settle(stack);
         compare(stack.currentItem, home);
+        verify(!model.running);
+        compare(Fixture.joinController(port, model.pin, "Pixel 8"), "no connection");
 
-        mouseClick(findChild(home, "controllerTile"));
+        for (const way of ["Escape", "Alt+Left", "Back", "mouse"]) {
+            mouseClick(findChild(home, "controllerTile"));
+            tryCompare(stack, "depth", 2);
+            settle(stack);
+            if (way === "mouse")
+                mouseClick(stack.currentItem, 20, stack.currentItem.height / 2, Qt.BackButton);
+            else if (way === "Escape")
+                keyClick(Qt.Key_Escape);
+            else if (way === "Alt+Left")
+                keyClick(Qt.Key_Left, Qt.AltModifier);
+            else
+                keyClick(Qt.Key_Back);
+            settle(stack);
+            compare(stack.depth, 1, way);
+            compare(stack.currentItem, home, way);
+        }
+        // On the first screen, Escape stays.
+        keyClick(Qt.Key_Escape);
+        compare(stack.depth, 1);
+    }
+
+    // Tab walks the home screen in reading order, the focused tile wears an accent ring, and
+    // Enter or Space opens what it names.
+    function test_keyboard() {
+        const opened = openStack();
+        const stack = opened.stack;
+        const home = opened.home;
+        settle(stack);
+        const order = [findChild(home, "settingsButton"), findChild(home, "controllerTile"),
+                       findChild(home, "hostTile")];
+        for (const expected of order) {
+            keyClick(Qt.Key_Tab);
+            compare(testCase.Window.activeFocusItem, expected, expected.objectName);
+        }
+
+        const tile = order[2];
+        verify(tile.visualFocus);
+        waitForRendering(tile);
+        const accent = QvoTheme.accent;
+        const ringImage = grabImage(testCase.Window.window.contentItem);
+        const topLeft = tile.mapToItem(testCase.Window.window.contentItem, -3, -3);
+        let ringPixels = 0;
+        for (let x = Math.floor(topLeft.x); x < topLeft.x + tile.width + 6; ++x) {
+            const pixel = ringImage.pixel(x, Math.floor(topLeft.y) + 1);
+            if (Math.abs(pixel.r - accent.r) < 0.05 && Math.abs(pixel.g - accent.g) < 0.05
+                    && Math.abs(pixel.b - accent.b) < 0.05)
+                ++ringPixels;
+        }
+        verify(ringPixels > tile.width / 2, "ring pixels: " + ringPixels);
+
+        keyClick(Qt.Key_Return);
         tryCompare(stack, "depth", 2);
-        tryCompare(stack, "busy", false);
+        settle(stack);
+        compare(stack.currentItem.model.title, "Host transport");
+        keyClick(Qt.Key_Escape);
+        settle(stack);
+        order[1].forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Space);
+        tryCompare(stack, "depth", 2);
+        settle(stack);
         compare(stack.currentItem.model.title, "Controller transport");
         compare(stack.currentItem.model.heading, "How will this controller connect?");
     }

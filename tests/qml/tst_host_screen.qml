@@ -1,6 +1,9 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Qovara
+import Qovara.Host
+import Qovara.Widgets
 import QovaraTest
 import "TestHelpers.js" as Helpers
 
@@ -22,18 +25,40 @@ TestCase {
         }
     }
 
+    Component {
+        id: snackComponent
+
+        QvoSnackBar {}
+    }
+
+    TextMetrics {
+        id: metrics
+    }
+
     function cleanup() {
         Fixture.closeControllers();
+        Fixture.setHostName("");
+    }
+
+    function openHost(kind, extra) {
+        const model = Fixture.screens().hostScreen(kind, Fixture.availability());
+        const host = createTemporaryObject(hostComponent, testCase,
+                                           Object.assign({ model: model }, extra || {}));
+        tryCompare(model, "running", true);
+        waitForRendering(host);
+        return host;
+    }
+
+    function portOf(host) {
+        return Number(host.model.qrData.match(/port=(\d+)/)[1]);
     }
 
     // The running host shows what a controller needs, and a controller that joins over loopback
     // appears with its slot badge, then its layout once its play screen reports one.
     function test_showsQrPinAndControllers() {
         Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
-        const model = Fixture.screens().hostScreen("lan", Fixture.availability());
-        const host = createTemporaryObject(hostComponent, testCase, { model: model });
-        tryCompare(model, "running", true);
-        waitForRendering(host);
+        const host = openHost("lan");
+        const model = host.model;
 
         const qr = findChild(host, "qrCode");
         verify(qr.visible && qr.width >= 200);
@@ -44,7 +69,7 @@ TestCase {
 
         const texts = Helpers.visibleTexts(host);
         for (const expected of ["Host \u00b7 Wi\u2011Fi / LAN", "Studio PC", "Network online",
-                                "Listening :" + qr.text.match(/port=(\d+)/)[1], "PIN",
+                                "Listening :" + portOf(host), "PIN",
                                 "Scan this QR from the controller app on the same network.",
                                 "Can't scan? Show manual details",
                                 "Connected controllers (0)",
@@ -58,17 +83,19 @@ TestCase {
         compare(findChild(host, "pinText").text, model.pin);
         verify(qr.text.includes("pin=" + model.pin));
 
-        const port = Number(qr.text.match(/port=(\d+)/)[1]);
+        const port = portOf(host);
         compare(Fixture.joinController(port, model.pin, "Pixel 8"), "welcome slot 0");
         tryCompare(findChild(host, "controllersHeading"), "text", "Connected controllers (1)");
         tryVerify(() => findChild(host, "slotBadge") !== null);
-        compare(findChild(host, "slotBadge").text, "1");
-        compare(findChild(host, "controllerSubtitle").text, "android");
+        const badge = findChild(host, "slotBadge");
+        compare(badge.text, "1");
+        const subtitle = findChild(host, "controllerSubtitle");
+        compare(subtitle.text, "android");
 
         Fixture.reportLayout("Racing");
-        // The list is rebuilt on every change: look the row up afresh.
-        tryVerify(() => findChild(host, "controllerSubtitle").text === "android \u00b7 Racing");
-        compare(findChild(host, "slotBadge").text, "1");
+        // The row changes in place: the same card shows the layout.
+        tryCompare(subtitle, "text", "android \u00b7 Racing");
+        compare(findChild(host, "slotBadge"), badge);
 
         mouseClick(findChild(host, "manualButton"));
         tryVerify(() => Helpers.visibleTexts(host).includes("192.168.1.20 : " + port + "\nWi\u2011Fi / LAN \u00b7 wlan0"));
@@ -77,9 +104,7 @@ TestCase {
 
     function test_noAddress() {
         Fixture.setNetwork([]);
-        const model = Fixture.screens().hostScreen("cable", Fixture.availability());
-        const host = createTemporaryObject(hostComponent, testCase, { model: model });
-        tryCompare(model, "running", true);
+        const host = openHost("cable");
         verify(!findChild(host, "qrCode").visible);
         verify(findChild(host, "noAddressBox").visible);
         const texts = Helpers.visibleTexts(host);
@@ -88,5 +113,105 @@ TestCase {
                                 "Enable USB tethering on the phone, then scan this QR from the controller app."]) {
             verify(texts.includes(expected), expected);
         }
+        mouseClick(findChild(host, "manualButton"));
+        verify(Helpers.visibleTexts(host).includes("No network address found \u2014 check Wi\u2011Fi / USB tether."));
+        // Without a link there is nothing to copy.
+        verify(!findChild(host, "copyLinkButton").visible);
+    }
+
+    // A controller named with markup is shown exactly as it named itself: the text is as wide as
+    // the plain characters, and the picture it points to is never fetched. A request for a
+    // sentinel picture, made afterwards, is the first the web server sees.
+    function test_peerMarkupIsShownLiterally() {
+        Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
+        const webPort = Fixture.startRequestLog();
+        const markup = "<font color=#0f0 size=7>Big</font><img src='http://127.0.0.1:" + webPort + "/markup'>";
+        const host = openHost("lan");
+        compare(Fixture.joinController(portOf(host), host.model.pin, markup), "welcome slot 0");
+        Fixture.reportLayout("<b>Racing</b>");
+        tryVerify(() => findChild(host, "controllerName") !== null);
+        const name = findChild(host, "controllerName");
+        const subtitle = findChild(host, "controllerSubtitle");
+        tryCompare(subtitle, "text", "android \u00b7 <b>Racing</b>");
+        compare(name.text, markup);
+        waitForRendering(host);
+
+        metrics.font = name.font;
+        metrics.text = markup;
+        fuzzyCompare(name.implicitWidth, metrics.advanceWidth, 1);
+        verify(name.truncated);
+        metrics.font = subtitle.font;
+        metrics.text = "android \u00b7 <b>Racing</b>";
+        fuzzyCompare(subtitle.implicitWidth, metrics.advanceWidth, 1);
+
+        const sentinel = createTemporaryQmlObject(
+            "import QtQuick; Image { source: 'http://127.0.0.1:" + webPort + "/sentinel' }", testCase);
+        verify(sentinel);
+        tryVerify(() => Fixture.requests().length > 0);
+        compare(Fixture.requests(), ["/sentinel"]);
+    }
+
+    // A long host name is cut inside the hero card on a phone, with the whole name in a tooltip.
+    function test_longHostNameElides() {
+        Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
+        Fixture.setHostName("Johns-MacBook-Pro-16-inch-2023-Studio");
+        const host = openHost("lan");
+        const name = findChild(host, "hostName");
+        const card = findChild(host, "heroCard");
+        compare(name.text, "Johns-MacBook-Pro-16-inch-2023-Studio");
+        verify(name.truncated);
+        const right = name.mapToItem(card, name.width, 0).x;
+        verify(right <= card.width - card.rightPadding + 0.5, right);
+
+        mouseMove(name, name.width / 2, name.height / 2);
+        tryVerify(() => Helpers.visibleTexts(Overlay.overlay).includes("Johns-MacBook-Pro-16-inch-2023-Studio"));
+    }
+
+    // "Copy pairing link" puts the QR code's text on the clipboard and says so in a snack bar.
+    function test_copyPairingLink() {
+        Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
+        const snackBar = createTemporaryObject(snackComponent, testCase);
+        const host = openHost("lan", { messenger: snackBar });
+        mouseClick(findChild(host, "manualButton"));
+        const copy = findChild(host, "copyLinkButton");
+        tryCompare(copy, "visible", true);
+        findChild(host, "hostScroller").contentY = copy.mapToItem(findChild(host, "hostScroller").contentItem, 0, 0).y - 100;
+        waitForRendering(host);
+        mouseClick(copy);
+        compare(Fixture.copied()[Fixture.copied().length - 1], host.model.qrData);
+        tryCompare(snackBar, "opened", true);
+        compare(snackBar.text, "Pairing link copied");
+    }
+
+    // From about 900 wide the controllers sit beside the QR code, above the fold; on a phone they
+    // come below it.
+    function test_twoColumnsOnWideWindows() {
+        Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
+        const window = testCase.Window.window;
+        const oldWidth = window.width;
+        const oldHeight = window.height;
+        const savedCase = [testCase.width, testCase.height];
+        window.width = testCase.width = 1280;
+        window.height = testCase.height = 800;
+        try {
+            const host = openHost("lan", { width: 1280, height: 800 });
+            const card = findChild(host, "heroCard");
+            const heading = findChild(host, "controllersHeading");
+            const headingPos = heading.mapToItem(host, 0, 0);
+            const cardPos = card.mapToItem(host, 0, 0);
+            verify(headingPos.x >= cardPos.x + card.width,
+                   "beside the hero card: " + headingPos.x + " vs " + cardPos.x + "+" + card.width + " in " + host.width);
+            verify(headingPos.y + heading.height < host.height, "above the fold");
+        } finally {
+            window.width = oldWidth;
+            window.height = oldHeight;
+            testCase.width = savedCase[0];
+            testCase.height = savedCase[1];
+        }
+
+        const phone = openHost("lan");
+        const phoneCard = findChild(phone, "heroCard");
+        const phoneHeading = findChild(phone, "controllersHeading");
+        verify(phoneHeading.mapToItem(phone, 0, 0).y > phoneCard.mapToItem(phone, 0, 0).y + phoneCard.height);
     }
 }

@@ -1,14 +1,15 @@
 // Qt Quick Test runner for the app's screens; the QML test cases live next to this file. QML
 // reaches the preferences controllers and their stores, the screen models over a fake network
 // and a loopback controller through the QovaraTest.Fixture singleton.
-#include "app/screen_factory.h"
 #include "app/theme/qvo_theme_controller.h"
+#include "fake_screen_services.h"
 #include "platform/memory_preferences_store.h"
+#include "protocol/pairing_payload.h"
 #include "support/loopback_controller.h"
-#include "support/recording_devices.h"
-#include "support/run_task.h"
 
 #include <QQmlEngine>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QQuickStyle>
 #include <QtQuickTest>
 
@@ -29,7 +30,7 @@ public:
         for (auto it = stored.begin(); it != stored.end(); ++it)
             store->setValue(it.key(), it.value());
         auto *controller = new qvo::QvoThemeController(*store, this);
-        qvo::test::run(controller->load());
+        controller->load();
         return controller;
     }
 
@@ -56,30 +57,48 @@ public:
                          .interfaceName = map.value(QStringLiteral("interfaceName")).toString(),
                          .kind = kind});
         }
-        m_network = qvo::TransportAvailability::fromEndpoints(std::move(list));
+        m_fakes.network = qvo::TransportAvailability::fromEndpoints(std::move(list));
     }
 
     // The fake network's availability as the picker hands it on.
-    Q_INVOKABLE QVariant availability() const { return QVariant::fromValue(m_network); }
+    Q_INVOKABLE QVariant availability() const { return QVariant::fromValue(m_fakes.network); }
 
-    // Screen models over the fake network, with a host on 127.0.0.1, any free ports, recording
-    // devices and a readiness probe that finds nothing to report.
+    // Screen models over the fake services.
     Q_INVOKABLE qvo::ScreenFactory *screens()
     {
-        qvo::ScreenFactory::Services services;
-        services.probeNetwork = [this]() -> QCoro::Task<qvo::TransportAvailability> {
-            co_return m_network;
-        };
-        services.host.probeNetwork = services.probeNetwork;
-        services.host.manager.port = 0;
-        services.host.manager.discoveryPort = 0;
-        services.host.manager.hostName = QStringLiteral("Studio PC");
-        services.host.manager.server.bindAddress = QHostAddress::LocalHost;
-        services.host.manager.deviceFactory = [] { return qvo::test::RecordingDeviceSet().set; };
-        services.host.probeReadiness = [] { return qvo::HostCapabilities{}; };
-        services.host.launch = [](const QString &, const QString &) { return true; };
-        return new qvo::ScreenFactory(std::move(services), this);
+        return new qvo::ScreenFactory(m_fakes.services(), this);
     }
+
+    // Every text the screens put on the clipboard.
+    Q_INVOKABLE QStringList copied() const { return m_fakes.copied; }
+
+    // The name of hosts made from now on; empty restores "Studio PC".
+    Q_INVOKABLE void setHostName(const QString &name)
+    {
+        m_fakes.hostName = name.isEmpty() ? QStringLiteral("Studio PC") : name;
+    }
+
+    // Starts a web server on 127.0.0.1 that records the path of every request it gets and
+    // answers none; its port.
+    Q_INVOKABLE int startRequestLog()
+    {
+        m_requests.clear();
+        m_web = std::make_unique<QTcpServer>();
+        m_web->listen(QHostAddress::LocalHost);
+        connect(m_web.get(), &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_web->nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    const QList<QByteArray> words = socket->readLine().split(' ');
+                    if (words.size() > 1)
+                        m_requests << QString::fromLatin1(words[1]);
+                });
+            }
+        });
+        return m_web->serverPort();
+    }
+
+    // The paths the request log has seen, in order.
+    Q_INVOKABLE QStringList requests() const { return m_requests; }
 
     // Joins the host on `port` over loopback as a new controller; the host's answer.
     Q_INVOKABLE QString joinController(int port, const QString &pin, const QString &deviceName)
@@ -93,10 +112,36 @@ public:
 
     Q_INVOKABLE void closeControllers() { m_controllers.clear(); }
 
+    // What a paste finds on the clipboard from now on.
+    Q_INVOKABLE void setClipboard(const QString &text) { m_fakes.clipboard = text; }
+
+    // A host on 127.0.0.1 for the controller screens: its port, PIN and pairing link.
+    Q_INVOKABLE QVariantMap startHost()
+    {
+        auto options = m_fakes.services().host.manager;
+        m_host = std::make_unique<qvo::HostSessionManager>(options);
+        qvo::test::run(m_host->start());
+        const QString link = qvo::PairingPayload(QStringLiteral("127.0.0.1"), m_host->port(),
+                                                 m_host->pin(), m_host->hostName())
+                                 .toQrString();
+        return {{QStringLiteral("port"), m_host->port()},
+                {QStringLiteral("pin"), m_host->pin()},
+                {QStringLiteral("link"), link}};
+    }
+
+    // How many controllers the host of `startHost` has now.
+    Q_INVOKABLE int hostControllers() const
+    {
+        return m_host ? int(m_host->connectedControllers().size()) : 0;
+    }
+
 private:
     std::vector<std::unique_ptr<qvo::MemoryPreferencesStore>> m_stores;
-    qvo::TransportAvailability m_network;
+    qvo::test::FakeScreenServices m_fakes;
+    std::unique_ptr<QTcpServer> m_web;
+    QStringList m_requests;
     std::vector<std::unique_ptr<qvo::test::LoopbackController>> m_controllers;
+    std::unique_ptr<qvo::HostSessionManager> m_host;
 };
 
 class Setup : public QObject {

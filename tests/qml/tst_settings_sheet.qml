@@ -21,7 +21,7 @@ TestCase {
 
     function openSheet(stored) {
         const sheet = createTemporaryObject(sheetComponent, testCase, {
-            controller: Fixture.controller(stored || {})
+            model: Fixture.screens().settingsSheet(Fixture.controller(stored || {}))
         });
         verify(sheet);
         sheet.open();
@@ -114,5 +114,54 @@ TestCase {
         verify(!part(sheet, "media_system").checked);
         // The media rows are a group of their own: the skin stays chosen.
         verify(part(sheet, "skin_classic").checked);
+    }
+
+    // The sheet closes from Escape and from a tap anywhere on the dimmed window: above it, and
+    // beside it on a desktop-sized window where it keeps a readable width.
+    function test_dismiss_data() {
+        return [
+            { tag: "Escape", way: "key" },
+            { tag: "tap above", way: "above" },
+            { tag: "tap beside", way: "beside" }
+        ];
+    }
+
+    function test_dismiss(data) {
+        const window = testCase.Window.window;
+        const saved = [window.width, window.height, testCase.width, testCase.height];
+        window.width = testCase.width = 1024;
+        window.height = testCase.height = 760;
+        try {
+            const sheet = openSheet();
+            verify(sheet.y > 0, "a dimmed band stays above the sheet");
+            if (data.way === "key")
+                keyClick(Qt.Key_Escape);
+            else if (data.way === "above")
+                mouseClick(window.contentItem, window.width / 2, sheet.y / 2);
+            else
+                mouseClick(window.contentItem, (window.width - sheet.width) / 4, window.height - 40);
+            tryCompare(sheet, "visible", false);
+        } finally {
+            window.width = saved[0];
+            window.height = saved[1];
+            testCase.width = saved[2];
+            testCase.height = saved[3];
+        }
+    }
+
+    // Tab reaches the swatches in order with a visible ring, and Space chooses one.
+    function test_keyboardChoosesAccent() {
+        const sheet = openSheet();
+        const swatches = Helpers.findAllNamed(sheet.contentItem, "accentSwatch");
+        swatches[0].forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Tab);
+        compare(testCase.Window.activeFocusItem, swatches[1]);
+        verify(swatches[1].visualFocus);
+        keyClick(Qt.Key_Space);
+        compare(Fixture.stored("qvo.theme.accent"), 0xFF38BDF8);
+        compare(markedSwatches(sheet), [1]);
+        keyClick(Qt.Key_Tab);
+        keyClick(Qt.Key_Return);
+        compare(Fixture.stored("qvo.theme.accent"), 0xFF818CF8);
     }
 }

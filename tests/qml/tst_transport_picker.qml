@@ -63,11 +63,36 @@ TestCase {
         compare(snackBar.text, "Bluetooth pairing is not available yet. Use Wi\u2011Fi / LAN for now.");
         compare(snackBar.timeout, 4000);
         compare(selectedSpy.count, 0);
+        verifySnackBarPainted(snackBar);
 
         mouseClick(findChild(picker, "lanTile"));
         compare(snackBar.text, "No Wi\u2011Fi / LAN address detected yet \u2014 connect to a network on the next screen.");
         compare(selectedSpy.count, 1);
         compare(selectedSpy.signalArguments[0][0], "lan");
+    }
+
+    // The snack bar is painted at the bottom of the window, above the page: it has a real size,
+    // and its text's light pixels stand out on its dark surface.
+    function verifySnackBarPainted(snackBar) {
+        const window = testCase.Window.window;
+        tryCompare(snackBar, "opacity", 1);
+        waitForRendering(window.contentItem);
+        const box = snackBar.background;
+        const topLeft = box.mapToItem(window.contentItem, 0, 0);
+        verify(box.width > 200 && box.height >= 40, box.width + "x" + box.height);
+        verify(topLeft.y + box.height <= window.height, "inside the window");
+        verify(topLeft.y + box.height >= window.height - 32, "at the bottom");
+
+        const image = grabImage(window.contentItem);
+        let textPixels = 0;
+        for (let x = Math.ceil(topLeft.x); x < topLeft.x + box.width; x += 2) {
+            for (let y = Math.ceil(topLeft.y); y < topLeft.y + box.height; y += 2) {
+                const pixel = image.pixel(x, y);
+                if (pixel.r + pixel.g + pixel.b > 1.8)
+                    ++textPixels;
+            }
+        }
+        verify(textPixels > 30, "text pixels: " + textPixels);
     }
 
     function test_interfacesListed() {

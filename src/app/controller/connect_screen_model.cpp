@@ -2,6 +2,7 @@
 
 #include "app/controller/qt_camera_frame_source.h"
 #include "app/theme/qvo_theme_controller.h"
+#include "app/widgets/network_labels.h"
 #include "controller/controller_hello.h"
 #include "controller/device_identity.h"
 #include "network/socket_error.h"
@@ -230,9 +231,7 @@ QCoro::Task<> ConnectScreenModel::connectTo(QString address, int port, std::opti
 
     ConnectResult result;
     try {
-        const QString deviceId = co_await DeviceIdentity::get(*m_services.preferences);
-        if (!self || !m_shown || !client)
-            co_return;
+        const QString deviceId = DeviceIdentity::get(*m_services.preferences);
         result = co_await client->connect(controllerHello(deviceId, trimmedPin));
     } catch (const PreferencesError &error) {
         qCWarning(lcConnect) << "Could not read the device id:" << error.what();

@@ -4,9 +4,12 @@ namespace qvo {
 
 void DiscoveredHostsModel::setHosts(QList<DiscoveredHost> hosts)
 {
+    const bool countChanges = hosts.size() != m_hosts.size();
     beginResetModel();
     m_hosts = std::move(hosts);
     endResetModel();
+    if (countChanges)
+        Q_EMIT countChanged();
 }
 
 int DiscoveredHostsModel::rowCount(const QModelIndex &parent) const

@@ -2,38 +2,46 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Qovara
+import Qovara.Controller
+import Qovara.Host
 import Qovara.Theme
 import Qovara.Widgets
 
 // The first screen: the user picks a role. It keeps no state; the controller is handed on to the
 // settings sheet and the screens behind the tiles. Both roles first ask for the transport; the
 // host's choice replaces the picker with the host screen, so back returns here.
-Page {
+QvoPage {
     id: home
 
     required property QvoThemeController controller
     required property ScreenFactory screens
 
+    // The program was opened with a pairing link: the controller's picker and connect screen
+    // open on top of this one, so Back leads through them, and the link connects as if scanned.
+    function openPairingLink(link) {
+        const picker = openPicker(qsTr("Controller transport"), "controller");
+        const connect = picker.StackView.view.push(connectComponent, {
+            model: home.screens.connectScreen("lan", home.controller)
+        });
+        connect.model.openPairingLink(link);
+    }
+
     function openPicker(title, role) {
-        home.StackView.view.push(pickerComponent, {
+        return home.StackView.view.push(pickerComponent, {
             model: home.screens.transportPicker(title, role)
         });
     }
 
-    background: Rectangle {
-        color: QvoTheme.pageBackground
-    }
-
-    header: QvoAppBar {
-        title: "QVO"
-
+    title: qsTr("QVO")
+    messenger: snackBar
+    actions: [
         QvoIconButton {
             objectName: "settingsButton"
             iconName: "tune"
-            toolTip: "Settings"
+            toolTip: qsTr("Settings")
             onClicked: settingsSheet.open()
         }
-    }
+    ]
 
     ColumnLayout {
         anchors.fill: parent
@@ -72,21 +80,19 @@ Page {
                     }
                 }
 
-                Text {
+                QvoText {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.topMargin: 20
-                    text: "Qovara"
-                    color: QvoTheme.primaryText
-                    font.pixelSize: 32
-                    font.weight: Font.Bold
+                    text: qsTr("Qovara")
+                    font: QvoType.displayMedium
                 }
 
-                Text {
+                QvoText {
                     Layout.fillWidth: true
                     Layout.topMargin: 10
-                    text: "Use this device as a wireless controller, or turn it into a host that other phones and tablets connect to."
+                    text: qsTr("Use this device as a wireless controller, or turn it into a host that other phones and tablets connect to.")
                     color: QvoTheme.mutedText
-                    font.pixelSize: 16
+                    font: QvoType.bodyLarge
                     lineHeight: 1.3
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
@@ -105,47 +111,49 @@ Page {
                             objectName: "controllerTile"
                             Layout.fillWidth: true
                             iconName: "phonelink"
-                            text: "Be a Controller"
-                            subtitle: "Connect to a host and play with custom layouts"
+                            text: qsTr("Be a Controller")
+                            subtitle: qsTr("Connect to a host and play with custom layouts")
                             tint: QvoTheme.accent
                             emphasized: true
-                            onClicked: home.openPicker("Controller transport", "controller")
+                            onClicked: home.openPicker(qsTr("Controller transport"), "controller")
                         }
 
                         RoleTile {
                             objectName: "hostTile"
                             Layout.fillWidth: true
                             iconName: "dns"
-                            text: "Be a Host"
-                            subtitle: "Show a QR code and accept controller connections"
+                            text: qsTr("Be a Host")
+                            subtitle: qsTr("Show a QR code and accept controller connections")
                             tint: QvoTheme.mutedText
                             emphasized: false
-                            onClicked: home.openPicker("Host transport", "host")
+                            onClicked: home.openPicker(qsTr("Host transport"), "host")
                         }
                     }
                 }
             }
         }
 
-        Text {
-            Layout.alignment: Qt.AlignHCenter
+        QvoText {
+            Layout.fillWidth: true
             Layout.topMargin: 8
             Layout.bottomMargin: 16
             Layout.leftMargin: 16
             Layout.rightMargin: 16
-            text: "Wi\u2011Fi \u00b7 USB cable \u00b7 Bluetooth coming soon"
+            text: qsTr("Wi\u2011Fi \u00b7 USB cable \u00b7 Bluetooth coming soon")
             color: QvoTheme.mutedText
-            font.pixelSize: 13
+            font: QvoType.bodySmall
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
         }
     }
 
     QvoSettingsSheet {
         id: settingsSheet
         objectName: "settingsSheet"
-        controller: home.controller
+        model: home.screens.settingsSheet(home.controller)
     }
 
-    // Shared by the screens above this one, so that a hint outlives the page that gave it.
+    // Shared by the screens above this one, so that a message outlives the page that gave it.
     QvoSnackBar {
         id: snackBar
         objectName: "snackBar"
@@ -163,14 +171,37 @@ Page {
                     picker.StackView.view.replace(hostComponent, {
                         model: home.screens.hostScreen(kind, availability)
                     });
+                } else {
+                    picker.StackView.view.replace(connectComponent, {
+                        model: home.screens.connectScreen(kind, home.controller)
+                    });
                 }
             }
         }
     }
 
     Component {
+        id: connectComponent
+
+        ConnectScreen {
+            messenger: snackBar
+            nextPage: connectedComponent
+        }
+    }
+
+    Component {
+        id: connectedComponent
+
+        ConnectedPlaceholder {
+            messenger: snackBar
+        }
+    }
+
+    Component {
         id: hostComponent
 
-        HostScreen {}
+        HostScreen {
+            messenger: snackBar
+        }
     }
 }

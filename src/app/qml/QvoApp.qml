@@ -5,18 +5,20 @@ import Qovara.Theme
 
 // The app's one window. Its look follows the preferences controller through the QvoTheme
 // singleton, which re-themes every screen on each change; navigation starts at the home screen.
+// The program places and shows it (where the user left it, or a size that fits the screen).
 ApplicationWindow {
     id: app
 
     required property QvoThemeController controller
     required property ScreenFactory screens
+    // A pairing link the program was opened with; empty when none.
+    property string pairingLink
 
     width: 1024
     height: 760
     minimumWidth: 360
     minimumHeight: 560
-    visible: true
-    title: "Qovara"
+    title: qsTr("Qovara")
     color: QvoTheme.pageBackground
 
     Material.theme: QvoTheme.dark ? Material.Dark : Material.Light
@@ -35,10 +37,16 @@ ApplicationWindow {
         id: stack
         objectName: "stack"
         anchors.fill: parent
+        focus: true
         initialItem: HomeScreen {
             objectName: "homeScreen"
             controller: app.controller
             screens: app.screens
         }
+    }
+
+    Component.onCompleted: {
+        if (app.pairingLink.length > 0)
+            Qt.callLater(() => stack.currentItem.openPairingLink(app.pairingLink));
     }
 }

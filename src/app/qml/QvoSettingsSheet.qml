@@ -7,12 +7,13 @@ import Qovara.Theme
 import Qovara.Widgets
 
 // The app's settings as a modal bottom sheet. Everything it shows comes from the controller and
-// every change applies and is stored at once; closing it (swipe down, tap outside, back) changes
-// nothing.
+// every change applies and is stored at once; closing it (swipe down, a tap anywhere on the
+// dimmed window, Escape or Back) changes nothing. It leaves a band of the window above it, so
+// there is always somewhere to tap.
 Drawer {
     id: sheet
 
-    required property QvoThemeController controller
+    required property SettingsSheetModel model
 
     edge: Qt.BottomEdge
     modal: true
@@ -20,21 +21,34 @@ Drawer {
     // On wide windows the sheet keeps a readable width, centred.
     width: parent ? Math.min(parent.width, 640) : 0
     x: parent ? (parent.width - width) / 2 : 0
-    height: parent ? Math.min(column.implicitHeight + 8 + 24, parent.height) : 0
+    height: parent ? Math.min(column.implicitHeight + 8 + 24, parent.height - 56) : 0
     padding: 0
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    SettingsSheetModel {
-        id: settings
-        controller: sheet.controller
+    Shortcut {
+        sequences: ["Back"]
+        enabled: sheet.opened
+        onActivated: sheet.close()
     }
 
-    // A drawer dims only the band it slides in; the sheet dims the whole window.
+    // A drawer dims, and closes on taps in, only the band it slides in; the sheet dims the whole
+    // window and closes on a tap anywhere outside it.
     T.Overlay.modal: Item {
-        Rectangle {
-            x: -parent.x
+        id: dimmer
+
+        containmentMask: Item {
+            x: -dimmer.x
+            y: -dimmer.y
             width: sheet.parent ? sheet.parent.width : 0
-            height: parent.height
-            color: Qt.rgba(0, 0, 0, 0.5)
+            height: sheet.parent ? sheet.parent.height : 0
+        }
+
+        Rectangle {
+            x: -dimmer.x
+            y: -dimmer.y
+            width: sheet.parent ? sheet.parent.width : 0
+            height: sheet.parent ? sheet.parent.height : 0
+            color: QvoTheme.scrim
         }
     }
 
@@ -67,18 +81,15 @@ Drawer {
             width: scroller.width - 40
             spacing: 0
 
-            Text {
-                text: "Appearance"
-                color: QvoTheme.primaryText
-                font.pixelSize: 22
+            QvoText {
+                text: qsTr("Appearance")
+                font: QvoType.titleLarge
             }
 
-            Text {
+            QvoText {
                 Layout.topMargin: 16
-                text: "Accent color"
-                color: QvoTheme.primaryText
-                font.pixelSize: 14
-                font.weight: Font.Medium
+                text: qsTr("Accent color")
+                font: QvoType.labelLarge
             }
 
             Flow {
@@ -87,36 +98,25 @@ Drawer {
                 spacing: 10
 
                 Repeater {
-                    model: settings.palette
+                    model: sheet.model.palette
 
-                    delegate: AbstractButton {
+                    delegate: QvoSwatch {
                         required property color modelData
                         required property int index
-                        readonly property bool current: index === settings.currentSwatch
 
                         objectName: "accentSwatch"
-                        implicitWidth: 40
-                        implicitHeight: 40
-                        Accessible.name: modelData.toString()
-                        onClicked: settings.chooseAccent(modelData)
-
-                        background: Rectangle {
-                            radius: width / 2
-                            color: parent.modelData
-                            border.width: parent.current ? 2.5 : 0
-                            border.color: QvoTheme.primaryText
-                        }
+                        swatchColor: modelData
+                        current: index === sheet.model.currentSwatch
+                        onClicked: sheet.model.chooseAccent(modelData)
                     }
                 }
             }
 
-            Text {
+            QvoText {
                 objectName: "opacityLine"
                 Layout.topMargin: 20
-                text: settings.opacityText
-                color: QvoTheme.primaryText
-                font.pixelSize: 14
-                font.weight: Font.Medium
+                text: sheet.model.opacityText
+                font: QvoType.labelLarge
             }
 
             QvoSlider {
@@ -124,21 +124,19 @@ Drawer {
                 Layout.fillWidth: true
                 from: 0.3
                 to: 1.0
-                value: settings.controlOpacity
-                onMoved: settings.setControlOpacity(value)
+                value: sheet.model.controlOpacity
+                onMoved: sheet.model.setControlOpacity(value)
             }
 
-            Text {
+            QvoText {
                 Layout.topMargin: 12
                 Layout.bottomMargin: 4
-                text: "Play skin"
-                color: QvoTheme.primaryText
-                font.pixelSize: 14
-                font.weight: Font.Medium
+                text: qsTr("Play skin")
+                font: QvoType.labelLarge
             }
 
             Repeater {
-                model: settings.skins
+                model: sheet.model.skins
 
                 delegate: QvoRadioRow {
                     required property var modelData
@@ -147,8 +145,8 @@ Drawer {
                     Layout.fillWidth: true
                     text: modelData.label
                     subtitle: modelData.description
-                    checked: settings.playSkin === modelData.name
-                    onClicked: settings.choosePlaySkin(modelData.name)
+                    checked: sheet.model.playSkin === modelData.name
+                    onClicked: sheet.model.choosePlaySkin(modelData.name)
                 }
             }
 
@@ -158,20 +156,19 @@ Drawer {
                 Layout.bottomMargin: 16
             }
 
-            Text {
-                text: "Connection"
-                color: QvoTheme.primaryText
-                font.pixelSize: 22
+            QvoText {
+                text: qsTr("Connection")
+                font: QvoType.titleLarge
             }
 
             QvoSwitchRow {
                 objectName: "autoReconnectSwitch"
                 Layout.fillWidth: true
                 Layout.topMargin: 8
-                text: "Auto-reconnect on drop"
-                subtitle: "Retry once with same IP and PIN"
-                checked: settings.autoReconnect
-                onToggled: settings.setAutoReconnect(checked)
+                text: qsTr("Auto-reconnect on drop")
+                subtitle: qsTr("Retry once with same IP and PIN")
+                checked: sheet.model.autoReconnect
+                onToggled: sheet.model.setAutoReconnect(checked)
             }
 
             QvoDivider {
@@ -180,10 +177,9 @@ Drawer {
                 Layout.bottomMargin: 16
             }
 
-            Text {
-                text: "Host media mapping"
-                color: QvoTheme.primaryText
-                font.pixelSize: 22
+            QvoText {
+                text: qsTr("Host media mapping")
+                font: QvoType.titleLarge
             }
 
             // Its own group: choosing a media row must not clear the skin rows.
@@ -195,19 +191,19 @@ Drawer {
                 QvoRadioRow {
                     objectName: "media_system"
                     Layout.fillWidth: true
-                    text: "System media keys"
-                    subtitle: "Volume, play/pause work globally"
-                    checked: settings.mediaProfile === "system"
-                    onClicked: settings.setMediaProfile("system")
+                    text: qsTr("System media keys")
+                    subtitle: qsTr("Volume, play/pause work globally")
+                    checked: sheet.model.mediaProfile === "system"
+                    onClicked: sheet.model.setMediaProfile("system")
                 }
 
                 QvoRadioRow {
                     objectName: "media_browser"
                     Layout.fillWidth: true
-                    text: "Browser / YouTube shortcuts"
-                    subtitle: "Space, arrows, M/F when browser focused"
-                    checked: settings.mediaProfile === "browser"
-                    onClicked: settings.setMediaProfile("browser")
+                    text: qsTr("Browser / YouTube shortcuts")
+                    subtitle: qsTr("Space, arrows, M/F when browser focused")
+                    checked: sheet.model.mediaProfile === "browser"
+                    onClicked: sheet.model.setMediaProfile("browser")
                 }
             }
         }

@@ -7,31 +7,23 @@ import Qovara.Widgets
 
 // Asks how the two devices will be linked. The model probes the network when the page appears;
 // a choice is handed on through `selected`, and whoever opened the page decides what follows.
-Page {
+QvoPage {
     id: picker
 
     required property TransportPickerModel model
-    // Where hints go; it outlives the page, which the next screen may replace at once.
-    property QvoSnackBar messenger
 
     signal selected(string kind, var availability)
 
-    background: Rectangle {
-        color: QvoTheme.pageBackground
-    }
-
-    header: QvoAppBar {
-        title: picker.model.title
-
+    title: model.title
+    actions: [
         QvoIconButton {
             objectName: "refreshButton"
             iconName: "refresh"
-            toolTip: "Refresh network status"
+            toolTip: qsTr("Refresh network status")
             enabled: !picker.model.probing
-            opacity: enabled ? 1 : 0.38
             onClicked: picker.model.refresh()
         }
-    }
+    ]
 
     Component.onCompleted: model.appear()
     Component.onDestruction: model.leave()
@@ -40,8 +32,7 @@ Page {
         target: picker.model
 
         function onHint(text) {
-            if (picker.messenger)
-                picker.messenger.show(text);
+            picker.showMessage(text);
         }
 
         function onSelected(kind, availability) {
@@ -64,21 +55,18 @@ Page {
             width: scroller.width - 40
             spacing: 0
 
-            Text {
+            QvoText {
                 Layout.fillWidth: true
                 text: picker.model.heading
-                color: QvoTheme.primaryText
-                font.pixelSize: 22
-                font.weight: Font.DemiBold
+                font: QvoType.titleLarge
                 wrapMode: Text.Wrap
             }
 
-            Text {
+            QvoText {
                 Layout.fillWidth: true
                 Layout.topMargin: 8
-                text: "QVO checks what is available on this device right now. Pick the link both devices will share."
+                text: qsTr("QVO checks what is available on this device right now. Pick the link both devices will share.")
                 color: QvoTheme.mutedText
-                font.pixelSize: 14
                 lineHeight: 1.3
                 wrapMode: Text.Wrap
             }
@@ -91,13 +79,12 @@ Page {
                 indeterminate: true
             }
 
-            Text {
+            QvoText {
                 Layout.fillWidth: true
                 Layout.topMargin: 16
                 visible: picker.model.probeError.length > 0
                 text: picker.model.probeError
                 color: QvoTheme.error
-                font.pixelSize: 14
                 wrapMode: Text.Wrap
             }
 
@@ -111,79 +98,48 @@ Page {
                     model: picker.model.tiles
 
                     TransportTile {
-                        required property var modelData
+                        required property var model
 
-                        objectName: modelData.kind + "Tile"
+                        objectName: model.kind + "Tile"
                         Layout.fillWidth: true
-                        iconName: modelData.icon
-                        text: modelData.title
-                        subtitle: modelData.subtitle
-                        chip: modelData.chip
-                        offered: modelData.offered
-                        onClicked: picker.model.choose(modelData.kind)
+                        iconName: model.icon
+                        text: model.title
+                        subtitle: model.subtitle
+                        chip: model.chip
+                        offered: model.offered
+                        onClicked: picker.model.choose(model.kind)
                     }
                 }
 
-                Text {
+                QvoText {
                     Layout.topMargin: 12
-                    text: "Detected interfaces"
-                    color: QvoTheme.primaryText
-                    font.pixelSize: 16
-                    font.weight: Font.DemiBold
+                    text: qsTr("Detected interfaces")
+                    font: QvoType.titleMedium
                 }
 
                 QvoCard {
                     Layout.fillWidth: true
-                    padding: picker.model.noAddressText.length > 0 ? 16 : 4
+                    padding: interfaceRows.count === 0 ? 16 : 4
 
                     ColumnLayout {
                         width: parent.width
                         spacing: 0
 
-                        Text {
+                        QvoText {
                             Layout.fillWidth: true
-                            visible: picker.model.noAddressText.length > 0
-                            text: picker.model.noAddressText
+                            visible: interfaceRows.count === 0
+                            text: qsTr("No local network address found. Turn on Wi\u2011Fi, plug in Ethernet, or enable USB tethering, then tap refresh.")
                             color: QvoTheme.mutedText
-                            font.pixelSize: 14
                             wrapMode: Text.Wrap
                         }
 
                         Repeater {
+                            id: interfaceRows
                             model: picker.model.interfaces
 
-                            RowLayout {
-                                required property var modelData
-
+                            EndpointRow {
                                 Layout.fillWidth: true
                                 Layout.margins: 8
-                                spacing: 14
-
-                                QvoIcon {
-                                    name: modelData.icon
-                                    color: QvoTheme.accent
-                                }
-
-                                ColumnLayout {
-                                    Layout.fillWidth: true
-                                    spacing: 2
-
-                                    Text {
-                                        Layout.fillWidth: true
-                                        text: modelData.title
-                                        color: QvoTheme.primaryText
-                                        font.pixelSize: 15
-                                        font.weight: Font.Medium
-                                    }
-
-                                    Text {
-                                        Layout.fillWidth: true
-                                        text: modelData.subtitle
-                                        color: QvoTheme.mutedText
-                                        font.pixelSize: 13
-                                        elide: Text.ElideRight
-                                    }
-                                }
                             }
                         }
                     }

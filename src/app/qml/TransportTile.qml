@@ -20,7 +20,10 @@ T.AbstractButton {
     implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight, implicitContentHeight + topPadding + bottomPadding)
     padding: 16
+    focusPolicy: Qt.StrongFocus
     Accessible.description: subtitle
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
 
     contentItem: RowLayout {
         spacing: 14
@@ -44,20 +47,18 @@ T.AbstractButton {
             Layout.fillWidth: true
             spacing: 4
 
-            Text {
+            QvoText {
                 Layout.fillWidth: true
                 text: tile.text
-                color: QvoTheme.primaryText
-                font.pixelSize: 16
-                font.weight: Font.DemiBold
+                font: QvoType.titleSmall
                 elide: Text.ElideRight
             }
 
-            Text {
+            QvoText {
                 Layout.fillWidth: true
                 text: tile.subtitle
                 color: QvoTheme.mutedText
-                font.pixelSize: 13
+                font: QvoType.bodySmall
                 wrapMode: Text.Wrap
             }
         }
@@ -81,6 +82,11 @@ T.AbstractButton {
             radius: parent.radius
             color: QvoTheme.primaryText
             opacity: tile.pressed ? 0.10 : tile.hovered ? 0.05 : 0
+        }
+
+        QvoFocusRing {
+            control: tile
+            cornerRadius: parent.radius
         }
     }
 }

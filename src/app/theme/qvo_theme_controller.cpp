@@ -8,16 +8,14 @@ QvoThemeController::QvoThemeController(PreferencesStore &preferences, QObject *p
     : QObject(parent), m_preferences(preferences)
 {}
 
-QCoro::Task<> QvoThemeController::load()
+void QvoThemeController::load()
 {
-    const std::optional<qint64> accent = co_await m_preferences.getInt(kAccentKey);
-    const std::optional<double> opacity = co_await m_preferences.getDouble(kControlOpacityKey);
-    const QString skin = (co_await m_preferences.getString(kPlaySkinKey)).value_or(QString());
-    const QString brightness =
-        (co_await m_preferences.getString(kBrightnessKey)).value_or(QString());
-    m_autoReconnect = (co_await m_preferences.getBool(kAutoReconnectKey)).value_or(true);
-    m_mediaProfile =
-        (co_await m_preferences.getString(kMediaProfileKey)).value_or(QStringLiteral("system"));
+    const std::optional<qint64> accent = m_preferences.getInt(kAccentKey);
+    const std::optional<double> opacity = m_preferences.getDouble(kControlOpacityKey);
+    const QString skin = m_preferences.getString(kPlaySkinKey).value_or(QString());
+    const QString brightness = m_preferences.getString(kBrightnessKey).value_or(QString());
+    m_autoReconnect = m_preferences.getBool(kAutoReconnectKey).value_or(true);
+    m_mediaProfile = m_preferences.getString(kMediaProfileKey).value_or(QStringLiteral("system"));
 
     // The integer holds 0xAARRGGBB in its low 32 bits.
     m_tokens = {.accent = accent ? QColor::fromRgba(QRgb(quint64(*accent) & 0xFFFFFFFFu))
@@ -29,40 +27,40 @@ QCoro::Task<> QvoThemeController::load()
     Q_EMIT changed();
 }
 
-QCoro::Task<> QvoThemeController::setAccent(QColor accent)
+void QvoThemeController::setAccent(const QColor &accent)
 {
     m_tokens = m_tokens.copyWith(accent);
     Q_EMIT changed();
-    co_await m_preferences.setInt(kAccentKey, qint64(accent.rgba()));
+    m_preferences.setInt(kAccentKey, qint64(accent.rgba()));
 }
 
-QCoro::Task<> QvoThemeController::setControlOpacity(double opacity)
+void QvoThemeController::setControlOpacity(double opacity)
 {
     const double clamped = std::clamp(opacity, kMinControlOpacity, kMaxControlOpacity);
     m_tokens = m_tokens.copyWith(std::nullopt, clamped);
     Q_EMIT changed();
-    co_await m_preferences.setDouble(kControlOpacityKey, clamped);
+    m_preferences.setDouble(kControlOpacityKey, clamped);
 }
 
-QCoro::Task<> QvoThemeController::setPlaySkin(QvoPlaySkinId id)
+void QvoThemeController::setPlaySkin(QvoPlaySkinId id)
 {
     m_playSkinId = id;
     Q_EMIT changed();
-    co_await m_preferences.setString(kPlaySkinKey, id.name());
+    m_preferences.setString(kPlaySkinKey, id.name());
 }
 
-QCoro::Task<> QvoThemeController::setAutoReconnect(bool enabled)
+void QvoThemeController::setAutoReconnect(bool enabled)
 {
     m_autoReconnect = enabled;
     Q_EMIT changed();
-    co_await m_preferences.setBool(kAutoReconnectKey, enabled);
+    m_preferences.setBool(kAutoReconnectKey, enabled);
 }
 
-QCoro::Task<> QvoThemeController::setMediaProfile(QString profile)
+void QvoThemeController::setMediaProfile(const QString &profile)
 {
     m_mediaProfile = profile;
     Q_EMIT changed();
-    co_await m_preferences.setString(kMediaProfileKey, std::move(profile));
+    m_preferences.setString(kMediaProfileKey, profile);
 }
 
 QvoThemeData QvoThemeController::themeData() const

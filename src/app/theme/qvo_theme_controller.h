@@ -22,8 +22,7 @@ inline constexpr double kMaxControlOpacity = 1.0;
 
 // The user's appearance and behaviour preferences for the whole run of the app. changed() follows
 // every change; each setter changes the value in memory, emits changed() (so the UI shows it at
-// once), then writes the store, and its task fails with the store's PreferencesError when the
-// write fails.
+// once), then writes the store, and throws the store's PreferencesError when the write fails.
 class QvoThemeController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -34,15 +33,15 @@ public:
 
     // Reads every key once, then emits changed() once. Absent or unreadable values give the
     // defaults; nothing is clamped.
-    QCoro::Task<> load();
+    void load();
 
-    QCoro::Task<> setAccent(QColor accent);
+    void setAccent(const QColor &accent);
     // Clamped to 0.3–1.0 before it is kept and stored.
-    QCoro::Task<> setControlOpacity(double opacity);
-    QCoro::Task<> setPlaySkin(QvoPlaySkinId id);
-    QCoro::Task<> setAutoReconnect(bool enabled);
+    void setControlOpacity(double opacity);
+    void setPlaySkin(QvoPlaySkinId id);
+    void setAutoReconnect(bool enabled);
     // "system" or "browser" from the app; any text is kept as given.
-    QCoro::Task<> setMediaProfile(QString profile);
+    void setMediaProfile(const QString &profile);
 
     const QvoThemeTokens &tokens() const { return m_tokens; }
     QvoPlaySkinId playSkinId() const { return m_playSkinId; }

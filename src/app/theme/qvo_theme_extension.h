@@ -55,6 +55,13 @@ class QvoThemeExtension : public QObject {
     Q_PROPERTY(QColor chipSelected READ chipSelected NOTIFY changed)
     Q_PROPERTY(QColor chipBorder READ chipBorder NOTIFY changed)
 
+    // Status levels.
+    Q_PROPERTY(QColor levelReady READ levelReady CONSTANT)
+    Q_PROPERTY(QColor levelAttention READ levelAttention CONSTANT)
+    Q_PROPERTY(QColor levelBlocked READ levelBlocked CONSTANT)
+    // What dims the window behind a modal sheet, in either brightness.
+    Q_PROPERTY(QColor scrim READ scrim CONSTANT)
+
 public:
     explicit QvoThemeExtension(std::chrono::milliseconds transition = kThemeTransition,
                                QObject *parent = nullptr);
@@ -91,6 +98,14 @@ public:
     QColor sliderInactiveTrack() const { return m_shown.sliderInactiveTrack; }
     QColor chipSelected() const { return m_shown.chipSelected; }
     QColor chipBorder() const { return m_shown.chipBorder; }
+
+    static QColor levelReady() { return QColor::fromRgba(kLevelReady); }
+    static QColor levelAttention() { return QColor::fromRgba(kLevelAttention); }
+    static QColor levelBlocked() { return QColor::fromRgba(kLevelBlocked); }
+    static QColor scrim() { return QColor::fromRgba(0x80000000); }
+    // The colour of a level by its name: "ready", "blocked", and anything else (a degraded
+    // readiness item) as attention.
+    Q_INVOKABLE QColor levelColor(const QString &level) const;
 
 Q_SIGNALS:
     void controllerChanged();

@@ -2,28 +2,39 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Qovara.Theme
+import Qovara.Widgets
 
-// A page's top bar: the title at the start, actions at the end, flat on the surface colour.
+// A page's top bar: a back button when there is somewhere to go back to, the title, and the
+// actions at the end, flat on the surface colour.
 T.ToolBar {
     id: bar
 
     property string title
+    property bool backVisible: false
     default property alias actions: actionRow.data
+
+    signal back()
 
     implicitWidth: Math.max(implicitBackgroundWidth, contentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight, contentHeight + topPadding + bottomPadding)
-    leftPadding: 16
+    leftPadding: backVisible ? 4 : 16
     rightPadding: 4
 
     contentItem: RowLayout {
         spacing: 8
 
-        Text {
+        QvoIconButton {
+            objectName: "backButton"
+            visible: bar.backVisible
+            iconName: "arrow_back"
+            toolTip: qsTr("Back")
+            onClicked: bar.back()
+        }
+
+        QvoText {
             Layout.fillWidth: true
             text: bar.title
-            color: QvoTheme.primaryText
-            font.pixelSize: 18
-            font.weight: Font.DemiBold
+            font: QvoType.titleMedium
             elide: Text.ElideRight
         }
 

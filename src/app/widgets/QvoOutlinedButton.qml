@@ -3,27 +3,27 @@ import QtQuick.Templates as T
 import Qovara.Theme
 import Qovara.Widgets
 
-// A secondary action: an outline in the muted colour, text in the primary text colour.
+// A secondary action: an outline in the muted colour, the icon named by `iconName` (if any) and
+// the text in the primary text colour.
 T.Button {
     id: control
 
+    property string iconName
+
+    focusPolicy: Qt.StrongFocus
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
                              implicitContentHeight + topPadding + bottomPadding)
     horizontalPadding: 20
     verticalPadding: 14
-    font.pixelSize: 14
-    font.weight: Font.Medium
+    font: QvoType.labelLarge
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
 
-    contentItem: Text {
-        text: control.text
-        font: control.font
-        color: QvoTheme.primaryText
-        opacity: control.enabled ? 1 : 0.38
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
+    contentItem: QvoButtonLabel {
+        control: control
+        iconName: control.iconName
     }
 
     background: Rectangle {
@@ -33,5 +33,9 @@ T.Button {
                                                  : "transparent"
         border.width: 1
         border.color: QvoTheme.outline
+
+        QvoFocusRing {
+            control: control
+        }
     }
 }

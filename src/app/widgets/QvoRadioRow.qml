@@ -4,6 +4,7 @@ import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Qovara.Theme
+import Qovara.Widgets
 
 // A list row with a radio button: `text` as title, `subtitle` below. Rows with one parent are
 // exclusive.
@@ -12,11 +13,23 @@ T.RadioDelegate {
 
     property string subtitle
 
+    focusPolicy: Qt.StrongFocus
     implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight, implicitContentHeight + topPadding + bottomPadding)
     padding: 8
     leftPadding: indicator.width + 20
     spacing: 2
+    Keys.onReturnPressed: select()
+    Keys.onEnterPressed: select()
+
+    // Enter and Return choose the row as Space does.
+    function select() {
+        if (!checked) {
+            toggle();
+            toggled();
+        }
+        clicked();
+    }
 
     indicator: RadioIndicator {
         x: 4
@@ -27,20 +40,18 @@ T.RadioDelegate {
     contentItem: ColumnLayout {
         spacing: control.spacing
 
-        Text {
+        QvoText {
             Layout.fillWidth: true
             text: control.text
-            color: QvoTheme.primaryText
-            font.pixelSize: 16
+            font: QvoType.bodyLarge
             elide: Text.ElideRight
         }
 
-        Text {
+        QvoText {
             Layout.fillWidth: true
             visible: text.length > 0
             text: control.subtitle
             color: QvoTheme.mutedText
-            font.pixelSize: 14
             wrapMode: Text.Wrap
         }
     }
@@ -49,5 +60,9 @@ T.RadioDelegate {
         radius: 12
         color: QvoTheme.primaryText
         opacity: control.pressed ? 0.12 : control.hovered ? 0.06 : 0
+    }
+
+    QvoFocusRing {
+        control: control
     }
 }

@@ -1,11 +1,13 @@
 import QtQuick
 import QtQuick.Templates as T
 import Qovara.Theme
+import Qovara.Widgets
 
 // A horizontal slider: the accent up to the value, the muted track beyond, an accent thumb.
 T.Slider {
     id: control
 
+    focusPolicy: Qt.StrongFocus
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitHandleWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
@@ -49,6 +51,11 @@ T.Slider {
             anchors.fill: parent
             radius: width / 2
             color: QvoTheme.primary
+        }
+
+        QvoFocusRing {
+            control: control
+            cornerRadius: 10
         }
     }
 }

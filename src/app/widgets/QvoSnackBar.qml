@@ -1,9 +1,10 @@
 import QtQuick
 import QtQuick.Templates as T
 import Qovara.Theme
+import Qovara.Widgets
 
-// A short message floating above the bottom of the window; `show` opens it for `timeout`
-// milliseconds.
+// A short message floating above the content at the bottom of the window; `show` opens it for
+// `timeout` milliseconds. It takes no focus and no input, so keys and taps go on to the page.
 T.Popup {
     id: bar
 
@@ -17,23 +18,30 @@ T.Popup {
     }
 
     parent: T.Overlay.overlay
+    z: 1000
     width: Math.min(parent ? parent.width - 32 : 0, 560)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height - 16 : 0
     horizontalPadding: 16
     verticalPadding: 14
-    closePolicy: T.Popup.CloseOnEscape
+    focus: false
+    modal: false
+    closePolicy: T.Popup.NoAutoClose
 
-    contentItem: Text {
+    contentItem: QvoText {
         id: message
-        color: QvoTheme.primaryText
-        font.pixelSize: 14
+        objectName: "snackBarText"
         wrapMode: Text.Wrap
     }
 
     background: Rectangle {
+        implicitHeight: 48
         radius: 12
         color: QvoTheme.highestSurface
+        border.width: 1
+        border.color: QvoTheme.cardBorder
     }
 
     enter: Transition {

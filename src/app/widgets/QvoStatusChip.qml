@@ -22,12 +22,13 @@ Item {
         border.color: QvoStyle.withAlpha(chip.chipColor, 0.45)
     }
 
-    Text {
+    QvoText {
         id: text
         anchors.centerIn: parent
+        width: Math.min(implicitWidth, chip.width - 20)
         text: chip.label
         color: chip.chipColor
-        font.pixelSize: 12
-        font.weight: Font.DemiBold
+        font: QvoType.labelMedium
+        elide: Text.ElideRight
     }
 }

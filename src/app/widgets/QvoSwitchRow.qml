@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Qovara.Theme
+import Qovara.Widgets
 
 // A list row with a switch at the end: `text` as title, `subtitle` below.
 T.SwitchDelegate {
@@ -9,12 +10,22 @@ T.SwitchDelegate {
 
     property string subtitle
 
+    focusPolicy: Qt.StrongFocus
     implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight, implicitContentHeight + topPadding + bottomPadding)
     padding: 8
     leftPadding: 4
     rightPadding: indicator.width + 16
     spacing: 2
+    Keys.onReturnPressed: flip()
+    Keys.onEnterPressed: flip()
+
+    // Enter and Return flip it as Space does.
+    function flip() {
+        toggle();
+        toggled();
+        clicked();
+    }
 
     indicator: Rectangle {
         x: control.width - width - 8
@@ -45,20 +56,18 @@ T.SwitchDelegate {
     contentItem: ColumnLayout {
         spacing: control.spacing
 
-        Text {
+        QvoText {
             Layout.fillWidth: true
             text: control.text
-            color: QvoTheme.primaryText
-            font.pixelSize: 16
+            font: QvoType.bodyLarge
             elide: Text.ElideRight
         }
 
-        Text {
+        QvoText {
             Layout.fillWidth: true
             visible: text.length > 0
             text: control.subtitle
             color: QvoTheme.mutedText
-            font.pixelSize: 14
             wrapMode: Text.Wrap
         }
     }
@@ -67,5 +76,9 @@ T.SwitchDelegate {
         radius: 12
         color: QvoTheme.primaryText
         opacity: control.pressed ? 0.12 : control.hovered ? 0.06 : 0
+    }
+
+    QvoFocusRing {
+        control: control
     }
 }

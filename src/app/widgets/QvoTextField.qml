@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Qovara.Theme
+import Qovara.Widgets
 
 // A filled text input with a label that floats above the text once there is text or focus.
 T.TextField {
@@ -17,20 +18,20 @@ T.TextField {
     rightPadding: 14
     topPadding: label.length > 0 ? 24 : 12
     bottomPadding: 12
-    font.pixelSize: 16
+    font: QvoType.bodyLarge
     color: QvoTheme.primaryText
     placeholderTextColor: QvoTheme.mutedText
     selectionColor: QvoTheme.primaryContainer
     selectedTextColor: QvoTheme.primaryText
     verticalAlignment: TextInput.AlignVCenter
 
-    Text {
+    QvoText {
         x: control.leftPadding
         y: control.labelRaised ? 8 : (control.height - height) / 2
         visible: control.label.length > 0
         text: control.label
         color: QvoTheme.mutedText
-        font.pixelSize: control.labelRaised ? 12 : 16
+        font: control.labelRaised ? QvoType.bodySmall : QvoType.bodyLarge
 
         Behavior on y {
             NumberAnimation {

@@ -1,5 +1,7 @@
 #include "app/widgets/category_style.h"
 
+#include "app/theme/qvo_theme.h"
+
 #include <array>
 
 namespace qvo {
@@ -37,9 +39,6 @@ constexpr std::array kColourWords{
     ColourWord{QLatin1String("wheel"), 0xFFFBBF24},    // amber
 };
 
-constexpr QRgb kOkColour = 0xFF34D399;
-constexpr QRgb kFailColour = 0xFFF87171;
-
 } // namespace
 
 QString categoryIcon(const QString &category)
@@ -66,7 +65,7 @@ QColor statusChipColor(bool ok, const QColor &color)
 {
     if (color.isValid())
         return color;
-    return QColor::fromRgba(ok ? kOkColour : kFailColour);
+    return QColor::fromRgba(ok ? kLevelReady : kLevelBlocked);
 }
 
 } // namespace qvo

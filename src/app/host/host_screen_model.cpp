@@ -1,7 +1,10 @@
-#include "host/host_screen_model.h"
+#include "app/host/host_screen_model.h"
 
+#include "app/widgets/network_labels.h"
 #include "protocol/pairing_payload.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QProcess>
 
@@ -12,6 +15,11 @@ namespace {
 bool launchDetached(const QString &program, const QString &argument)
 {
     return QProcess::startDetached(program, {argument});
+}
+
+void copyToClipboard(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
 }
 
 } // namespace
@@ -25,7 +33,8 @@ HostScreenModel::HostScreenModel(TransportKind transport, TransportAvailability 
 HostScreenModel::HostScreenModel(TransportKind transport, TransportAvailability availability,
                                  Services services, QObject *parent)
     : QObject(parent), m_transport(transport), m_availability(std::move(availability)),
-      m_services(std::move(services))
+      m_services(std::move(services)), m_refreshTimer(this), m_endpoints(this),
+      m_controllers(this), m_readinessItems(this)
 {
     if (!m_services.probeNetwork)
         m_services.probeNetwork = [] { return NetworkStatus::probe(); };
@@ -33,8 +42,12 @@ HostScreenModel::HostScreenModel(TransportKind transport, TransportAvailability 
         m_services.probeReadiness = [] { return HostCapabilityProbe().probe(); };
     if (!m_services.launch)
         m_services.launch = &launchDetached;
+    if (!m_services.copyText)
+        m_services.copyText = &copyToClipboard;
     m_refreshTimer.setInterval(m_services.networkRefresh);
     connect(&m_refreshTimer, &QTimer::timeout, this, [this] { refreshNetworks(); });
+    m_published = current();
+    m_endpoints.setRows(relevantEndpoints());
 }
 
 HostScreenModel::~HostScreenModel()
@@ -48,11 +61,11 @@ void HostScreenModel::appear()
         return;
     m_shown = true;
     m_manager = std::make_unique<HostSessionManager>(m_services.manager);
-    connect(m_manager.get(), &HostSessionManager::changed, this, &HostScreenModel::changed);
+    connect(m_manager.get(), &HostSessionManager::changed, this, &HostScreenModel::publish);
     start();
     m_refreshTimer.start();
     loadReadiness();
-    Q_EMIT changed();
+    publish();
 }
 
 void HostScreenModel::leave()
@@ -69,6 +82,7 @@ void HostScreenModel::leave()
         co_await stopping->stop();
         stopping->deleteLater();
     }(manager);
+    publish();
 }
 
 QCoro::Task<> HostScreenModel::start()
@@ -79,31 +93,69 @@ QCoro::Task<> HostScreenModel::start()
         co_await m_manager->start();
         if (!self || !m_shown)
             co_return;
-        co_await refreshNetworks();
+        refreshNetworks();
         co_return;
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
     if (self && m_shown) {
         m_error = failure;
-        Q_EMIT changed();
+        publish();
     }
 }
 
-QCoro::Task<> HostScreenModel::refreshNetworks()
+void HostScreenModel::refreshNetworks()
 {
-    QPointer<HostScreenModel> self(this);
-    TransportAvailability availability = co_await m_services.probeNetwork();
-    if (!self || !m_shown)
-        co_return;
-    m_availability = std::move(availability);
-    Q_EMIT changed();
+    m_availability = m_services.probeNetwork();
+    publish();
 }
 
 void HostScreenModel::loadReadiness()
 {
     m_capabilities = m_services.probeReadiness();
-    Q_EMIT changed();
+    m_readinessItems.setRows(m_capabilities->items);
+    Q_EMIT readinessChanged();
+}
+
+HostScreenModel::Shown HostScreenModel::current() const
+{
+    return {.running = isRunning(),
+            .errorText = errorText(),
+            .hostName = hostName(),
+            .pin = pin(),
+            .listeningText = listeningText(),
+            .networkOnline = isNetworkOnline(),
+            .preferredKindLabel = preferredKindLabel(),
+            .qrData = qrData(),
+            .controllersHeading = controllersHeading()};
+}
+
+void HostScreenModel::publish()
+{
+    m_endpoints.setPort(m_manager ? m_manager->port() : 0);
+    m_endpoints.setRows(relevantEndpoints());
+    if (m_manager)
+        m_controllers.setRows(m_manager->connectedControllers());
+    const Shown now = current();
+    const Shown before = std::exchange(m_published, now);
+    if (now.running != before.running)
+        Q_EMIT runningChanged();
+    if (now.errorText != before.errorText)
+        Q_EMIT errorTextChanged();
+    if (now.hostName != before.hostName)
+        Q_EMIT hostNameChanged();
+    if (now.pin != before.pin)
+        Q_EMIT pinChanged();
+    if (now.listeningText != before.listeningText)
+        Q_EMIT listeningTextChanged();
+    if (now.networkOnline != before.networkOnline)
+        Q_EMIT networkOnlineChanged();
+    if (now.preferredKindLabel != before.preferredKindLabel)
+        Q_EMIT preferredKindLabelChanged();
+    if (now.qrData != before.qrData)
+        Q_EMIT qrDataChanged();
+    if (now.controllersHeading != before.controllersHeading)
+        Q_EMIT controllersHeadingChanged();
 }
 
 void HostScreenModel::regeneratePin()
@@ -115,7 +167,7 @@ void HostScreenModel::regeneratePin()
 void HostScreenModel::toggleManual()
 {
     m_showManual = !m_showManual;
-    Q_EMIT changed();
+    Q_EMIT showManualChanged();
 }
 
 void HostScreenModel::refresh()
@@ -136,14 +188,30 @@ void HostScreenModel::openSettings(int index)
         m_services.launch(QStringLiteral("xdg-open"), url);
 }
 
+void HostScreenModel::copyPairingLink()
+{
+    const QString link = qrData();
+    if (link.isEmpty())
+        return;
+    m_services.copyText(link);
+    Q_EMIT message(tr("Pairing link copied"));
+}
+
 QString HostScreenModel::title() const
 {
-    return QStringLiteral("Host · ") + transportLabel();
+    return tr("Host · %1").arg(transportLabel());
 }
 
 QString HostScreenModel::transportLabel() const
 {
     return qvo::transportLabel(m_transport);
+}
+
+QString HostScreenModel::hint() const
+{
+    return m_transport == TransportKind::cable
+               ? tr("Enable USB tethering on the phone, then scan this QR from the controller app.")
+               : tr("Scan this QR from the controller app on the same network.");
 }
 
 bool HostScreenModel::isRunning() const
@@ -153,7 +221,7 @@ bool HostScreenModel::isRunning() const
 
 QString HostScreenModel::errorText() const
 {
-    return m_error.isEmpty() ? QString() : QStringLiteral("Could not start host: ") + m_error;
+    return m_error.isEmpty() ? QString() : tr("Could not start host: %1").arg(m_error);
 }
 
 QString HostScreenModel::hostName() const
@@ -168,7 +236,7 @@ QString HostScreenModel::pin() const
 
 QString HostScreenModel::listeningText() const
 {
-    return QStringLiteral("Listening :") + QString::number(m_manager ? m_manager->port() : 0);
+    return tr("Listening :%1").arg(m_manager ? m_manager->port() : 0);
 }
 
 bool HostScreenModel::isNetworkOnline() const
@@ -190,21 +258,13 @@ bool HostScreenModel::isNetworkOnline() const
 
 QString HostScreenModel::networkText() const
 {
-    return isNetworkOnline() ? QStringLiteral("Network online") : QStringLiteral("No network");
+    return isNetworkOnline() ? tr("Network online") : tr("No network");
 }
 
 QString HostScreenModel::preferredKindLabel() const
 {
     const auto preferred = preferredEndpoint();
     return preferred ? kindLabel(preferred->kind) : QString();
-}
-
-QString HostScreenModel::hint() const
-{
-    return m_transport == TransportKind::cable
-               ? QStringLiteral("Enable USB tethering on the phone, then scan this QR from the "
-                                "controller app.")
-               : QStringLiteral("Scan this QR from the controller app on the same network.");
 }
 
 QString HostScreenModel::qrData() const
@@ -219,41 +279,13 @@ QString HostScreenModel::qrData() const
 
 QString HostScreenModel::manualButtonText() const
 {
-    return m_showManual ? QStringLiteral("Hide manual connection details")
-                        : QStringLiteral("Can't scan? Show manual details");
-}
-
-QStringList HostScreenModel::manualEntries() const
-{
-    QStringList entries;
-    const QString port = QString::number(m_manager ? m_manager->port() : 0);
-    for (const NetworkEndpoint &endpoint : relevantEndpoints()) {
-        entries << endpoint.address + QStringLiteral(" : ") + port + QLatin1Char('\n') +
-                       kindLabel(endpoint.kind) + QStringLiteral(" · ") + endpoint.interfaceName;
-    }
-    return entries;
+    return m_showManual ? tr("Hide manual connection details")
+                        : tr("Can't scan? Show manual details");
 }
 
 QString HostScreenModel::controllersHeading() const
 {
-    const qsizetype count = m_manager ? m_manager->connectedControllers().size() : 0;
-    return QStringLiteral("Connected controllers (%1)").arg(count);
-}
-
-QVariantList HostScreenModel::controllers() const
-{
-    QVariantList rows;
-    if (!m_manager)
-        return rows;
-    for (const ConnectedControllerInfo &info : m_manager->connectedControllers()) {
-        const QString subtitle = info.layoutName.isEmpty()
-                                     ? info.platform
-                                     : info.platform + QStringLiteral(" · ") + info.layoutName;
-        rows.append(QVariantMap{{QStringLiteral("badge"), QString::number(info.slot + 1)},
-                                {QStringLiteral("title"), info.deviceName},
-                                {QStringLiteral("subtitle"), subtitle}});
-    }
-    return rows;
+    return tr("Connected controllers (%1)").arg(m_controllers.rowCount());
 }
 
 bool HostScreenModel::isInputReady() const
@@ -263,24 +295,7 @@ bool HostScreenModel::isInputReady() const
 
 QString HostScreenModel::readinessChip() const
 {
-    return isInputReady() ? QStringLiteral("Input ready") : QStringLiteral("Setup required");
-}
-
-QVariantList HostScreenModel::readinessItems() const
-{
-    QVariantList rows;
-    if (!m_capabilities)
-        return rows;
-    for (const HostCapabilityItem &item : m_capabilities->items) {
-        rows.append(QVariantMap{
-            {QStringLiteral("title"), item.title},
-            {QStringLiteral("detail"), item.detail},
-            {QStringLiteral("level"), QString(toName(item.level))},
-            {QStringLiteral("showAction"),
-             !item.actionUrl.isEmpty() && item.level == HostCapabilityLevel::blocked},
-        });
-    }
-    return rows;
+    return isInputReady() ? tr("Input ready") : tr("Setup required");
 }
 
 std::optional<NetworkEndpoint> HostScreenModel::preferredEndpoint() const

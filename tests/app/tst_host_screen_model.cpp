@@ -1,14 +1,18 @@
-#include "host/host_screen_model.h"
+#include "app/host/host_screen_model.h"
+#include "support/model_rows.h"
 #include "support/recording_devices.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTcpServer>
 #include <QTest>
 #include <QWebSocket>
 
-#include <qcoro/qcorosignal.h>
+
+#include <algorithm>
 
 using namespace qvo;
+using qvo::test::column;
 using namespace std::chrono_literals;
 
 namespace {
@@ -38,23 +42,16 @@ HostCapabilities blockedMac()
     return capabilities;
 }
 
-// Hands the model whatever network the test sets, when the test lets it through.
-class FakeNetwork : public QObject {
-    Q_OBJECT
-public:
+// Hands the model whatever network the test sets.
+struct FakeNetwork {
     TransportAvailability next;
-    bool held = false;
     int probes = 0;
 
-    QCoro::Task<TransportAvailability> probe()
+    TransportAvailability probe()
     {
         ++probes;
-        if (held)
-            co_await qCoro(this, &FakeNetwork::released);
-        co_return next;
+        return next;
     }
-Q_SIGNALS:
-    void released();
 };
 
 } // namespace
@@ -71,7 +68,8 @@ private Q_SLOTS:
     void reportsStartFailure();
     void listsControllersWithBadgeAndLayout();
     void readinessPanelOpensSettingsWithoutShell();
-    void lateProbeAfterLeavingChangesNothing();
+    void refreshStopsWithTheScreen();
+    void copiesThePairingLink();
 
 private:
     std::unique_ptr<HostScreenModel> makeModel(TransportKind transport,
@@ -80,6 +78,7 @@ private:
     FakeNetwork m_network;
     HostCapabilities m_readiness;
     QStringList m_launches;
+    QStringList m_copied;
     bool m_launchWorks = true;
 };
 
@@ -99,6 +98,7 @@ std::unique_ptr<HostScreenModel> TestHostScreenModel::makeModel(TransportKind tr
         m_launches << program + QLatin1Char(' ') + argument;
         return m_launchWorks;
     };
+    services.copyText = [this](const QString &text) { m_copied << text; };
     services.networkRefresh = 100ms;
     return std::make_unique<HostScreenModel>(transport, std::move(initial), std::move(services));
 }
@@ -106,10 +106,10 @@ std::unique_ptr<HostScreenModel> TestHostScreenModel::makeModel(TransportKind tr
 void TestHostScreenModel::init()
 {
     m_network.next = availabilityOf({endpoint("192.168.1.20", "wlan0", NetworkKind::wifi)});
-    m_network.held = false;
     m_network.probes = 0;
     m_readiness = HostCapabilities{};
     m_launches.clear();
+    m_copied.clear();
     m_launchWorks = true;
 }
 
@@ -118,6 +118,8 @@ void TestHostScreenModel::showsWhatAControllerNeeds()
     auto model = makeModel(TransportKind::lan, m_network.next);
     QCOMPARE(model->title(), QStringLiteral("Host · Wi‑Fi / LAN"));
     QVERIFY(!model->isRunning());
+    // The picker's probe shows before the host's own.
+    QCOMPARE(model->preferredKindLabel(), QStringLiteral("Wi‑Fi / LAN"));
     model->appear();
     QTRY_VERIFY(model->isRunning());
 
@@ -134,7 +136,7 @@ void TestHostScreenModel::showsWhatAControllerNeeds()
     QCOMPARE(model->manualButtonText(), QStringLiteral("Can't scan? Show manual details"));
     model->toggleManual();
     QCOMPARE(model->manualButtonText(), QStringLiteral("Hide manual connection details"));
-    QCOMPARE(model->manualEntries(),
+    QCOMPARE(column(*model->endpoints(), "manualEntry"),
              QStringList{QStringLiteral("192.168.1.20 : ") + port + QStringLiteral("\nWi‑Fi / LAN · wlan0")});
 }
 
@@ -145,13 +147,20 @@ void TestHostScreenModel::newPinChangesPinAndQrTogether()
     QTRY_VERIFY(model->isRunning());
     const QString pin = model->pin();
     const QString qr = model->qrData();
-    QSignalSpy changed(model.get(), &HostScreenModel::changed);
+    QSignalSpy pinChanges(model.get(), &HostScreenModel::pinChanged);
+    QSignalSpy qrChanges(model.get(), &HostScreenModel::qrDataChanged);
+    QSignalSpy headingChanges(model.get(), &HostScreenModel::controllersHeadingChanged);
+    QSignalSpy networkChanges(model.get(), &HostScreenModel::networkOnlineChanged);
 
     // The PIN is random: a few draws make a repeat practically impossible.
     for (int i = 0; i < 5 && model->pin() == pin; ++i)
         model->regeneratePin();
     QVERIFY(model->pin() != pin);
-    QVERIFY(!changed.isEmpty());
+    QVERIFY(!pinChanges.isEmpty());
+    QCOMPARE(qrChanges.size(), pinChanges.size());
+    // Only what shows the PIN is told to repaint.
+    QCOMPARE(headingChanges.size(), 0);
+    QCOMPARE(networkChanges.size(), 0);
     QCOMPARE(model->qrData(), QString(qr).replace(QStringLiteral("pin=") + pin,
                                                   QStringLiteral("pin=") + model->pin()));
 }
@@ -165,7 +174,7 @@ void TestHostScreenModel::cellularOnlyStillGivesQrButNoManualAddress()
     QVERIFY(model->qrData().contains(QLatin1String("ip=10.64.1.7&")));
     QCOMPARE(model->preferredKindLabel(), QStringLiteral("Cellular"));
     QCOMPARE(model->networkText(), QStringLiteral("No network"));
-    QVERIFY(model->manualEntries().isEmpty());
+    QCOMPARE(model->endpoints()->rowCount(), 0);
 }
 
 void TestHostScreenModel::refreshShowsLostNetwork()
@@ -213,16 +222,21 @@ void TestHostScreenModel::listsControllersWithBadgeAndLayout()
                                         .capabilities = {}}
                                .toMessage(0)
                                .encode());
-    QTRY_COMPARE(model->controllers().size(), 1);
+    const HostControllerListModel &controllers = *model->controllers();
+    QTRY_COMPARE(controllers.rowCount(), 1);
     QCOMPARE(model->controllersHeading(), QStringLiteral("Connected controllers (1)"));
-    QVariantMap row = model->controllers().first().toMap();
-    QCOMPARE(row[QStringLiteral("badge")].toString(), QStringLiteral("1"));
-    QCOMPARE(row[QStringLiteral("title")].toString(), QStringLiteral("Pixel 8"));
-    QCOMPARE(row[QStringLiteral("subtitle")].toString(), QStringLiteral("android"));
+    QCOMPARE(column(controllers, "slotNumber"), QStringList{"1"});
+    QCOMPARE(column(controllers, "deviceName"), QStringList{"Pixel 8"});
+    QCOMPARE(column(controllers, "subtitle"), QStringList{"android"});
 
+    // A reported layout changes that row in place: its delegate stays.
+    QSignalSpy inserted(&controllers, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changedRows(&controllers, &QAbstractItemModel::dataChanged);
     socket.sendTextMessage(LayoutInfoMessage{"Racing", "racing"}.toMessage(1).encode());
-    QTRY_COMPARE(model->controllers().first().toMap()[QStringLiteral("subtitle")].toString(),
-                 QStringLiteral("android · Racing"));
+    QTRY_COMPARE(column(controllers, "subtitle"), QStringList{"android · Racing"});
+    QCOMPARE(column(controllers, "layoutName"), QStringList{"Racing"});
+    QCOMPARE(inserted.size(), 0);
+    QCOMPARE(changedRows.size(), 1);
 }
 
 void TestHostScreenModel::readinessPanelOpensSettingsWithoutShell()
@@ -232,9 +246,9 @@ void TestHostScreenModel::readinessPanelOpensSettingsWithoutShell()
     model->appear();
     QVERIFY(model->hasReadiness());
     QCOMPARE(model->readinessChip(), QStringLiteral("Setup required"));
-    const QVariantMap item = model->readinessItems().first().toMap();
-    QCOMPARE(item[QStringLiteral("level")].toString(), QStringLiteral("blocked"));
-    QVERIFY(item[QStringLiteral("showAction")].toBool());
+    QCOMPARE(column(*model->readinessItems(), "title"), QStringList{"Accessibility"});
+    QCOMPARE(column(*model->readinessItems(), "level"), QStringList{"blocked"});
+    QCOMPARE(column(*model->readinessItems(), "showAction"), QStringList{"true"});
 
     model->openSettings(0);
     QCOMPARE(m_launches, QStringList{QStringLiteral("open x-apple.systempreferences:settings")});
@@ -248,22 +262,33 @@ void TestHostScreenModel::readinessPanelOpensSettingsWithoutShell()
     m_readiness.items.first().level = HostCapabilityLevel::ready;
     model->refresh();
     QCOMPARE(model->readinessChip(), QStringLiteral("Input ready"));
-    QVERIFY(!model->readinessItems().first().toMap()[QStringLiteral("showAction")].toBool());
+    QCOMPARE(column(*model->readinessItems(), "showAction"), QStringList{"false"});
 }
 
-void TestHostScreenModel::lateProbeAfterLeavingChangesNothing()
+void TestHostScreenModel::refreshStopsWithTheScreen()
 {
     auto model = makeModel(TransportKind::lan, m_network.next);
-    m_network.held = true;
     model->appear();
     QTRY_VERIFY(m_network.probes >= 1);
-    const QString before = model->preferredKindLabel();
     model->leave();
-    m_network.next = availabilityOf({});
-    Q_EMIT m_network.released();
-    QCOMPARE(model->preferredKindLabel(), before);
-    QTest::qWait(300);
-    QCOMPARE(m_network.probes, 1); // the refresh timer stopped with the screen
+    // The refresh timer stopped with the screen.
+    const QList<QTimer *> timers = model->findChildren<QTimer *>();
+    QVERIFY(!timers.isEmpty());
+    QVERIFY(std::none_of(timers.begin(), timers.end(), [](QTimer *t) { return t->isActive(); }));
+}
+
+void TestHostScreenModel::copiesThePairingLink()
+{
+    auto model = makeModel(TransportKind::lan, m_network.next);
+    QSignalSpy messages(model.get(), &HostScreenModel::message);
+    model->copyPairingLink(); // not running yet: no link, nothing copied
+    QVERIFY(m_copied.isEmpty());
+    model->appear();
+    QTRY_VERIFY(!model->qrData().isEmpty());
+    model->copyPairingLink();
+    QCOMPARE(m_copied, QStringList{model->qrData()});
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().first().toString(), QStringLiteral("Pairing link copied"));
 }
 
 QTEST_GUILESS_MAIN(TestHostScreenModel)

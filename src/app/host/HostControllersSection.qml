@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Layouts
+import Qovara.Host
+import Qovara.Theme
+import Qovara.Widgets
+
+// Who has joined: the count in the heading, then one card per connected controller, or a
+// waiting note while there is none.
+ColumnLayout {
+    id: section
+
+    required property HostScreenModel model
+
+    spacing: 10
+
+    QvoText {
+        objectName: "controllersHeading"
+        Layout.fillWidth: true
+        text: section.model.controllersHeading
+        font: QvoType.titleMedium
+    }
+
+    QvoCard {
+        Layout.fillWidth: true
+        visible: cards.count === 0
+
+        QvoText {
+            width: parent.width
+            text: qsTr("Waiting for a controller to connect\u2026")
+            color: QvoTheme.mutedText
+            wrapMode: Text.Wrap
+        }
+    }
+
+    Repeater {
+        id: cards
+        model: section.model.controllers
+
+        HostControllerCard {
+            Layout.fillWidth: true
+        }
+    }
+}

@@ -1,0 +1,120 @@
+import QtQuick
+import QtQuick.Layouts
+import Qovara.Host
+import Qovara.Theme
+import Qovara.Widgets
+
+// What a controller needs to join: the host's name and status chips, the QR code of the pairing
+// link, the PIN, and the manual details behind their toggle.
+QvoHeroCard {
+    id: card
+
+    required property HostScreenModel model
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 12
+
+        Flow {
+            Layout.fillWidth: true
+            spacing: 10
+
+            QvoText {
+                objectName: "hostName"
+                width: Math.min(implicitWidth, parent.width)
+                text: card.model.hostName
+                font: QvoType.headline
+                elide: Text.ElideRight
+            }
+
+            QvoStatusChip {
+                y: 6
+                label: card.model.transportLabel
+                color: QvoTheme.accent
+            }
+
+            QvoStatusChip {
+                objectName: "networkChip"
+                y: 6
+                label: card.model.networkText
+                ok: card.model.networkOnline
+            }
+        }
+
+        Flow {
+            Layout.fillWidth: true
+            spacing: 8
+
+            QvoStatusChip {
+                objectName: "listeningChip"
+                label: card.model.listeningText
+            }
+
+            QvoStatusChip {
+                visible: card.model.preferredKindLabel.length > 0
+                label: card.model.preferredKindLabel
+                color: QvoTheme.mutedText
+            }
+        }
+
+        QvoText {
+            Layout.fillWidth: true
+            text: card.model.hint
+            color: QvoTheme.mutedText
+            wrapMode: Text.Wrap
+        }
+
+        Item {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 4
+            implicitWidth: 240
+            implicitHeight: 240
+
+            QvoQrCode {
+                objectName: "qrCode"
+                anchors.fill: parent
+                visible: card.model.qrData.length > 0
+                text: card.model.qrData
+            }
+
+            Rectangle {
+                objectName: "noAddressBox"
+                anchors.fill: parent
+                visible: card.model.qrData.length === 0
+                radius: 16
+                color: QvoTheme.highestSurface
+
+                QvoText {
+                    anchors.fill: parent
+                    anchors.margins: 16
+                    text: qsTr("No usable address for this transport yet.\nConnect Wi\u2011Fi / Ethernet or enable USB tethering.")
+                    color: QvoTheme.mutedText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
+        }
+
+        HostPinRow {
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            model: card.model
+        }
+
+        QvoOutlinedButton {
+            objectName: "manualButton"
+            Layout.fillWidth: true
+            iconName: card.model.showManual ? "expand_less" : "expand_more"
+            text: card.model.manualButtonText
+            onClicked: card.model.toggleManual()
+        }
+
+        HostManualDetails {
+            objectName: "manualDetails"
+            Layout.fillWidth: true
+            visible: card.model.showManual
+            model: card.model
+        }
+    }
+}

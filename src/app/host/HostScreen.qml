@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Qovara.Host
+import Qovara.Theme
+import Qovara.Widgets
+
+// The host role. While this page exists the computer is a host: the model starts its session
+// when the page is made and stops it when the page goes away, so going back stops hosting. From
+// about 900 wide the page has two columns, pairing on the left and readiness and the connected
+// controllers on the right, so a host operator sees who joined without scrolling.
+QvoPage {
+    id: host
+
+    required property HostScreenModel model
+    readonly property bool wide: width >= 900
+
+    title: model.title
+    actions: [
+        QvoIconButton {
+            objectName: "refreshButton"
+            iconName: "refresh"
+            toolTip: qsTr("Refresh networks")
+            onClicked: host.model.refresh()
+        }
+    ]
+
+    Component.onCompleted: model.appear()
+    Component.onDestruction: model.leave()
+
+    Connections {
+        target: host.model
+
+        function onMessage(text) {
+            host.showMessage(text);
+        }
+    }
+
+    QvoText {
+        objectName: "startError"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 40, 520)
+        visible: host.model.errorText.length > 0
+        text: host.model.errorText
+        color: QvoTheme.error
+        font: QvoType.bodyLarge
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        visible: running
+        running: !host.model.running && host.model.errorText.length === 0
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "hostScroller"
+        anchors.fill: parent
+        visible: host.model.running && host.model.errorText.length === 0
+        clip: true
+        contentWidth: width
+        contentHeight: content.implicitHeight + 40
+        boundsBehavior: Flickable.StopAtBounds
+
+        GridLayout {
+            id: content
+
+            readonly property real columnWidth: host.wide ? (width - columnSpacing) / 2 : width
+
+            width: Math.min(scroller.width - 32, host.wide ? 1200 : 640)
+            x: (scroller.width - width) / 2
+            y: 16
+            columns: host.wide ? 2 : 1
+            columnSpacing: 24
+            rowSpacing: 20
+
+            HostHeroCard {
+                objectName: "heroCard"
+                Layout.preferredWidth: content.columnWidth
+                Layout.alignment: Qt.AlignTop
+                model: host.model
+            }
+
+            ColumnLayout {
+                Layout.preferredWidth: content.columnWidth
+                Layout.alignment: Qt.AlignTop
+                spacing: 20
+
+                HostReadinessPanel {
+                    objectName: "readinessPanel"
+                    Layout.fillWidth: true
+                    visible: host.model.hasReadiness
+                    model: host.model
+                }
+
+                HostControllersSection {
+                    Layout.fillWidth: true
+                    model: host.model
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,64 @@
+#include "app/host/host_list_models.h"
+
+namespace qvo {
+
+QVariant HostControllerListModel::data(const QModelIndex &index, int role) const
+{
+    const ConnectedControllerInfo *info = rowAt(index);
+    if (!info)
+        return {};
+    switch (role) {
+    case SlotNumberRole:
+        return info->slot + 1;
+    case DeviceNameRole:
+        return info->deviceName;
+    case PlatformRole:
+        return info->platform;
+    case LayoutNameRole:
+        return info->layoutName;
+    case SubtitleRole:
+        return info->layoutName.isEmpty()
+                   ? info->platform
+                   : info->platform + QStringLiteral(" · ") + info->layoutName;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> HostControllerListModel::roleNames() const
+{
+    return {{SlotNumberRole, "slotNumber"},
+            {DeviceNameRole, "deviceName"},
+            {PlatformRole, "platform"},
+            {LayoutNameRole, "layoutName"},
+            {SubtitleRole, "subtitle"}};
+}
+
+QVariant ReadinessItemListModel::data(const QModelIndex &index, int role) const
+{
+    const HostCapabilityItem *item = rowAt(index);
+    if (!item)
+        return {};
+    switch (role) {
+    case TitleRole:
+        return item->title;
+    case DetailRole:
+        return item->detail;
+    case LevelRole:
+        return QString(toName(item->level));
+    case ShowActionRole:
+        return !item->actionUrl.isEmpty() && item->level == HostCapabilityLevel::blocked;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ReadinessItemListModel::roleNames() const
+{
+    return {{TitleRole, "title"},
+            {DetailRole, "detail"},
+            {LevelRole, "level"},
+            {ShowActionRole, "showAction"}};
+}
+
+} // namespace qvo
