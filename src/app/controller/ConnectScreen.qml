@@ -54,7 +54,8 @@ QvoPage {
                 model: screen.model,
                 hostName: hostName
             });
-            page.StackView.removed.connect(() => screen.model.galleryClosed());
+            const model = screen.model;
+            page.StackView.removed.connect(() => model.galleryClosed());
         }
     }
 
