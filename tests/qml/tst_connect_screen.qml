@@ -36,6 +36,12 @@ TestCase {
     }
 
     Component {
+        id: appComponent
+
+        QvoApp {}
+    }
+
+    Component {
         id: bannerComponent
 
         SoftReconnectBanner {
@@ -119,6 +125,9 @@ TestCase {
         compare(stack.depth, 2);
 
         Fixture.setClipboard(host.link);
+        // Shortcuts need the window active; an earlier test's window may have taken that.
+        testCase.Window.window.requestActivate();
+        tryVerify(() => testCase.Window.window.active);
         screen.forceActiveFocus();
         keySequence(StandardKey.Paste);
         tryCompare(stack, "depth", 3, 5000);
@@ -130,6 +139,35 @@ TestCase {
         settle(stack);
         verify(!findChild(screen, "linkBanner").visible);
         compare(Fixture.hostControllers(), 1);
+    }
+
+    // Opened with a link: home, picker and connect screen lie underneath, so Back leads home.
+    function test_openedWithAPairingLink() {
+        const host = Fixture.startHost();
+        const app = createTemporaryObject(appComponent, null, {
+            controller: Fixture.controller(), screens: Fixture.screens(),
+            pairingLink: host.link, visible: true
+        });
+        const stack = findChild(app.contentItem, "stack");
+        tryCompare(stack, "depth", 4, 5000);
+        settle(stack);
+        compare(findChild(stack.currentItem, "connectedHost").text, "Connected to Studio PC");
+        for (const depth of [3, 2, 1]) {
+            keyClick(Qt.Key_Escape);
+            tryCompare(stack, "depth", depth);
+            settle(stack);
+        }
+
+        const broken = createTemporaryObject(appComponent, null, {
+            controller: Fixture.controller(), screens: Fixture.screens(),
+            pairingLink: "qvo://pair?v=1&ip=127.0.0.1&pin=12", visible: true
+        });
+        const brokenStack = findChild(broken.contentItem, "stack");
+        tryCompare(brokenStack, "depth", 3);
+        settle(brokenStack);
+        compare(findChild(brokenStack.currentItem, "errorText").text,
+                "This pairing link is not valid.");
+        verify(!brokenStack.currentItem.model.hasClient);
     }
 
     function test_cameraTroubleIsTold() {
