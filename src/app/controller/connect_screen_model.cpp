@@ -111,7 +111,7 @@ void ConnectScreenModel::scanLan()
 QCoro::Task<> ConnectScreenModel::runLanScan()
 {
     setScanning(true);
-    m_hosts.setHosts({});
+    m_hosts.setRows({});
     const QPointer self(this);
     const LanScanner scanner(m_services.discoveryPort, m_services.scanDestination,
                              kScanRequestInterval, m_services.scanDuration);
@@ -119,7 +119,7 @@ QCoro::Task<> ConnectScreenModel::runLanScan()
         QList<DiscoveredHost> found = co_await scanner.scan();
         if (!self || !m_shown)
             co_return;
-        m_hosts.setHosts(std::move(found));
+        m_hosts.setRows(std::move(found));
         setScanning(false);
     } catch (const SocketError &error) {
         if (!self || !m_shown)
@@ -131,9 +131,9 @@ QCoro::Task<> ConnectScreenModel::runLanScan()
 
 void ConnectScreenModel::selectHost(int row)
 {
-    if (row < 0 || row >= m_hosts.hosts().size())
+    if (row < 0 || row >= m_hosts.rows().size())
         return;
-    const DiscoveredHost &host = m_hosts.hosts().at(row);
+    const DiscoveredHost &host = m_hosts.rows().at(row);
     setAddress(host.address);
     setPort(QString::number(host.port));
     if (!m_showManual) {

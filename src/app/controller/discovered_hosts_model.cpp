@@ -2,35 +2,28 @@
 
 namespace qvo {
 
-void DiscoveredHostsModel::setHosts(QList<DiscoveredHost> hosts)
+DiscoveredHostsModel::DiscoveredHostsModel(QObject *parent) : RowListModel(parent)
 {
-    const bool countChanges = hosts.size() != m_hosts.size();
-    beginResetModel();
-    m_hosts = std::move(hosts);
-    endResetModel();
-    if (countChanges)
-        Q_EMIT countChanged();
-}
-
-int DiscoveredHostsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_hosts.size());
+    QObject::connect(this, &QAbstractItemModel::rowsInserted, this,
+                     &DiscoveredHostsModel::countChanged);
+    QObject::connect(this, &QAbstractItemModel::rowsRemoved, this,
+                     &DiscoveredHostsModel::countChanged);
 }
 
 QVariant DiscoveredHostsModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    const DiscoveredHost *host = rowAt(index);
+    if (!host)
         return {};
-    const DiscoveredHost &host = m_hosts.at(index.row());
     switch (role) {
     case NameRole:
-        return host.name;
+        return host->name;
     case AddressRole:
-        return host.address;
+        return host->address;
     case PortRole:
-        return host.port;
+        return host->port;
     case SubtitleRole:
-        return host.address + QLatin1Char(':') + QString::number(host.port);
+        return host->address + QLatin1Char(':') + QString::number(host->port);
     default:
         return {};
     }
