@@ -44,7 +44,7 @@ namespace {
 const char kWindowQml[] = R"(
 import QtQuick
 import QtQuick.Controls.Material
-import Qovara
+import Qovara.Controller
 import Qovara.Theme
 
 ApplicationWindow {

@@ -1,5 +1,5 @@
 // The qovara program: the headless subcommands, and (without one) the app.
-#include "app/controller/run_play.h"
+#include "app/run_play.h"
 #include "app/run_app.h"
 #include "cli/layouts_command.h"
 #include "cli/send_command.h"
@@ -33,9 +33,16 @@ void setIdentity()
     QCoreApplication::setApplicationVersion(qvo::kAppVersion);
 }
 
-// The app's window (or, given a pairing text and a layout id, only the play screen), with this
-// system's preferences store and wake lock.
-int runWindow(int &argc, char **argv, const QStringList &play = {})
+// Whether the first argument is a pairing link, as the desktop hands over a qvo: link the user
+// opened (scheme names compare without regard to case).
+bool isPairingLink(const char *argument)
+{
+    return QByteArray(argument).toLower().startsWith("qvo:");
+}
+
+// The app's window, with this system's preferences store and wake lock; `pairingLink`, when
+// given, connects at once; with `playLayout` too, only that layout's play screen opens.
+int runWindow(int &argc, char **argv, const QString &pairingLink = {}, const QString &playLayout = {})
 {
     QGuiApplication app(argc, argv);
     setIdentity();
@@ -47,9 +54,10 @@ int runWindow(int &argc, char **argv, const QStringList &play = {})
 #else
     qvo::InertWakeLock wakeLock;
 #endif
-    const qvo::PlatformServices services{.preferences = preferences, .wakeLock = wakeLock};
-    if (play.size() == 2)
-        return qvo::runPlay(app, services, play.at(0), play.at(1));
+    const qvo::PlatformServices services{
+        .preferences = preferences, .wakeLock = wakeLock, .pairingLink = pairingLink};
+    if (!playLayout.isEmpty())
+        return qvo::runPlay(app, services, pairingLink, playLayout);
     return qvo::runApp(app, services);
 }
 
@@ -60,7 +68,10 @@ int main(int argc, char *argv[])
     if (argc < 2)
         return runWindow(argc, argv);
     if (argc == 4 && qstrcmp(argv[2], "--play") == 0)
-        return runWindow(argc, argv, {QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[3])});
+        return runWindow(argc, argv, QString::fromLocal8Bit(argv[1]),
+                         QString::fromLocal8Bit(argv[3]));
+    if (isPairingLink(argv[1]))
+        return runWindow(argc, argv, QString::fromLocal8Bit(argv[1]));
 
     QCoreApplication app(argc, argv);
     setIdentity();

@@ -40,12 +40,15 @@ int runApp(QGuiApplication &app, const PlatformServices &services)
     // The first frame shows the user's own colours, skin and choices.
     loadPreferences(controller);
 
-    ScreenFactory screens;
+    ScreenFactory::Services screenServices;
+    screenServices.connect.preferences = &services.preferences;
+    ScreenFactory screens(std::move(screenServices));
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(&controller)},
-                                 {QStringLiteral("screens"), QVariant::fromValue(&screens)}});
+                                 {QStringLiteral("screens"), QVariant::fromValue(&screens)},
+                                 {QStringLiteral("pairingLink"), services.pairingLink}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Qovara/qml/QvoApp.qml")));
     auto *window = engine.rootObjects().isEmpty()
                        ? nullptr

@@ -13,6 +13,8 @@ struct PlatformServices {
     PreferencesStore &preferences;
     // Taken by the play screen while a layout is shown.
     WakeLock &wakeLock;
+    // A pairing link the program was opened with ("qvo://pair?…"); empty when none.
+    QString pairingLink = {};
 };
 
 // Loads the preferences, then opens the main window with the home screen; returns the event

@@ -29,4 +29,13 @@ HostScreenModel *ScreenFactory::hostScreen(const QString &kind, const QVariant &
                                m_services.host);
 }
 
+ConnectScreenModel *ScreenFactory::connectScreen(const QString &kind,
+                                                 QvoThemeController *controller) const
+{
+    const auto transport = transportKindFromName(kind);
+    if (!transport || !controller)
+        return nullptr;
+    return new ConnectScreenModel(*transport, *controller, m_services.connect);
+}
+
 } // namespace qvo

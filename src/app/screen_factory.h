@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/controller/connect_screen_model.h"
 #include "app/host/host_screen_model.h"
 #include "app/settings_sheet_model.h"
 #include "app/transport_picker_model.h"
@@ -23,6 +24,7 @@ public:
     struct Services {
         TransportPickerModel::Probe probeNetwork; // empty: NetworkStatus::probe()
         HostScreenModel::Services host;
+        ConnectScreenModel::Services connect;
     };
 
     explicit ScreenFactory(QObject *parent = nullptr);
@@ -35,6 +37,10 @@ public:
     // unknown kind.
     Q_INVOKABLE qvo::HostScreenModel *hostScreen(const QString &kind,
                                                  const QVariant &availability) const;
+    // The controller role's connect screen for the transport named `kind`; nothing for an
+    // unknown kind.
+    Q_INVOKABLE qvo::ConnectScreenModel *connectScreen(const QString &kind,
+                                                       qvo::QvoThemeController *controller) const;
 
 private:
     Services m_services;

@@ -85,6 +85,8 @@ public:
     // category.
     void sendLayoutInfo(const QString &layoutName, const QString &layoutType);
 
+    QString ip() const { return m_ip; }
+    int port() const { return m_port; }
     bool isConnected() const { return m_connected; }
     bool isReconnecting() const { return m_reconnecting; }
     // Whether `trySoftReconnect` would start an attempt now.

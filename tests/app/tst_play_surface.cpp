@@ -53,7 +53,7 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
 const char kWindowQml[] = R"(
 import QtQuick
 import QtQuick.Controls.Material
-import Qovara
+import Qovara.Controller
 
 ApplicationWindow {
     id: window

@@ -1,5 +1,6 @@
 #include "network/controller_client.h"
 #include "qvo_version.h"
+#include "support/fake_host.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 #include <QWebSocketServer>
 
 using namespace qvo;
+using qvo::test::FakeHost;
 using namespace std::chrono_literals;
 
 namespace {
@@ -29,96 +31,6 @@ HelloMessage testHello()
         .pin = QStringLiteral("123456"),
         .capabilities = {.gyroscope = true, .accelerometer = true, .haptics = true}};
 }
-
-// A host on 127.0.0.1 that answers the hello as told and writes down what reaches it, as
-// "type:seq" entries and "closed" when a socket ends.
-class FakeHost : public QObject {
-public:
-    enum class Answer { welcome, reject, rejectWithoutReason, close, silent };
-
-    FakeHost()
-    {
-        QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
-        QObject::connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
-            while (QWebSocket *socket = m_server.nextPendingConnection())
-                accept(socket);
-        });
-    }
-
-    quint16 port() const { return m_server.serverPort(); }
-
-    Answer answer = Answer::welcome;
-    bool answerPings = true;
-
-    QStringList log;
-    QList<QvoMessage> received;
-    // Arrival of each message in milliseconds after the last welcome was sent; -1 before.
-    QList<qint64> receivedAtMs;
-    int connections = 0;
-    QPointer<QWebSocket> socket;
-
-    QStringList types() const
-    {
-        QStringList result;
-        for (const QvoMessage &message : received)
-            result << message.type;
-        return result;
-    }
-
-    void send(const QvoMessage &message) { socket->sendTextMessage(message.encode()); }
-    void welcome()
-    {
-        send(WelcomeMessage{
-            .sessionId = QStringLiteral("s1"), .slot = 0, .hostName = QStringLiteral("Studio")}
-                 .toMessage());
-    }
-
-    QElapsedTimer sinceWelcome;
-
-private:
-    void accept(QWebSocket *accepted)
-    {
-        ++connections;
-        socket = accepted;
-        QObject::connect(accepted, &QWebSocket::textMessageReceived, this,
-                         [this, accepted](const QString &text) { onMessage(accepted, text); });
-        QObject::connect(accepted, &QWebSocket::disconnected, this,
-                         [this] { log << QStringLiteral("closed"); });
-    }
-
-    void onMessage(QWebSocket *from, const QString &text)
-    {
-        const QvoMessage message = QvoMessage::decode(text);
-        log << message.type + QLatin1Char(':') + QString::number(message.seq);
-        received << message;
-        receivedAtMs << (sinceWelcome.isValid() ? sinceWelcome.elapsed() : -1);
-        if (message.type == msg::hello) {
-            switch (answer) {
-            case Answer::welcome:
-                welcome();
-                sinceWelcome.start();
-                break;
-            case Answer::reject:
-                send(RejectMessage{.reason = QStringLiteral("bad_pin")}.toMessage());
-                from->close();
-                break;
-            case Answer::rejectWithoutReason:
-                send(QvoMessage{.type = msg::reject});
-                from->close();
-                break;
-            case Answer::close:
-                from->close();
-                break;
-            case Answer::silent:
-                break;
-            }
-        } else if (message.type == msg::ping && answerPings) {
-            send(pongMessage(message.seq));
-        }
-    }
-
-    QWebSocketServer m_server{QStringLiteral("fake host"), QWebSocketServer::NonSecureMode};
-};
 
 // JSON as text, so a mismatch prints readably.
 QString text(const Json &json)

@@ -3,8 +3,13 @@
 // The services every screen model gets in the QML tests and in the screenshot renderer: the
 // network the test sets, a host on 127.0.0.1 on free ports named "Studio PC" that drives
 // recording devices, a readiness probe that finds a Linux desktop ready for input, and a
-// launcher and a clipboard that only record. Nothing reaches the real network, devices or clipboard.
+// launcher and a clipboard that only record. The controller side gets a camera that finds none, a
+// clipboard the test fills, and a LAN scan that asks only a host announcer of its own on
+// 127.0.0.1. Nothing reaches the real network, devices, camera or clipboard.
 #include "app/screen_factory.h"
+#include "network/host_announcer.h"
+#include "platform/memory_preferences_store.h"
+#include "support/fake_camera.h"
 #include "support/recording_devices.h"
 
 #include <QStringList>
@@ -21,6 +26,11 @@ public:
     QStringList launched;
     // Every text put on the clipboard.
     QStringList copied;
+    // What the clipboard holds for a paste.
+    QString clipboard;
+    // The one host a LAN scan finds.
+    HostAnnouncer announcer{QStringLiteral("Studio PC"), kDefaultHostPort, 0};
+    MemoryPreferencesStore controllerPreferences;
 
     // Services that read and record through this object, which must outlive them.
     ScreenFactory::Services services()
@@ -44,6 +54,15 @@ public:
             return true;
         };
         services.host.copyText = [this](const QString &text) { copied << text; };
+        if (announcer.localPort() == 0)
+            run(announcer.start());
+        services.connect.preferences = &controllerPreferences;
+        services.connect.scanDestination = QHostAddress::LocalHost;
+        services.connect.discoveryPort = announcer.localPort();
+        services.connect.camera = [] {
+            return std::make_unique<FakeCamera>(CameraStatus::noCamera);
+        };
+        services.connect.clipboardText = [this] { return clipboard; };
         return services;
     }
 };

@@ -4,6 +4,7 @@
 #include "app/theme/qvo_theme_controller.h"
 #include "fake_screen_services.h"
 #include "platform/memory_preferences_store.h"
+#include "protocol/pairing_payload.h"
 #include "support/loopback_controller.h"
 
 #include <QQmlEngine>
@@ -111,12 +112,36 @@ public:
 
     Q_INVOKABLE void closeControllers() { m_controllers.clear(); }
 
+    // What a paste finds on the clipboard from now on.
+    Q_INVOKABLE void setClipboard(const QString &text) { m_fakes.clipboard = text; }
+
+    // A host on 127.0.0.1 for the controller screens: its port, PIN and pairing link.
+    Q_INVOKABLE QVariantMap startHost()
+    {
+        auto options = m_fakes.services().host.manager;
+        m_host = std::make_unique<qvo::HostSessionManager>(options);
+        qvo::test::run(m_host->start());
+        const QString link = qvo::PairingPayload(QStringLiteral("127.0.0.1"), m_host->port(),
+                                                 m_host->pin(), m_host->hostName())
+                                 .toQrString();
+        return {{QStringLiteral("port"), m_host->port()},
+                {QStringLiteral("pin"), m_host->pin()},
+                {QStringLiteral("link"), link}};
+    }
+
+    // How many controllers the host of `startHost` has now.
+    Q_INVOKABLE int hostControllers() const
+    {
+        return m_host ? int(m_host->connectedControllers().size()) : 0;
+    }
+
 private:
     std::vector<std::unique_ptr<qvo::MemoryPreferencesStore>> m_stores;
     qvo::test::FakeScreenServices m_fakes;
     std::unique_ptr<QTcpServer> m_web;
     QStringList m_requests;
     std::vector<std::unique_ptr<qvo::test::LoopbackController>> m_controllers;
+    std::unique_ptr<qvo::HostSessionManager> m_host;
 };
 
 class Setup : public QObject {

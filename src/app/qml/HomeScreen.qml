@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Qovara
+import Qovara.Controller
 import Qovara.Host
 import Qovara.Theme
 import Qovara.Widgets
@@ -15,8 +16,18 @@ QvoPage {
     required property QvoThemeController controller
     required property ScreenFactory screens
 
+    // The program was opened with a pairing link: the controller's picker and connect screen
+    // open on top of this one, so Back leads through them, and the link connects as if scanned.
+    function openPairingLink(link) {
+        const picker = openPicker(qsTr("Controller transport"), "controller");
+        const connect = picker.StackView.view.push(connectComponent, {
+            model: home.screens.connectScreen("lan", home.controller)
+        });
+        connect.model.openPairingLink(link);
+    }
+
     function openPicker(title, role) {
-        home.StackView.view.push(pickerComponent, {
+        return home.StackView.view.push(pickerComponent, {
             model: home.screens.transportPicker(title, role)
         });
     }
@@ -160,8 +171,29 @@ QvoPage {
                     picker.StackView.view.replace(hostComponent, {
                         model: home.screens.hostScreen(kind, availability)
                     });
+                } else {
+                    picker.StackView.view.replace(connectComponent, {
+                        model: home.screens.connectScreen(kind, home.controller)
+                    });
                 }
             }
+        }
+    }
+
+    Component {
+        id: connectComponent
+
+        ConnectScreen {
+            messenger: snackBar
+            nextPage: connectedComponent
+        }
+    }
+
+    Component {
+        id: connectedComponent
+
+        ConnectedPlaceholder {
+            messenger: snackBar
         }
     }
 

@@ -11,6 +11,8 @@ ApplicationWindow {
 
     required property QvoThemeController controller
     required property ScreenFactory screens
+    // A pairing link the program was opened with; empty when none.
+    property string pairingLink
 
     width: 1024
     height: 760
@@ -41,5 +43,10 @@ ApplicationWindow {
             controller: app.controller
             screens: app.screens
         }
+    }
+
+    Component.onCompleted: {
+        if (app.pairingLink.length > 0)
+            Qt.callLater(() => stack.currentItem.openPairingLink(app.pairingLink));
     }
 }

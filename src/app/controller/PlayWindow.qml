@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
-import Qovara
+import Qovara.Controller
 import Qovara.Theme
 
 // A window holding only the play screen, for starting to play straight from the command line;

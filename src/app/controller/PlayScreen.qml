@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
-import Qovara
+import Qovara.Controller
 import Qovara.Theme
 import Qovara.Controls
 

@@ -1,4 +1,4 @@
-#include "app/controller/run_play.h"
+#include "app/run_play.h"
 
 #include "app/controller/play_screen_model.h"
 #include "app/theme/qvo_theme_controller.h"
@@ -68,7 +68,7 @@ int runPlay(QGuiApplication &app, const PlatformServices &services, const QStrin
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(&controller)},
                                  {QStringLiteral("model"), QVariant::fromValue(&play)}});
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Qovara/controller/qml/PlayWindow.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Qovara/Controller/PlayWindow.qml")));
     if (engine.rootObjects().isEmpty())
         return kNotJoined;
     return app.exec();

@@ -1,0 +1,125 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qovara.Controller
+import Qovara.Theme
+import Qovara.Widgets
+
+// The controller role's way in: the camera for the host's QR code, the hosts found on the
+// network, a pairing link from the clipboard, and the address, port and PIN by hand. A welcome
+// opens `nextPage` with the host's name; the page stays underneath and keeps the link up.
+QvoPage {
+    id: screen
+
+    required property ConnectScreenModel model
+    // The page a welcome opens; it gets `model` and `hostName`.
+    property Component nextPage
+
+    title: model.title
+    actions: [
+        QvoIconButton {
+            objectName: "pasteButton"
+            iconName: "content_paste"
+            toolTip: qsTr("Paste pairing link")
+            onClicked: screen.model.pastePairingLink()
+        },
+        QvoIconButton {
+            objectName: "rescanButton"
+            visible: screen.model.lan
+            enabled: !screen.model.scanning
+            iconName: "refresh"
+            toolTip: qsTr("Rescan LAN")
+            onClicked: screen.model.scanLan()
+        }
+    ]
+
+    Component.onCompleted: model.appear()
+    Component.onDestruction: model.leave()
+
+    Shortcut {
+        sequences: [StandardKey.Paste]
+        enabled: screen.StackView.status === StackView.Active
+        onActivated: screen.model.pastePairingLink()
+    }
+
+    Connections {
+        target: screen.model
+
+        function onMessage(text) {
+            screen.showMessage(text);
+        }
+
+        function onWelcomed(client, hostName) {
+            const page = screen.StackView.view.push(screen.nextPage, {
+                model: screen.model,
+                hostName: hostName
+            });
+            const model = screen.model;
+            page.StackView.removed.connect(() => model.galleryClosed());
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        SoftReconnectBanner {
+            id: linkBanner
+            objectName: "linkBanner"
+            Layout.fillWidth: true
+            visible: screen.model.hasClient && linkBanner.shown
+            linkState: screen.model.link.status
+            reconnecting: screen.model.link.reconnecting
+            canRetry: screen.model.link.canRetry
+            onRetry: screen.model.link.retry()
+        }
+
+        Flickable {
+            id: scroller
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: width
+            contentHeight: content.implicitHeight + 40
+            boundsBehavior: Flickable.StopAtBounds
+
+            ColumnLayout {
+                id: content
+                width: Math.min(scroller.width - 40, 640)
+                x: (scroller.width - width) / 2
+                y: 20
+                spacing: 16
+
+                QvoText {
+                    Layout.fillWidth: true
+                    text: screen.model.hint
+                    color: QvoTheme.mutedText
+                    wrapMode: Text.Wrap
+                }
+
+                ConnectCameraSection {
+                    Layout.fillWidth: true
+                    model: screen.model
+                }
+
+                ConnectErrorCard {
+                    objectName: "errorCard"
+                    Layout.fillWidth: true
+                    visible: text.length > 0
+                    text: screen.model.errorText
+                }
+
+                ConnectDiscoverySection {
+                    Layout.fillWidth: true
+                    visible: screen.model.lan
+                    model: screen.model
+                }
+
+                ConnectManualSection {
+                    Layout.fillWidth: true
+                    model: screen.model
+                }
+            }
+        }
+    }
+}

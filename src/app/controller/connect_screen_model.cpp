@@ -1,0 +1,351 @@
+#include "app/controller/connect_screen_model.h"
+
+#include "app/controller/qt_camera_frame_source.h"
+#include "app/theme/qvo_theme_controller.h"
+#include "app/widgets/network_labels.h"
+#include "controller/controller_hello.h"
+#include "controller/device_identity.h"
+#include "network/socket_error.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+
+#include <QCoroSignal>
+
+namespace qvo {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcConnect, "qvo.connect")
+
+constexpr int kPinLength = 6;
+
+std::unique_ptr<CameraFrameSource> makeCamera(const ConnectScreenModel::Services &services)
+{
+    if (services.camera)
+        return services.camera();
+    return std::make_unique<QtCameraFrameSource>();
+}
+
+// Closes a client this screen no longer shows, so that its host frees the slot it holds.
+QCoro::Task<> retire(std::unique_ptr<ControllerClient> client)
+{
+    co_await client->disconnect();
+}
+
+} // namespace
+
+ConnectScreenModel::ConnectScreenModel(TransportKind transport,
+                                       QvoThemeController &themeController, Services services,
+                                       QObject *parent)
+    : QObject(parent), m_transport(transport), m_themeController(themeController),
+      m_services(std::move(services)), m_camera(makeCamera(m_services)), m_scanner(*m_camera),
+      m_link([this] { return m_themeController.autoReconnect(); }),
+      m_port(QString::number(kDefaultHostPort))
+{
+    QObject::connect(&m_scanner, &QrScanner::detected, this, &ConnectScreenModel::onQrDetect);
+    QObject::connect(m_camera.get(), &CameraFrameSource::statusChanged, this,
+                     &ConnectScreenModel::cameraMessageChanged);
+}
+
+ConnectScreenModel::~ConnectScreenModel()
+{
+    leave();
+}
+
+void ConnectScreenModel::appear()
+{
+    if (m_shown)
+        return;
+    m_shown = true;
+    startCamera();
+    if (isLan())
+        scanLan();
+}
+
+void ConnectScreenModel::leave()
+{
+    if (!m_shown)
+        return;
+    m_shown = false;
+    m_link.dispose();
+    m_scanner.stop();
+    if (m_client)
+        retire(std::move(m_client));
+    Q_EMIT hasClientChanged();
+}
+
+QString ConnectScreenModel::title() const
+{
+    return tr("Controller · %1").arg(transportLabel(m_transport));
+}
+
+QString ConnectScreenModel::hint() const
+{
+    return m_transport == TransportKind::cable
+               ? tr("Scan the QR on the host after USB tethering is on.")
+               : tr("Scan the QR shown on the host to connect instantly.");
+}
+
+QString ConnectScreenModel::cameraMessage() const
+{
+    switch (m_camera->status()) {
+    case CameraStatus::noCamera:
+        return tr("No camera found");
+    case CameraStatus::accessDenied:
+        return tr("Camera access is off — allow it in the system settings");
+    case CameraStatus::stopped:
+    case CameraStatus::running:
+        break;
+    }
+    return {};
+}
+
+void ConnectScreenModel::scanLan()
+{
+    if (!m_scanning)
+        runLanScan();
+}
+
+QCoro::Task<> ConnectScreenModel::runLanScan()
+{
+    setScanning(true);
+    m_hosts.setRows({});
+    const QPointer self(this);
+    const LanScanner scanner(m_services.discoveryPort, m_services.scanDestination,
+                             kScanRequestInterval, m_services.scanDuration);
+    try {
+        QList<DiscoveredHost> found = co_await scanner.scan();
+        if (!self || !m_shown)
+            co_return;
+        m_hosts.setRows(std::move(found));
+        setScanning(false);
+    } catch (const SocketError &error) {
+        if (!self || !m_shown)
+            co_return;
+        setScanning(false);
+        setError(tr("LAN scan failed: %1").arg(error.message()));
+    }
+}
+
+void ConnectScreenModel::selectHost(int row)
+{
+    if (row < 0 || row >= m_hosts.rows().size())
+        return;
+    const DiscoveredHost &host = m_hosts.rows().at(row);
+    setAddress(host.address);
+    setPort(QString::number(host.port));
+    if (!m_showManual) {
+        m_showManual = true;
+        Q_EMIT showManualChanged();
+    }
+    setError({});
+    Q_EMIT message(tr("Enter the PIN from the host, then tap Connect."));
+}
+
+void ConnectScreenModel::toggleManual()
+{
+    m_showManual = !m_showManual;
+    Q_EMIT showManualChanged();
+}
+
+void ConnectScreenModel::connectManually()
+{
+    if (m_connecting)
+        return;
+    bool ok = false;
+    int port = m_port.trimmed().toInt(&ok);
+    if (!ok)
+        port = kDefaultHostPort;
+    connectTo(m_address.trimmed(), port);
+}
+
+void ConnectScreenModel::onQrDetect(const QList<ScannedCode> &codes)
+{
+    if (m_qrLocked || m_connecting)
+        return;
+    for (const ScannedCode &code : codes) {
+        if (code.text.isEmpty())
+            continue;
+        if (auto payload = PairingPayload::tryParse(code.text)) {
+            connectFromPairing(std::move(*payload));
+            return;
+        }
+    }
+}
+
+void ConnectScreenModel::pastePairingLink()
+{
+    const QString text = m_services.clipboardText ? m_services.clipboardText()
+                                                  : QGuiApplication::clipboard()->text();
+    if (!PairingPayload::tryParse(text)) {
+        Q_EMIT message(tr("The clipboard holds no pairing link"));
+        return;
+    }
+    onQrDetect({{.format = QStringLiteral("clipboard"), .text = text}});
+}
+
+void ConnectScreenModel::openPairingLink(const QString &text)
+{
+    if (!PairingPayload::tryParse(text)) {
+        setError(tr("This pairing link is not valid."));
+        return;
+    }
+    onQrDetect({{.format = QStringLiteral("link"), .text = text}});
+}
+
+QCoro::Task<> ConnectScreenModel::connectFromPairing(PairingPayload payload)
+{
+    setQrLocked(true);
+    m_scanner.stop();
+    setPin(payload.pin());
+    const QPointer self(this);
+    // The port is the code's own: a host on another port is dialled there.
+    co_await connectTo(payload.ip(), payload.port(), payload.pin());
+    // After a welcome the return from the page above has already unlocked and restarted.
+    if (!self || !m_shown || !m_qrLocked)
+        co_return;
+    setQrLocked(false);
+    startCamera();
+}
+
+QCoro::Task<> ConnectScreenModel::connectTo(QString address, int port, std::optional<QString> pin)
+{
+    const QString trimmedPin = pin.value_or(m_pin).trimmed();
+    if (address.isEmpty()) {
+        setError(tr("Enter the host's IP address."));
+        co_return;
+    }
+    // Only the length is judged here; the host judges the digits.
+    if (trimmedPin.size() != kPinLength) {
+        setError(tr("Enter the 6-digit PIN shown on the host."));
+        co_return;
+    }
+    setConnecting(true);
+    setError({});
+
+    replaceClient(std::make_unique<ControllerClient>(address, port, m_services.clientPeriods));
+    const QPointer self(this);
+    const QPointer client(m_client.get());
+
+    ConnectResult result;
+    try {
+        const QString deviceId = DeviceIdentity::get(*m_services.preferences);
+        result = co_await client->connect(controllerHello(deviceId, trimmedPin));
+    } catch (const PreferencesError &error) {
+        qCWarning(lcConnect) << "Could not read the device id:" << error.what();
+        result.reason = QString::fromUtf8(error.what());
+    }
+    if (!self || !m_shown || !client)
+        co_return;
+    setConnecting(false);
+    if (!result.ok) {
+        setError(tr("Could not connect: %1").arg(result.reason));
+        co_return;
+    }
+
+    Q_EMIT welcomed(client, result.hostName);
+    co_await qCoro(this, &ConnectScreenModel::galleryClosed);
+    if (!self || !m_shown)
+        co_return;
+    // A link that dropped while the pages above were shown, and that nobody brought back, is
+    // tried once more now that this screen is in view again.
+    if (m_link.status() != QvoConnectionState::connected && m_themeController.autoReconnect() &&
+        m_link.canRetry()) {
+        co_await m_link.retrySoftReconnect();
+        if (!self || !m_shown)
+            co_return;
+    }
+    setQrLocked(false);
+    startCamera();
+}
+
+void ConnectScreenModel::endSession()
+{
+    if (!m_client)
+        return;
+    retire(std::move(m_client));
+    m_link.watch(nullptr, QvoConnectionState::disconnected);
+    Q_EMIT hasClientChanged();
+}
+
+void ConnectScreenModel::setPreviewSink(QVideoSink *sink)
+{
+    m_camera->setPreviewSink(sink);
+}
+
+void ConnectScreenModel::startCamera()
+{
+    if (m_shown)
+        m_scanner.start();
+}
+
+void ConnectScreenModel::replaceClient(std::unique_ptr<ControllerClient> client)
+{
+    // The link is watched from `disconnected`: the new client has not reported anything yet.
+    m_link.watch(client.get(), QvoConnectionState::disconnected);
+    if (m_client)
+        retire(std::exchange(m_client, std::move(client)));
+    else
+        m_client = std::move(client);
+    Q_EMIT hasClientChanged();
+}
+
+void ConnectScreenModel::setAddress(const QString &address)
+{
+    if (address == m_address)
+        return;
+    m_address = address;
+    Q_EMIT addressChanged();
+}
+
+void ConnectScreenModel::setPort(const QString &port)
+{
+    if (port == m_port)
+        return;
+    m_port = port;
+    Q_EMIT portChanged();
+}
+
+void ConnectScreenModel::setPin(const QString &pin)
+{
+    if (pin == m_pin)
+        return;
+    m_pin = pin;
+    Q_EMIT pinChanged();
+}
+
+void ConnectScreenModel::setScanning(bool scanning)
+{
+    if (scanning == m_scanning)
+        return;
+    m_scanning = scanning;
+    Q_EMIT scanningChanged();
+}
+
+void ConnectScreenModel::setConnecting(bool connecting)
+{
+    if (connecting == m_connecting)
+        return;
+    m_connecting = connecting;
+    Q_EMIT connectingChanged();
+}
+
+void ConnectScreenModel::setQrLocked(bool locked)
+{
+    if (locked == m_qrLocked)
+        return;
+    m_qrLocked = locked;
+    Q_EMIT qrLockedChanged();
+}
+
+void ConnectScreenModel::setError(const QString &error)
+{
+    if (error == m_error)
+        return;
+    m_error = error;
+    Q_EMIT errorTextChanged();
+}
+
+} // namespace qvo

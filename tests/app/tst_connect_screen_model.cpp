@@ -1,0 +1,383 @@
+#include "app/controller/connect_screen_model.h"
+#include "app/theme/qvo_theme_controller.h"
+#include "host/host_session_manager.h"
+#include "network/host_announcer.h"
+#include "platform/memory_preferences_store.h"
+#include "support/fake_camera.h"
+#include "support/fake_host.h"
+#include "support/recording_devices.h"
+#include "support/run_task.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace qvo;
+using namespace std::chrono_literals;
+using qvo::test::FakeCamera;
+using qvo::test::FakeHost;
+
+namespace {
+
+// A host on 127.0.0.1 with recording devices, as the connect screen meets it.
+class LoopbackHost {
+public:
+    LoopbackHost()
+    {
+        HostSessionManager::Options options;
+        options.port = 0;
+        options.discoveryPort = 0;
+        options.hostName = QStringLiteral("Studio PC");
+        options.server.bindAddress = QHostAddress::LocalHost;
+        options.deviceFactory = [] { return test::RecordingDeviceSet().set; };
+        manager = std::make_unique<HostSessionManager>(options);
+        test::run(manager->start());
+    }
+    ~LoopbackHost() { test::run(manager->stop()); }
+
+    QString link(int port = -1) const
+    {
+        return PairingPayload(QStringLiteral("127.0.0.1"), port < 0 ? manager->port() : port,
+                              manager->pin(), manager->hostName())
+            .toQrString();
+    }
+
+    std::unique_ptr<HostSessionManager> manager;
+};
+
+// The connect screen's model over a fake camera and clipboard, with short periods.
+struct Screen {
+    explicit Screen(TransportKind transport = TransportKind::cable,
+                    quint16 discoveryPort = kDiscoveryPort)
+        : theme(preferences)
+    {
+        theme.load();
+        ConnectScreenModel::Services services;
+        services.preferences = &preferences;
+        services.camera = [this] {
+            auto owned = std::make_unique<FakeCamera>();
+            camera = owned.get();
+            return owned;
+        };
+        services.clipboardText = [this] { return clipboard; };
+        services.scanDestination = QHostAddress::LocalHost;
+        services.discoveryPort = discoveryPort;
+        services.scanDuration = 900ms;
+        services.clientPeriods.handshakeLimit = 2s;
+        model = std::make_unique<ConnectScreenModel>(transport, theme, services);
+        QObject::connect(model.get(), &ConnectScreenModel::welcomed, model.get(),
+                         [this](ControllerClient *, const QString &hostName) {
+                             welcomedHosts << hostName;
+                         });
+        QObject::connect(model.get(), &ConnectScreenModel::message, model.get(),
+                         [this](const QString &text) { messages << text; });
+    }
+
+    // Waits for the attempt that is running to end.
+    bool settled() const
+    {
+        return QTest::qWaitFor([this] { return !model->isConnecting(); });
+    }
+
+    MemoryPreferencesStore preferences;
+    QvoThemeController theme;
+    FakeCamera *camera = nullptr;
+    QString clipboard;
+    std::unique_ptr<ConnectScreenModel> model;
+    QStringList welcomedHosts;
+    QStringList messages;
+};
+
+QList<ScannedCode> codes(std::initializer_list<QString> texts)
+{
+    QList<ScannedCode> list;
+    for (const QString &text : texts)
+        list.append({.format = QStringLiteral("QRCode"), .text = text});
+    return list;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(qvo::CameraStatus)
+
+class TestConnectScreenModel : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void manualForm_data();
+    void manualForm();
+    void wrongPinIsReportedAndHidesTheBanner();
+    void qrDetection_data();
+    void qrDetection();
+    void detectionDuringAnAttemptIsIgnored();
+    void pairingLinks();
+    void cableTransportNeitherScansNorLists();
+    void lanScanListsHostsAndFillsTheFormOnTap();
+    void returnFromTheGallery_data();
+    void returnFromTheGallery();
+    void cameraTroubleIsToldInPlainWords_data();
+    void cameraTroubleIsToldInPlainWords();
+};
+
+void TestConnectScreenModel::manualForm_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("port"); // "host": the loopback host's port
+    QTest::addColumn<QString>("pin");  // "host": the host's PIN
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("dialledPort"); // -1: no client made; 0: the host's port
+
+    QTest::newRow("both empty: the address message wins")
+        << "" << "host" << "" << "Enter the host's IP address." << -1;
+    QTest::newRow("five-digit PIN") << "127.0.0.1" << "host" << "12345"
+                                    << "Enter the 6-digit PIN shown on the host." << -1;
+    QTest::newRow("PIN with spaces around it is trimmed")
+        << "127.0.0.1" << "host" << "  host \n" << "" << 0;
+    QTest::newRow("address with spaces around it is trimmed")
+        << " 127.0.0.1 " << "host" << "host" << "" << 0;
+    QTest::newRow("port that does not parse falls back to 47632")
+        << "127.0.0.1" << "abc" << "host" << "" << 47632;
+}
+
+void TestConnectScreenModel::manualForm()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, port);
+    QFETCH(QString, pin);
+    QFETCH(int, dialledPort);
+    LoopbackHost host;
+    Screen screen;
+    screen.model->appear();
+    const QString hostPort = QString::number(host.manager->port());
+    screen.model->setAddress(address);
+    screen.model->setPort(port == "host" ? hostPort : port);
+    screen.model->setPin(QString(pin).replace("host", host.manager->pin()));
+
+    screen.model->connectManually();
+    if (dialledPort < 0) {
+        QVERIFY(!screen.model->hasClient());
+        QVERIFY(!screen.model->isConnecting());
+    } else {
+        QCOMPARE(screen.model->client()->port(), dialledPort ? dialledPort : host.manager->port());
+        QCOMPARE(screen.model->client()->ip(), "127.0.0.1");
+    }
+    QVERIFY(screen.settled());
+    if (dialledPort == 0) {
+        QCOMPARE(screen.welcomedHosts, QStringList{"Studio PC"});
+        QCOMPARE(host.manager->connectedControllers().size(), 1);
+    }
+    if (dialledPort != 47632) // whatever listens on the real port is none of this test's business
+        QTEST(screen.model->errorText(), "error");
+}
+
+void TestConnectScreenModel::wrongPinIsReportedAndHidesTheBanner()
+{
+    LoopbackHost host;
+    Screen screen;
+    screen.model->appear();
+    screen.model->setAddress("127.0.0.1");
+    screen.model->setPort(QString::number(host.manager->port()));
+    screen.model->setPin(host.manager->pin() == "000000" ? "111111" : "000000");
+
+    screen.model->connectManually();
+    QVERIFY(screen.settled());
+    QCOMPARE(screen.model->errorText(), "Could not connect: bad_pin");
+    QTRY_COMPARE(screen.model->link()->status(), QvoConnectionState::rejected);
+    // The fields stay as they were, so the user can correct the PIN and try again.
+    QCOMPARE(screen.model->address(), "127.0.0.1");
+    screen.model->setPin(host.manager->pin());
+    screen.model->connectManually();
+    QVERIFY(screen.settled());
+    QCOMPARE(screen.model->errorText(), "");
+    QCOMPARE(screen.welcomedHosts.size(), 1);
+    QTRY_COMPARE(screen.model->link()->status(), QvoConnectionState::connected);
+}
+
+void TestConnectScreenModel::qrDetection_data()
+{
+    QTest::addColumn<QStringList>("texts"); // "pairing": the host's pairing link
+    QTest::addColumn<bool>("connects");
+
+    QTest::newRow("pairing code on the host's own port") << QStringList{"pairing"} << true;
+    QTest::newRow("product barcode next to the pairing code")
+        << QStringList{"4006381333931", "pairing"} << true;
+    QTest::newRow("code without text, then the pairing code")
+        << QStringList{"", "pairing"} << true;
+    QTest::newRow("QR that is not a pairing code")
+        << QStringList{"https://example.org/menu"} << false;
+}
+
+void TestConnectScreenModel::qrDetection()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(bool, connects);
+    LoopbackHost host;
+    Screen screen;
+    screen.model->appear();
+    QList<ScannedCode> detection;
+    for (const QString &text : texts)
+        detection.append(codes({text == "pairing" ? host.link() : text}));
+
+    screen.model->onQrDetect(detection);
+    if (!connects) {
+        QVERIFY(!screen.model->hasClient());
+        QVERIFY(!screen.model->isQrLocked());
+        QCOMPARE(screen.camera->calls, QStringList{"start"});
+        return;
+    }
+    // The camera rests while the code is handled; the PIN field shows the code's PIN, and the
+    // port is the code's (the loopback host is never on 47632).
+    QVERIFY(screen.model->isQrLocked());
+    QCOMPARE(screen.camera->calls, (QStringList{"start", "stop"}));
+    QCOMPARE(screen.model->pin(), host.manager->pin());
+    QCOMPARE(screen.model->client()->port(), host.manager->port());
+    QTRY_COMPARE(screen.welcomedHosts, QStringList{"Studio PC"});
+    Q_EMIT screen.model->galleryClosed();
+    QTRY_VERIFY(!screen.model->isQrLocked());
+    QCOMPARE(screen.camera->calls, (QStringList{"start", "stop", "start"}));
+}
+
+void TestConnectScreenModel::detectionDuringAnAttemptIsIgnored()
+{
+    LoopbackHost host;
+    FakeHost other;
+    Screen screen;
+    screen.model->appear();
+
+    screen.model->onQrDetect(codes({host.link()}));
+    QVERIFY(screen.model->isConnecting());
+    screen.model->onQrDetect(codes({host.link(other.port())}));
+    QVERIFY(screen.settled());
+    QCOMPARE(screen.welcomedHosts, QStringList{"Studio PC"});
+    QCOMPARE(other.connections, 0);
+}
+
+void TestConnectScreenModel::pairingLinks()
+{
+    LoopbackHost host;
+    Screen screen;
+    screen.model->appear();
+
+    screen.clipboard = "a shopping list";
+    screen.model->pastePairingLink();
+    QCOMPARE(screen.messages, QStringList{"The clipboard holds no pairing link"});
+    QVERIFY(!screen.model->hasClient());
+
+    screen.model->openPairingLink("qvo://pair?v=1&ip=127.0.0.1&port=0&pin=123456");
+    QCOMPARE(screen.model->errorText(), "This pairing link is not valid.");
+    QVERIFY(!screen.model->hasClient());
+
+    screen.clipboard = "  " + host.link() + "\n";
+    screen.model->pastePairingLink();
+    QVERIFY(screen.model->isQrLocked());
+    QVERIFY(screen.settled());
+    QCOMPARE(screen.welcomedHosts, QStringList{"Studio PC"});
+    QCOMPARE(screen.model->errorText(), "");
+}
+
+void TestConnectScreenModel::cableTransportNeitherScansNorLists()
+{
+    Screen screen(TransportKind::cable);
+    screen.model->appear();
+    QVERIFY(!screen.model->isLan());
+    QVERIFY(!screen.model->isScanning());
+    QCOMPARE(screen.model->title(), "Controller · USB cable");
+    QCOMPARE(screen.model->hint(), "Scan the QR on the host after USB tethering is on.");
+
+    Screen lan(TransportKind::lan);
+    QCOMPARE(lan.model->title(), "Controller · Wi‑Fi / LAN");
+    QCOMPARE(lan.model->hint(), "Scan the QR shown on the host to connect instantly.");
+}
+
+void TestConnectScreenModel::lanScanListsHostsAndFillsTheFormOnTap()
+{
+    // The scan asks 127.0.0.1 on the announcer's own port instead of the whole network.
+    HostAnnouncer announcer(QStringLiteral("Studio PC"), 50123, 0);
+    test::run(announcer.start());
+    Screen screen(TransportKind::lan, announcer.localPort());
+    screen.model->appear();
+    QVERIFY(screen.model->isScanning());
+    QTRY_VERIFY(!screen.model->isScanning());
+    DiscoveredHostsModel &hosts = *screen.model->hosts();
+    QCOMPARE(hosts.rowCount(), 1);
+    const QModelIndex first = hosts.index(0);
+    QCOMPARE(first.data(DiscoveredHostsModel::NameRole), "Studio PC");
+    QCOMPARE(first.data(DiscoveredHostsModel::SubtitleRole), "127.0.0.1:50123");
+
+    // Tapping a host does not connect: it fills the form and asks for the PIN.
+    screen.model->setPin("12");
+    screen.model->connectManually();
+    QCOMPARE(screen.model->errorText(), "Enter the host's IP address.");
+    screen.model->selectHost(0);
+    QCOMPARE(screen.model->address(), "127.0.0.1");
+    QCOMPARE(screen.model->port(), "50123");
+    QVERIFY(screen.model->showManual());
+    QCOMPARE(screen.model->errorText(), "");
+    QCOMPARE(screen.messages, QStringList{"Enter the PIN from the host, then tap Connect."});
+    QVERIFY(!screen.model->hasClient());
+
+    // A rescan empties the list first and leaves the form alone.
+    screen.model->scanLan();
+    QCOMPARE(hosts.rowCount(), 0);
+    QTRY_COMPARE(hosts.rowCount(), 1);
+    QCOMPARE(screen.model->address(), "127.0.0.1");
+}
+
+void TestConnectScreenModel::returnFromTheGallery_data()
+{
+    QTest::addColumn<bool>("dropWhileAway");
+    QTest::addColumn<int>("connections");
+    QTest::newRow("live link: nothing is retried") << false << 1;
+    QTest::newRow("dropped link: one soft reconnect first") << true << 2;
+}
+
+void TestConnectScreenModel::returnFromTheGallery()
+{
+    QFETCH(bool, dropWhileAway);
+    FakeHost host;
+    Screen screen;
+    screen.model->appear();
+    screen.model->onQrDetect(codes(
+        {PairingPayload("127.0.0.1", host.port(), "123456", "Fake").toQrString()}));
+    QTRY_COMPARE(screen.welcomedHosts.size(), 1);
+    QTRY_COMPARE(screen.model->link()->status(), QvoConnectionState::connected);
+
+    if (dropWhileAway) {
+        // The host goes away while the gallery is shown: the one automatic attempt fails.
+        host.goAway();
+        QTRY_COMPARE(screen.model->link()->status(), QvoConnectionState::disconnected);
+        QTRY_VERIFY(!screen.model->link()->isReconnecting() && !screen.model->link()->isQueued());
+        QVERIFY(host.comeBack());
+    }
+    Q_EMIT screen.model->galleryClosed();
+    QTRY_COMPARE(screen.camera->calls, (QStringList{"start", "stop", "start"}));
+    QCOMPARE(screen.model->link()->status(), QvoConnectionState::connected);
+    QTEST(host.connections, "connections");
+}
+
+void TestConnectScreenModel::cameraTroubleIsToldInPlainWords_data()
+{
+    QTest::addColumn<CameraStatus>("status");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("running") << CameraStatus::running << "";
+    QTest::newRow("no camera") << CameraStatus::noCamera << "No camera found";
+    QTest::newRow("access refused")
+        << CameraStatus::accessDenied << "Camera access is off — allow it in the system settings";
+}
+
+void TestConnectScreenModel::cameraTroubleIsToldInPlainWords()
+{
+    QFETCH(CameraStatus, status);
+    MemoryPreferencesStore preferences;
+    QvoThemeController theme(preferences);
+    ConnectScreenModel::Services services;
+    services.preferences = &preferences;
+    services.camera = [status] { return std::make_unique<FakeCamera>(status); };
+    ConnectScreenModel model(TransportKind::cable, theme, services);
+    QSignalSpy changed(&model, &ConnectScreenModel::cameraMessageChanged);
+    model.appear();
+    QTEST(model.cameraMessage(), "message");
+    QCOMPARE(changed.size(), 1);
+}
+
+QTEST_MAIN(TestConnectScreenModel)
+#include "tst_connect_screen_model.moc"

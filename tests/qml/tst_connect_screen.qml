@@ -1,0 +1,224 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Qovara
+import Qovara.Controller
+import Qovara.Theme
+import QovaraTest
+import "TestHelpers.js" as Helpers
+
+TestCase {
+    id: testCase
+
+    name: "ConnectScreen"
+    width: 412
+    height: 915
+    when: windowShown
+    visible: true
+
+    Component {
+        id: homeComponent
+
+        HomeScreen {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
+    Component {
+        id: stackComponent
+
+        StackView {
+            width: testCase.width
+            height: testCase.height
+            focus: true
+        }
+    }
+
+    Component {
+        id: appComponent
+
+        QvoApp {}
+    }
+
+    Component {
+        id: bannerComponent
+
+        SoftReconnectBanner {
+            width: 412
+        }
+    }
+
+    function settle(stack) {
+        tryCompare(stack, "busy", false);
+        waitForRendering(stack);
+    }
+
+    // Home → "Be a Controller" → Wi-Fi / LAN: the connect screen replaces the picker.
+    function openConnectScreen() {
+        Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
+        const stack = createTemporaryObject(stackComponent, testCase);
+        const home = stack.push(homeComponent, {
+            controller: Fixture.controller(),
+            screens: Fixture.screens()
+        });
+        stack.forceActiveFocus();
+        mouseClick(findChild(home, "controllerTile"));
+        tryCompare(stack, "depth", 2);
+        settle(stack);
+        tryCompare(stack.currentItem.model, "probing", false);
+        mouseClick(findChild(stack.currentItem, "lanTile"));
+        settle(stack);
+        compare(stack.depth, 2);
+        verify(stack.currentItem.model.lan);
+        return stack;
+    }
+
+    function typeInto(field, text) {
+        mouseClick(field);
+        verify(field.activeFocus);
+        keySequence(StandardKey.SelectAll);
+        keyClick(Qt.Key_Delete);
+        for (const character of text)
+            keyClick(character);
+    }
+
+    function test_typedDetailsConnectAndDisconnect() {
+        const host = Fixture.startHost();
+        const stack = openConnectScreen();
+        const screen = stack.currentItem;
+        compare(screen.title, "Controller · Wi‑Fi / LAN");
+        // The LAN scan finds the fixture's announcer on 127.0.0.1.
+        tryVerify(() => findChild(screen, "hostCard") !== null, 5000);
+
+        mouseClick(findChild(screen, "manualToggle"));
+        typeInto(findChild(screen, "addressField"), "127.0.0.1");
+        typeInto(findChild(screen, "portField"), String(host.port));
+        typeInto(findChild(screen, "pinField"), "12345");
+        mouseClick(findChild(screen, "connectButton"));
+        tryVerify(() => Helpers.visibleTexts(screen).includes(
+                      "Enter the 6-digit PIN shown on the host."));
+
+        typeInto(findChild(screen, "pinField"), host.pin);
+        mouseClick(findChild(screen, "connectButton"));
+        tryCompare(stack, "depth", 3, 5000);
+        settle(stack);
+        const placeholder = stack.currentItem;
+        compare(findChild(placeholder, "connectedHost").text, "Connected to Studio PC");
+        compare(Fixture.hostControllers(), 1);
+
+        mouseClick(findChild(placeholder, "disconnectButton"));
+        tryCompare(stack, "depth", 2);
+        tryVerify(() => Fixture.hostControllers() === 0);
+    }
+
+    function test_pairingLinkFromTheClipboard() {
+        const host = Fixture.startHost();
+        const stack = openConnectScreen();
+        const screen = stack.currentItem;
+        const snackBar = findChild(stack.get(0), "snackBar");
+
+        Fixture.setClipboard("just some words");
+        mouseClick(findChild(screen, "pasteButton"));
+        tryCompare(snackBar, "opened", true);
+        compare(snackBar.text, "The clipboard holds no pairing link");
+        compare(stack.depth, 2);
+
+        Fixture.setClipboard(host.link);
+        // Shortcuts need the window active; an earlier test's window may have taken that.
+        testCase.Window.window.requestActivate();
+        tryVerify(() => testCase.Window.window.active);
+        screen.forceActiveFocus();
+        keySequence(StandardKey.Paste);
+        tryCompare(stack, "depth", 3, 5000);
+        settle(stack);
+        compare(findChild(stack.currentItem, "connectedHost").text, "Connected to Studio PC");
+        // Back keeps the link: the connect screen shows no banner for a live link.
+        keyClick(Qt.Key_Escape);
+        tryCompare(stack, "depth", 2);
+        settle(stack);
+        verify(!findChild(screen, "linkBanner").visible);
+        compare(Fixture.hostControllers(), 1);
+    }
+
+    // Opened with a link: home, picker and connect screen lie underneath, so Back leads home.
+    function test_openedWithAPairingLink() {
+        const host = Fixture.startHost();
+        const app = createTemporaryObject(appComponent, null, {
+            controller: Fixture.controller(), screens: Fixture.screens(),
+            pairingLink: host.link, visible: true
+        });
+        const stack = findChild(app.contentItem, "stack");
+        tryCompare(stack, "depth", 4, 5000);
+        settle(stack);
+        compare(findChild(stack.currentItem, "connectedHost").text, "Connected to Studio PC");
+        for (const depth of [3, 2, 1]) {
+            keyClick(Qt.Key_Escape);
+            tryCompare(stack, "depth", depth);
+            settle(stack);
+        }
+
+        const broken = createTemporaryObject(appComponent, null, {
+            controller: Fixture.controller(), screens: Fixture.screens(),
+            pairingLink: "qvo://pair?v=1&ip=127.0.0.1&pin=12", visible: true
+        });
+        const brokenStack = findChild(broken.contentItem, "stack");
+        tryCompare(brokenStack, "depth", 3);
+        settle(brokenStack);
+        compare(findChild(brokenStack.currentItem, "errorText").text,
+                "This pairing link is not valid.");
+        verify(!brokenStack.currentItem.model.hasClient);
+    }
+
+    function test_cameraTroubleIsTold() {
+        const stack = openConnectScreen();
+        tryVerify(() => Helpers.visibleTexts(stack.currentItem).includes("No camera found"));
+    }
+
+    // Busy, lost with Retry, error and disconnected, each as painted; connected and rejected
+    // take no room.
+    function test_bannerLooks_data() {
+        return [
+            { tag: "busy", linkState: "connecting", reconnecting: false, canRetry: false,
+              text: "Reconnecting to host…", tone: QvoTheme.levelAttention, retry: false },
+            { tag: "lost", linkState: "disconnected", reconnecting: false, canRetry: true,
+              text: "Connection lost — tap Retry to reconnect", tone: QvoTheme.levelBlocked,
+              retry: true },
+            { tag: "error", linkState: "error", reconnecting: false, canRetry: false,
+              text: "Connection error", tone: QvoTheme.levelBlocked, retry: false },
+            { tag: "disconnected", linkState: "disconnected", reconnecting: false, canRetry: false,
+              text: "Disconnected from host", tone: QvoTheme.levelBlocked, retry: false },
+            { tag: "own attempt hides Retry", linkState: "disconnected", reconnecting: true,
+              canRetry: true, text: "Reconnecting to host…", tone: QvoTheme.levelAttention,
+              retry: false }
+        ];
+    }
+
+    function test_bannerLooks(data) {
+        const banner = createTemporaryObject(bannerComponent, testCase, {
+            linkState: data.linkState, reconnecting: data.reconnecting, canRetry: data.canRetry
+        });
+        verify(banner.visible);
+        waitForRendering(banner);
+        compare(findChild(banner, "bannerText").text, data.text);
+        compare(findChild(banner, "retryButton").visible, data.retry);
+        const image = grabImage(banner);
+        verify(Qt.colorEqual(image.pixel(1, banner.height / 2), data.tone));
+        verify(image.width === 412 && image.height > 30);
+        if (data.retry) {
+            let retried = 0;
+            banner.retry.connect(() => ++retried);
+            mouseClick(findChild(banner, "retryButton"));
+            compare(retried, 1);
+        }
+    }
+
+    function test_bannerHidden() {
+        for (const state of ["connected", "rejected"]) {
+            const banner = createTemporaryObject(bannerComponent, testCase, {
+                linkState: state, canRetry: true
+            });
+            verify(!banner.visible, state);
+        }
+    }
+}
