@@ -3,6 +3,7 @@
 #include "app/controller/qt_camera_frame_source.h"
 #include "app/theme/qvo_theme_controller.h"
 #include "app/widgets/network_labels.h"
+#include "controller/connect_form.h"
 #include "controller/controller_hello.h"
 #include "controller/device_identity.h"
 #include "network/socket_error.h"
@@ -18,8 +19,6 @@ namespace qvo {
 namespace {
 
 Q_LOGGING_CATEGORY(lcConnect, "qvo.connect")
-
-constexpr int kPinLength = 6;
 
 std::unique_ptr<CameraFrameSource> makeCamera(const ConnectScreenModel::Services &services)
 {
@@ -154,11 +153,11 @@ void ConnectScreenModel::connectManually()
 {
     if (m_connecting)
         return;
-    bool ok = false;
-    int port = m_port.trimmed().toInt(&ok);
-    if (!ok)
-        port = kDefaultHostPort;
-    connectTo(m_address.trimmed(), port);
+    // The form's checks give the port, falling back when it is empty or not a port; an empty
+    // address or a short PIN is reported by the connect step itself.
+    const ConnectFormResult form =
+        checkConnectForm({.address = m_address, .port = m_port, .pin = m_pin});
+    connectTo(m_address, form.port);
 }
 
 void ConnectScreenModel::onQrDetect(const QList<ScannedCode> &codes)
@@ -212,16 +211,18 @@ QCoro::Task<> ConnectScreenModel::connectFromPairing(PairingPayload payload)
 
 QCoro::Task<> ConnectScreenModel::connectTo(QString address, int port, std::optional<QString> pin)
 {
-    const QString trimmedPin = pin.value_or(m_pin).trimmed();
-    if (address.isEmpty()) {
-        setError(tr("Enter the host's IP address."));
+    // Only the PIN's length is judged here; the host judges the digits.
+    const ConnectFormResult form = checkConnectForm(
+        {.address = address, .port = QString::number(port), .pin = pin.value_or(m_pin)});
+    if (form.error) {
+        setError(*form.error == ConnectFormError::noAddress
+                     ? tr("Enter the host's IP address.")
+                     : tr("Enter the 6-digit PIN shown on the host."));
         co_return;
     }
-    // Only the length is judged here; the host judges the digits.
-    if (trimmedPin.size() != kPinLength) {
-        setError(tr("Enter the 6-digit PIN shown on the host."));
-        co_return;
-    }
+    const QString trimmedPin = form.pin;
+    address = form.address;
+    port = form.port;
     setConnecting(true);
     setError({});
 
