@@ -118,11 +118,11 @@ bool renderAt(QSize size, qvo::QvoThemeController &controller, const QDir &direc
     QObject *host = currentModel();
     const QString link = host->property("qrData").toString();
     const quint16 port = quint16(link.section(QStringLiteral("port="), 1).section('&', 0, 0).toUInt());
-    qvo::test::LoopbackController controller(port);
-    if (!controller.join(host->property("pin").toString(), QStringLiteral("Pixel 8"))
+    qvo::test::LoopbackController phone(port);
+    if (!phone.join(host->property("pin").toString(), QStringLiteral("Pixel 8"))
              .startsWith(QLatin1String("welcome")))
         return false;
-    controller.reportLayout(QStringLiteral("Game Controller"));
+    phone.reportLayout(QStringLiteral("Game Controller"));
     if (!waitUntil([host] {
             return host->property("controllersHeading").toString().endsWith(QLatin1String("(1)"));
         }))

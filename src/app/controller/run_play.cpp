@@ -23,7 +23,7 @@ constexpr int kNotJoined = 1;
 std::optional<ControllerLayout> findLayout(PreferencesStore &preferences, const QString &id)
 {
     LayoutStore store(preferences);
-    const LayoutCatalog catalog = QCoro::waitFor(store.loadAll());
+    const LayoutCatalog catalog = store.loadAll();
     for (const ControllerLayout &layout : catalog.layouts) {
         if (layout.id == id)
             return layout;
@@ -51,10 +51,10 @@ int runPlay(QGuiApplication &app, const PlatformServices &services, const QStrin
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QvoThemeController controller(services.preferences);
-    QCoro::waitFor(controller.load());
+    controller.load();
 
     ControllerClient client(pairing->ip(), pairing->port());
-    const QString deviceId = QCoro::waitFor(DeviceIdentity::get(services.preferences));
+    const QString deviceId = DeviceIdentity::get(services.preferences);
     const ConnectResult joined =
         QCoro::waitFor(client.connect(controllerHello(deviceId, pairing->pin())));
     if (!joined.ok) {
