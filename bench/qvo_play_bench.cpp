@@ -104,7 +104,10 @@ Surface openSurface(ControllerClient &client, WakeLock &wakeLock, QvoThemeContro
     root->setParent(surface.engine.get());
     surface.window = qobject_cast<QQuickWindow *>(root);
     surface.window->resize(1280, 800);
-    QTest::qWaitForWindowExposed(surface.window);
+    if (!QTest::qWaitForWindowExposed(surface.window)) {
+        std::fprintf(stderr, "The play surface was never shown\n");
+        surface.window = nullptr;
+    }
     return surface;
 }
 
@@ -153,7 +156,7 @@ int main(int argc, char *argv[])
 
     MemoryPreferencesStore store;
     QvoThemeController controller(store);
-    QCoro::waitFor(controller.load());
+    controller.load();
     InertWakeLock wakeLock;
     QPointingDevice *touch = QTest::createTouchDevice();
 
@@ -180,7 +183,7 @@ int main(int argc, char *argv[])
     }
 
     for (const QvoPlaySkinId skin : QvoPlaySkinId::values()) {
-        QCoro::waitFor(controller.setPlaySkin(skin));
+        controller.setPlaySkin(skin);
         QElapsedTimer timer;
         std::vector<double> frameMs;
         double firstFrameMs = -1;

@@ -3,6 +3,7 @@
 #include "support/recording_devices.h"
 #include "support/run_task.h"
 #include "support/silent_controller.h"
+#include "qvo_version.h"
 
 #include <QNetworkDatagram>
 #include <QRegularExpression>
@@ -372,7 +373,7 @@ void TstHostSessionManager::stopEndsInTimeAndWelcomesNobodyMeanwhile()
     late.send(HelloMessage{.deviceId = QStringLiteral("late"),
                            .deviceName = QStringLiteral("Late"),
                            .platform = QStringLiteral("android"),
-                           .appVersion = QStringLiteral("1.0.0"),
+                           .appVersion = kAppVersion,
                            .pin = host().pin(),
                            .capabilities = {}}
                   .toMessage(0));

@@ -235,11 +235,9 @@ void TestDiscovery::announcerFailsOnTakenPortAndStopsTwice()
     QVERIFY(other.bind(QHostAddress::LocalHost, 0));
     const quint16 port = other.localPort();
 
-    // The error is the one any socket gets for that bind.
-    QUdpSocket probe;
-    QVERIFY(!probe.bind(QHostAddress::AnyIPv4, port));
+    // The error names the port, so that whoever reads it knows which one to free.
     HostAnnouncer announcer(u"Den"_s, 47632, port);
-    QCOMPARE(test::errorText(announcer.start()), probe.errorString());
+    QCOMPARE(test::errorText(announcer.start()), QStringLiteral("UDP port %1 is in use").arg(port));
     QCOMPARE(announcer.localPort(), quint16(0));
 
     other.close();

@@ -27,7 +27,7 @@ public:
             return false;
         socket.readAll();
         sendText(QStringLiteral(R"({"v":1,"type":"hello","seq":0,"payload":{"deviceId":"silent",)"
-                                R"("deviceName":"Silent","platform":"android","appVersion":"1.0.0",)"
+                                R"("deviceName":"Silent","platform":"android","appVersion":"2.4.1",)"
                                 R"("pin":"%1","capabilities":{}}})")
                      .arg(pin)
                      .toUtf8());
