@@ -11,6 +11,7 @@
 #include "platform/memory_preferences_store.h"
 #include "support/fake_camera.h"
 #include "support/recording_devices.h"
+#include "support/run_task.h"
 
 #include <QStringList>
 
