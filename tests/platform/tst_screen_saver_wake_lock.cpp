@@ -1,5 +1,6 @@
 #include "platform/linux/screen_saver_wake_lock.h"
 
+#include <memory>
 #include <QDBusConnectionInterface>
 #include <QProcess>
 #include <QTest>
@@ -61,13 +62,14 @@ private:
 
     QProcess m_daemon;
     QString m_address;
-    FakeScreenSaver m_service;
+    // A new service object per test: a reply still queued for the last test's object goes with it.
+    std::unique_ptr<FakeScreenSaver> m_service;
     QStringList m_connections;
 };
 
 void TestScreenSaverWakeLock::init()
 {
-    m_service.reset();
+    m_service = std::make_unique<FakeScreenSaver>();
     m_daemon.setStandardErrorFile(QProcess::nullDevice());
     m_daemon.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_daemon.start(QStringLiteral("dbus-daemon"),
@@ -90,6 +92,7 @@ void TestScreenSaverWakeLock::cleanup()
     m_connections.clear();
     m_daemon.terminate();
     m_daemon.waitForFinished(5000);
+    m_service.reset();
 }
 
 QDBusConnection TestScreenSaverWakeLock::connect(const QString &name)
@@ -102,7 +105,7 @@ void TestScreenSaverWakeLock::startService()
 {
     QDBusConnection desktop = connect(QStringLiteral("desktop"));
     QVERIFY(desktop.isConnected());
-    QVERIFY(desktop.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &m_service,
+    QVERIFY(desktop.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), m_service.get(),
                                    QDBusConnection::ExportAllSlots));
     QVERIFY(desktop.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
 }
@@ -113,14 +116,14 @@ void TestScreenSaverWakeLock::acquireInhibitsAndReleaseHandsTheCookieBack()
     ScreenSaverWakeLock lock(connect(QStringLiteral("app")));
 
     lock.acquire();
-    QTRY_COMPARE(m_service.calls, QStringList{kInhibit});
+    QTRY_COMPARE(m_service->calls, QStringList{kInhibit});
     lock.release();
-    QTRY_COMPARE(m_service.calls, (QStringList{kInhibit, QStringLiteral("UnInhibit 41")}));
+    QTRY_COMPARE(m_service->calls, (QStringList{kInhibit, QStringLiteral("UnInhibit 41")}));
 
     lock.acquire();
-    QTRY_COMPARE(m_service.calls.size(), 3);
+    QTRY_COMPARE(m_service->calls.size(), 3);
     lock.release();
-    QTRY_COMPARE(m_service.calls.value(3), QStringLiteral("UnInhibit 42"));
+    QTRY_COMPARE(m_service->calls.value(3), QStringLiteral("UnInhibit 42"));
 }
 
 void TestScreenSaverWakeLock::repeatedCallsSendOneRequestEach()
@@ -130,13 +133,13 @@ void TestScreenSaverWakeLock::repeatedCallsSendOneRequestEach()
 
     lock.acquire();
     lock.acquire();
-    QTRY_COMPARE(m_service.calls, QStringList{kInhibit});
+    QTRY_COMPARE(m_service->calls, QStringList{kInhibit});
     lock.acquire();
     lock.release();
     lock.release();
-    QTRY_COMPARE(m_service.calls, (QStringList{kInhibit, QStringLiteral("UnInhibit 41")}));
+    QTRY_COMPARE(m_service->calls, (QStringList{kInhibit, QStringLiteral("UnInhibit 41")}));
     QTest::qWait(100);
-    QCOMPARE(m_service.calls.size(), 2);
+    QCOMPARE(m_service->calls.size(), 2);
 }
 
 void TestScreenSaverWakeLock::releaseBeforeTheAnswerUndoesTheInhibition()
@@ -146,15 +149,15 @@ void TestScreenSaverWakeLock::releaseBeforeTheAnswerUndoesTheInhibition()
 
     lock.acquire();
     lock.release();
-    QTRY_COMPARE(m_service.calls, (QStringList{kInhibit, QStringLiteral("UnInhibit 41")}));
+    QTRY_COMPARE(m_service->calls, (QStringList{kInhibit, QStringLiteral("UnInhibit 41")}));
 
     // Taken again before the answer came: the inhibition stays.
     lock.acquire();
     lock.release();
     lock.acquire();
-    QTRY_COMPARE(m_service.calls.size(), 3);
+    QTRY_COMPARE(m_service->calls.size(), 3);
     QTest::qWait(100);
-    QCOMPARE(m_service.calls.size(), 3);
+    QCOMPARE(m_service->calls.size(), 3);
 }
 
 void TestScreenSaverWakeLock::destroyingAHeldLockReleasesIt()
@@ -163,9 +166,9 @@ void TestScreenSaverWakeLock::destroyingAHeldLockReleasesIt()
     {
         ScreenSaverWakeLock lock(connect(QStringLiteral("app")));
         lock.acquire();
-        QTRY_COMPARE(m_service.calls, QStringList{kInhibit});
+        QTRY_COMPARE(m_service->calls, QStringList{kInhibit});
     }
-    QTRY_COMPARE(m_service.calls, (QStringList{kInhibit, QStringLiteral("UnInhibit 41")}));
+    QTRY_COMPARE(m_service->calls, (QStringList{kInhibit, QStringLiteral("UnInhibit 41")}));
 }
 
 void TestScreenSaverWakeLock::missingServiceOrBusFailsSoft()
