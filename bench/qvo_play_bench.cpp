@@ -18,6 +18,7 @@
 #include "models/preset_layouts.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/wake_lock.h"
+#include "support/find_item.h"
 #include "support/recording_devices.h"
 
 #include <QElapsedTimer>
@@ -37,6 +38,7 @@
 #include <vector>
 
 using namespace qvo;
+using qvo::test::findItem;
 
 namespace {
 
@@ -58,16 +60,6 @@ ApplicationWindow {
 }
 )";
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    for (QQuickItem *child : root->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 double percentile(std::vector<double> values, double p)
 {
