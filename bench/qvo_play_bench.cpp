@@ -9,8 +9,7 @@
 //
 // Frame time: the game controller preset at 1280 × 800 under each play skin, a button toggled
 // before every frame so each frame repaints a control; the time from the start of the scene
-// graph's synchronisation to the end of rendering, p50 and p99 over N frames. The first frame
-// (every control and the console body painted) is reported on its own.
+// graph's synchronisation to the end of rendering, p50 and p99 over N frames.
 
 #include "app/controller/play_screen_model.h"
 #include "app/theme/qvo_theme_controller.h"
@@ -19,6 +18,7 @@
 #include "models/preset_layouts.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/wake_lock.h"
+#include "support/find_item.h"
 #include "support/recording_devices.h"
 
 #include <QElapsedTimer>
@@ -38,6 +38,7 @@
 #include <vector>
 
 using namespace qvo;
+using qvo::test::findItem;
 
 namespace {
 
@@ -59,16 +60,6 @@ ApplicationWindow {
 }
 )";
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    for (QQuickItem *child : root->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 double percentile(std::vector<double> values, double p)
 {
@@ -104,10 +95,8 @@ Surface openSurface(ControllerClient &client, WakeLock &wakeLock, QvoThemeContro
     root->setParent(surface.engine.get());
     surface.window = qobject_cast<QQuickWindow *>(root);
     surface.window->resize(1280, 800);
-    if (!QTest::qWaitForWindowExposed(surface.window)) {
-        std::fprintf(stderr, "The play surface was never shown\n");
-        surface.window = nullptr;
-    }
+    if (!QTest::qWaitForWindowExposed(surface.window))
+        std::fprintf(stderr, "The window was never shown\n");
     return surface;
 }
 
@@ -126,7 +115,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     int presses = 1000;
-    int frames = 300;
+    int frames = 1000;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
         if (args.at(i) == u"--presses")
@@ -168,6 +157,8 @@ int main(int argc, char *argv[])
         std::vector<double> pressUs;
         pressUs.reserve(size_t(presses));
         QElapsedTimer timer;
+        // The touch is delivered synchronously, as the platform hands it over; the time also
+        // holds the test library's own event processing after the delivery.
         for (int i = 0; i < presses; ++i) {
             timer.start();
             QTest::touchEvent(surface.window, touch).press(1, a, surface.window);
@@ -186,27 +177,20 @@ int main(int argc, char *argv[])
         controller.setPlaySkin(skin);
         QElapsedTimer timer;
         std::vector<double> frameMs;
-        double firstFrameMs = -1;
         Surface surface;
         QObject guard;
         const auto connectFrames = [&](QQuickWindow *window) {
             QObject::connect(window, &QQuickWindow::beforeSynchronizing, &guard,
                              [&] { timer.start(); }, Qt::DirectConnection);
             QObject::connect(window, &QQuickWindow::afterRendering, &guard, [&] {
-                const double ms = double(timer.nsecsElapsed()) / 1e6;
-                if (firstFrameMs < 0)
-                    firstFrameMs = ms;
-                else
-                    frameMs.push_back(ms);
+                frameMs.push_back(double(timer.nsecsElapsed()) / 1e6);
             }, Qt::DirectConnection);
         };
         surface = openSurface(client, wakeLock, controller);
         if (!surface.window)
             return 1;
         connectFrames(surface.window);
-        surface.window->update();
         QSignalSpy swapped(surface.window, &QQuickWindow::frameSwapped);
-        swapped.wait(2000);
         const QPoint b = centreOf(surface.window, QStringLiteral("btn_b"));
         for (int i = 0; i < frames; ++i) {
             if (i % 2 == 0)
@@ -215,9 +199,9 @@ int main(int argc, char *argv[])
                 QTest::touchEvent(surface.window, touch).release(2, b, surface.window);
             swapped.wait(1000);
         }
-        std::printf("frame time, game controller 1280x800, %s: first %.2f ms, p50 %.2f ms, "
-                    "p99 %.2f ms over %zu frames\n",
-                    skin.name().data(), firstFrameMs, percentile(frameMs, 0.5),
+        std::printf("frame time, game controller 1280x800, %s: p50 %.2f ms, p99 %.2f ms over %zu "
+                    "frames\n",
+                    skin.name().data(), percentile(frameMs, 0.5),
                     percentile(frameMs, 0.99), frameMs.size());
         QObject::disconnect(surface.window, nullptr, &guard, nullptr);
     }

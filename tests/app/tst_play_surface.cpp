@@ -8,6 +8,7 @@
 #include "models/preset_layouts.h"
 #include "platform/wake_lock.h"
 #include "support/fake_acceleration_source.h"
+#include "support/find_item.h"
 #include "support/recording_devices.h"
 #include "support/run_task.h"
 
@@ -24,6 +25,7 @@
 #include <vector>
 
 using namespace qvo;
+using qvo::test::findItem;
 
 namespace {
 
@@ -37,18 +39,6 @@ public:
 
 const QString kSentinel = QStringLiteral("KEY_F12");
 
-// The item named `name` among the visual descendants of `root` (delegates of a Repeater are
-// not QObject children of the view).
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    for (QQuickItem *child : root->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 const char kWindowQml[] = R"(
 import QtQuick

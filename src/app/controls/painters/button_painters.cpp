@@ -32,20 +32,6 @@ QRectF circle(QPointF centre, double radius)
     return {centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius};
 }
 
-QPainterPath circlePath(QPointF centre, double radius)
-{
-    QPainterPath path;
-    path.addEllipse(centre, radius, radius);
-    return path;
-}
-
-QPainterPath roundedRect(const QRectF &rect, double radius)
-{
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    return path;
-}
-
 // The colour at `factor` of its own opacity.
 QColor fading(const QColor &color, double factor)
 {
@@ -81,7 +67,7 @@ void GenericButtonPainter::paint(QPainter &painter, QSizeF size) const
     QRadialGradient gradient(c, r);
     gradient.setColorAt(0, body);
     gradient.setColorAt(1, fading(body, 0.75));
-    const QPainterPath shape = circlePath(c, r);
+    const QPainterPath shape = paint::circlePath(c, r);
     painter.fillPath(shape, gradient);
     stroke(painter, shape, outline, pressed ? skin.activeBorderWidth : skin.borderWidth);
     paint::textCentred(painter, text, paint::font(kGenericTextSize, 700), textColor, c,
@@ -92,17 +78,17 @@ void FaceButtonPainter::paint(QPainter &painter, QSizeF size) const
 {
     const QPointF c = centreOf(size);
     const double r = radiusOf(size);
-    paint::shadow(painter, circlePath(c + QPointF(0, pressed ? 0.8 : 2.4), 0.92 * r), 0.45, 8);
+    paint::shadow(painter, paint::circlePath(c + QPointF(0, pressed ? 0.8 : 2.4), 0.92 * r), 0.45, 8);
 
     QRadialGradient rim(c, r);
     rim.setColorAt(0.55, withAlpha(faceColor, 0.55));
     rim.setColorAt(1.0, withAlpha(faceColor, 0.95));
-    painter.fillPath(circlePath(c, r), rim);
+    painter.fillPath(paint::circlePath(c, r), rim);
 
     const QPointF capCentre = c + QPointF(0, pressed ? 2 : 0);
     const double rc = (pressed ? 0.78 : 0.82) * r;
     const QRectF capBox = circle(capCentre, rc);
-    painter.fillPath(circlePath(capCentre, rc),
+    painter.fillPath(paint::circlePath(capCentre, rc),
                      pressed ? paint::diagonal(capBox, withAlpha(faceColor, 0.85), faceColor)
                              : paint::diagonal(capBox, withAlpha(faceColor, 1.0),
                                                withAlpha(faceColor, 0.75)));
@@ -147,7 +133,7 @@ void TriggerButtonPainter::paint(QPainter &painter, QSizeF size) const
 {
     const double w = size.width();
     const double h = size.height();
-    const QPainterPath shape = roundedRect(QRectF(QPointF(), size), skin.cornerRadius);
+    const QPainterPath shape = paint::roundedRect(QRectF(QPointF(), size), skin.cornerRadius);
     paint::shadow(painter, shape, 0.35, 4);
     painter.fillPath(shape, withAlpha(body, 0.45));
 
@@ -155,7 +141,7 @@ void TriggerButtonPainter::paint(QPainter &painter, QSizeF size) const
     if (filled > 0) {
         const QRectF bar(0, h - filled, w, filled);
         // Bottom to top: the body colour as the style gives it, fading to 65 % at the top.
-        painter.fillPath(roundedRect(bar, skin.cornerRadius),
+        painter.fillPath(paint::roundedRect(bar, skin.cornerRadius),
                          paint::vertical(bar, withAlpha(body, 0.65), body));
     }
     stroke(painter, shape, outline, pressed ? skin.activeBorderWidth : skin.borderWidth);
@@ -167,7 +153,7 @@ void KeycapPainter::paint(QPainter &painter, QSizeF size) const
 {
     const double i = pressed ? 2 : 0;
     const QRectF key = QRectF(QPointF(), size).adjusted(i, i, -i, -i);
-    const QPainterPath shape = roundedRect(key, skin.cornerRadius);
+    const QPainterPath shape = paint::roundedRect(key, skin.cornerRadius);
     paint::shadow(painter, shape.translated(0, 2), 0.35, 4);
     painter.fillPath(shape, pressed ? paint::vertical(key, withAlpha(body, 0.95),
                                                       withAlpha(body, 0.75))
@@ -211,15 +197,15 @@ void MediaButtonPainter::paint(QPainter &painter, QSizeF size) const
     const QPointF c = centreOf(size);
     if (isRound(size)) {
         const double r = 0.94 * radiusOf(size);
-        paint::shadow(painter, circlePath(c + QPointF(0, pressed ? 1 : 3), r), 0.35, 5);
+        paint::shadow(painter, paint::circlePath(c + QPointF(0, pressed ? 1 : 3), r), 0.35, 5);
         QRadialGradient gradient(c, radiusOf(size));
         gradient.setColorAt(0, withAlpha(pressed ? accent : body, pressed ? 0.85 : 0.90));
         gradient.setColorAt(1, withAlpha(pressed ? accent : body, pressed ? 0.65 : 0.55));
-        painter.fillPath(circlePath(c, r), gradient);
-        stroke(painter, circlePath(c, r), pressed ? accent : outline, skin.borderWidth);
+        painter.fillPath(paint::circlePath(c, r), gradient);
+        stroke(painter, paint::circlePath(c, r), pressed ? accent : outline, skin.borderWidth);
     } else {
         const QRectF box = QRectF(QPointF(), size).adjusted(2, 2, -2, -2);
-        const QPainterPath shape = roundedRect(box, 2 * skin.cornerRadius);
+        const QPainterPath shape = paint::roundedRect(box, 2 * skin.cornerRadius);
         paint::shadow(painter, shape.translated(0, pressed ? 1 : 3), 0.30, 4);
         painter.fillPath(shape, pressed ? paint::vertical(box, withAlpha(accent, 0.80),
                                                           withAlpha(accent, 0.55))

@@ -18,6 +18,10 @@ namespace qvo::paint {
 // bounds and `sigma`, so a repaint of an unchanged control costs a copy.
 void shadow(QPainter &painter, const QPainterPath &shape, double alpha, double sigma);
 
+// A circle and a rounded rectangle as paths, for filling, stroking and shadows alike.
+QPainterPath circlePath(QPointF centre, double radius);
+QPainterPath roundedRect(const QRectF &rect, double radius);
+
 // Linear gradient from `top` at the top of `rect` to `bottom` at its bottom.
 QLinearGradient vertical(const QRectF &rect, const QColor &top, const QColor &bottom);
 // Linear gradient from the top-left corner of `rect` to its bottom-right one.

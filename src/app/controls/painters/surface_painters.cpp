@@ -19,20 +19,6 @@ constexpr QRgb kShellBottom = 0xFF12151A;
 constexpr QRgb kRemoteFrom = 0xFF2A2F38;
 constexpr QRgb kRemoteTo = 0xFF151820;
 
-QPainterPath circlePath(QPointF centre, double radius)
-{
-    QPainterPath path;
-    path.addEllipse(centre, radius, radius);
-    return path;
-}
-
-QPainterPath roundedRect(const QRectF &rect, double radius)
-{
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    return path;
-}
-
 // The point at `radius` from `centre` in the direction `degrees` (0 right, clockwise positive).
 QPointF polar(QPointF centre, double radius, double degrees)
 {
@@ -45,7 +31,7 @@ QPointF polar(QPointF centre, double radius, double degrees)
 void DpadCrossPainter::paint(QPainter &painter, QSizeF size) const
 {
     const double cell = size.width() / 3;
-    painter.fillPath(roundedRect(QRectF(QPointF(), size), 2 * skin.cornerRadius),
+    painter.fillPath(paint::roundedRect(QRectF(QPointF(), size), 2 * skin.cornerRadius),
                      withAlpha(base, 0.35));
     const struct {
         const char16_t *name;
@@ -58,7 +44,7 @@ void DpadCrossPainter::paint(QPainter &painter, QSizeF size) const
     };
     for (const auto &arm : arms) {
         const bool isHeld = held == QStringView(arm.name);
-        const QPainterPath shape = roundedRect(arm.rect, skin.cornerRadius);
+        const QPainterPath shape = paint::roundedRect(arm.rect, skin.cornerRadius);
         painter.fillPath(shape, isHeld ? paint::vertical(arm.rect, withAlpha(accent, 1.0),
                                                          withAlpha(accent, 0.75))
                                        : paint::vertical(arm.rect, withAlpha(base, 0.90),
@@ -66,7 +52,7 @@ void DpadCrossPainter::paint(QPainter &painter, QSizeF size) const
         painter.strokePath(shape, QPen(isHeld ? accent : outline,
                                        isHeld ? skin.activeBorderWidth : skin.borderWidth));
     }
-    const QPainterPath centre = circlePath(QPointF(1.5 * cell, 1.5 * cell), 0.55 * cell);
+    const QPainterPath centre = paint::circlePath(QPointF(1.5 * cell, 1.5 * cell), 0.55 * cell);
     painter.fillPath(centre, withAlpha(base, 0.95));
     painter.strokePath(centre, QPen(outline, skin.borderWidth));
 }
@@ -79,23 +65,23 @@ void JoystickWellPainter::paint(QPainter &painter, QSizeF size) const
     wellGradient.setColorAt(0.35, withAlpha(well, 0.25));
     wellGradient.setColorAt(0.78, withAlpha(well, 0.65));
     wellGradient.setColorAt(1.0, withAlpha(Qt::black, 0.55));
-    painter.fillPath(circlePath(c, r), wellGradient);
-    painter.strokePath(circlePath(c, 0.92 * r), QPen(withAlpha(well, 0.35), skin.borderWidth));
+    painter.fillPath(paint::circlePath(c, r), wellGradient);
+    painter.strokePath(paint::circlePath(c, 0.92 * r), QPen(withAlpha(well, 0.35), skin.borderWidth));
 
     const double k = 0.34 * r;
     const QPointF p = c + knob * std::max(0.0, r - k - 4);
-    paint::shadow(painter, circlePath(p + QPointF(0, 3), k), 0.40, 6);
+    paint::shadow(painter, paint::circlePath(p + QPointF(0, 3), k), 0.40, 6);
     QRadialGradient knobGradient(p, k);
     knobGradient.setColorAt(0, active ? accent : knobColor);
     knobGradient.setColorAt(1, withAlpha(active ? accent : knobColor, active ? 0.70 : 0.65));
-    painter.fillPath(circlePath(p, k), knobGradient);
-    painter.fillPath(circlePath(p, 0.55 * k), withAlpha(Qt::white, active ? 0.12 : 0.18));
+    painter.fillPath(paint::circlePath(p, k), knobGradient);
+    painter.fillPath(paint::circlePath(p, 0.55 * k), withAlpha(Qt::white, active ? 0.12 : 0.18));
 }
 
 void TouchpadSurfacePainter::paint(QPainter &painter, QSizeF size) const
 {
     const QRectF surface = QRectF(QPointF(), size).adjusted(2, 2, -2, -2);
-    const QPainterPath shape = roundedRect(surface, 1.5 * skin.cornerRadius);
+    const QPainterPath shape = paint::roundedRect(surface, 1.5 * skin.cornerRadius);
     painter.fillPath(shape, active ? paint::diagonal(surface, withAlpha(body, 0.55),
                                                      withAlpha(body, 0.35))
                                    : paint::diagonal(surface, withAlpha(body, 0.45),
@@ -104,7 +90,7 @@ void TouchpadSurfacePainter::paint(QPainter &painter, QSizeF size) const
                                      : QPen(withAlpha(outline, 0.5), skin.borderWidth));
     const QRectF guide = QRectF(QPointF(), size).adjusted(12, 12, -12, -12);
     if (guide.isValid())
-        painter.strokePath(roundedRect(guide, skin.cornerRadius),
+        painter.strokePath(paint::roundedRect(guide, skin.cornerRadius),
                            QPen(withAlpha(Qt::white, 0.06), 1));
 }
 
@@ -123,16 +109,16 @@ void SteeringWheelRimPainter::paint(QPainter &painter, QSizeF size) const
     sweep.setColorAt(2.0 / 3, rim);
     sweep.setColorAt(1.0 / 3, withAlpha(rim, 0.70));
     sweep.setColorAt(0.0, withAlpha(rim, 0.95));
-    painter.fillPath(circlePath(c, r), sweep);
-    painter.fillPath(circlePath(c, 0.62 * r), QColor::fromRgba(kWheelOpening));
+    painter.fillPath(paint::circlePath(c, r), sweep);
+    painter.fillPath(paint::circlePath(c, 0.62 * r), QColor::fromRgba(kWheelOpening));
 
     QPen grip(withAlpha(rim, 0.75), 0.09 * r, Qt::SolidLine, Qt::RoundCap);
     painter.setPen(grip);
     for (const double degrees : {-90.0, 30.0, 150.0})
         painter.drawLine(polar(c, 0.62 * r, degrees), polar(c, 0.92 * r, degrees));
 
-    painter.fillPath(circlePath(c, 0.12 * r), accent);
-    painter.fillPath(circlePath(c - QPointF(0, 0.55 * 0.62 * r), 0.06 * r),
+    painter.fillPath(paint::circlePath(c, 0.12 * r), accent);
+    painter.fillPath(paint::circlePath(c - QPointF(0, 0.55 * 0.62 * r), 0.06 * r),
                      withAlpha(accent, 0.90));
     painter.restore();
 }
@@ -155,7 +141,7 @@ void ControllerShellPainter::paint(QPainter &painter, QSizeF size) const
                        QPen(withAlpha(QvoNeutralColors::of(tokens.brightness).mutedText, 0.15), 2));
     for (const double x : {0.06 * w, 0.94 * w}) {
         const QRectF grip(x - 0.02 * w, 0.52 * h - 0.175 * h, 0.04 * w, 0.35 * h);
-        painter.fillPath(roundedRect(grip, 8), withAlpha(Qt::black, 0.25));
+        painter.fillPath(paint::roundedRect(grip, 8), withAlpha(Qt::black, 0.25));
     }
 }
 
@@ -165,14 +151,14 @@ void MediaRemoteShellPainter::paint(QPainter &painter, QSizeF size) const
     const double h = size.height();
     const double b = 0.72 * w;
     const QRectF body((w - b) / 2, 0.06 * h, b, 0.88 * h);
-    const QPainterPath shape = roundedRect(body, 0.12 * b);
+    const QPainterPath shape = paint::roundedRect(body, 0.12 * b);
     paint::shadow(painter, shape.translated(0, 6), 0.45, 12);
     painter.fillPath(shape, paint::diagonal(body, QColor::fromRgba(kRemoteFrom),
                                             QColor::fromRgba(kRemoteTo)));
     painter.strokePath(shape,
                        QPen(withAlpha(QvoNeutralColors::of(tokens.brightness).mutedText, 0.20), 1.5));
     const QRectF window((w - 0.35 * b) / 2, 0.06 * h + 0.08 * 0.88 * h, 0.35 * b, 0.035 * 0.88 * h);
-    painter.fillPath(roundedRect(window, 4), withAlpha(Qt::black, 0.55));
+    painter.fillPath(paint::roundedRect(window, 4), withAlpha(Qt::black, 0.55));
 }
 
 } // namespace qvo
