@@ -79,8 +79,12 @@ struct Surface {
 Surface openSurface(ControllerClient &client, WakeLock &wakeLock, QvoThemeController &controller)
 {
     Surface surface;
-    surface.model =
-        std::make_unique<PlayScreenModel>(&client, PresetLayouts::gameController(), wakeLock);
+    static InertOrientationLock orientationLock;
+    surface.model = std::make_unique<PlayScreenModel>(
+        &client, PresetLayouts::gameController(),
+        PlayScreenModel::Services{.wakeLock = wakeLock,
+                                  .orientationLock = orientationLock,
+                                  .autoReconnect = [] { return false; }});
     surface.engine = std::make_unique<QQmlApplicationEngine>();
     surface.engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(surface.engine.get());

@@ -54,8 +54,12 @@ int runWindow(int &argc, char **argv, const QString &pairingLink = {}, const QSt
 #else
     qvo::InertWakeLock wakeLock;
 #endif
-    const qvo::PlatformServices services{
-        .preferences = preferences, .wakeLock = wakeLock, .pairingLink = pairingLink};
+    // Desktop windows do not turn with the device.
+    qvo::InertOrientationLock orientationLock;
+    const qvo::PlatformServices services{.preferences = preferences,
+                                         .wakeLock = wakeLock,
+                                         .orientationLock = orientationLock,
+                                         .pairingLink = pairingLink};
     if (!playLayout.isEmpty())
         return qvo::runPlay(app, services, pairingLink, playLayout);
     return qvo::runApp(app, services);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/orientation_lock.h"
 #include "platform/preferences_store.h"
 #include "platform/wake_lock.h"
 
@@ -13,6 +14,8 @@ struct PlatformServices {
     PreferencesStore &preferences;
     // Taken by the play screen while a layout is shown.
     WakeLock &wakeLock;
+    // Holds the screen in the orientation of the layout being played.
+    OrientationLock &orientationLock;
     // A pairing link the program was opened with ("qvo://pair?…"); empty when none.
     QString pairingLink = {};
 };

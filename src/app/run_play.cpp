@@ -63,7 +63,10 @@ int runPlay(QGuiApplication &app, const PlatformServices &services, const QStrin
         return kNotJoined;
     }
 
-    PlayScreenModel play(&client, *layout, services.wakeLock);
+    PlayScreenModel play(&client, *layout,
+                         {.wakeLock = services.wakeLock,
+                          .orientationLock = services.orientationLock,
+                          .autoReconnect = [&controller] { return controller.autoReconnect(); }});
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(&controller)},

@@ -6,6 +6,7 @@
 #include "controller/controller_hello.h"
 #include "host/host_session_manager.h"
 #include "models/preset_layouts.h"
+#include "platform/orientation_lock.h"
 #include "platform/wake_lock.h"
 #include "support/fake_acceleration_source.h"
 #include "support/find_item.h"
@@ -35,6 +36,18 @@ public:
     void acquire() override { held = true; }
     void release() override { held = false; }
     bool held = false;
+};
+
+// Records the orientations the play screen asks for.
+class RecordingOrientationLock final : public OrientationLock {
+public:
+    void restrictTo(ScreenOrientations orientations) override
+    {
+        calls << (orientations == ScreenOrientations::landscape ? QStringLiteral("landscape")
+                                                                : QStringLiteral("portrait"));
+    }
+    void lift() override { calls << QStringLiteral("lift"); }
+    QStringList calls;
 };
 
 const QString kSentinel = QStringLiteral("KEY_F12");
@@ -71,7 +84,10 @@ private Q_SLOTS:
     void touchesStayWithTheirControl();
     void mouseDrivesOneControl();
     void linkDropReleasesAndCoversTheControls();
+    void retryOnTheBannerBringsTheLinkBack();
     void escapeLeavesAfterReleasing();
+    void orientationFollowsTheLayout_data();
+    void orientationFollowsTheLayout();
     void wheelFollowsTilt();
     void tiltHintWithoutSensor();
 
@@ -89,6 +105,7 @@ private:
     std::unique_ptr<HostSessionManager> m_host;
     std::unique_ptr<ControllerClient> m_client;
     CountingWakeLock m_wakeLock;
+    RecordingOrientationLock m_orientationLock;
     std::unique_ptr<PlayScreenModel> m_model;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
@@ -120,6 +137,7 @@ void TestPlaySurface::init()
     QVERIFY2(joined.ok, qPrintable(joined.reason));
     m_keyboardSeen = 0;
     m_mouseSeen = 0;
+    m_orientationLock.calls.clear();
 }
 
 void TestPlaySurface::cleanup()
@@ -144,8 +162,12 @@ void TestPlaySurface::open(const QString &presetId, bool withSensor)
     QVERIFY(preset != presets.end());
     auto accelerometer = std::make_unique<test::FakeAccelerationSource>(withSensor);
     m_accelerometer = accelerometer.get();
-    m_model = std::make_unique<PlayScreenModel>(m_client.get(), *preset, m_wakeLock,
-                                                std::move(accelerometer));
+    m_model = std::make_unique<PlayScreenModel>(
+        m_client.get(), *preset,
+        PlayScreenModel::Services{.wakeLock = m_wakeLock,
+                                  .orientationLock = m_orientationLock,
+                                  .autoReconnect = [] { return false; }},
+        std::move(accelerometer));
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(m_engine.get());
@@ -370,6 +392,41 @@ void TestPlaySurface::linkDropReleasesAndCoversTheControls()
     QTest::touchEvent(m_window, m_touch).release(2, a, m_window);
 }
 
+// With the link down the banner sits under the pill, above the overlay; its Retry, clicked on
+// the window, brings the same client back and the controls work again.
+void TestPlaySurface::retryOnTheBannerBringsTheLinkBack()
+{
+    open(QStringLiteral("preset.game_controller"));
+    QQuickItem *banner = findItem(m_window->contentItem(), QStringLiteral("linkBanner"));
+    QVERIFY(banner);
+    QVERIFY(!banner->isVisible());
+
+    test::run(m_host->stop());
+    QTRY_VERIFY(banner->isVisible());
+    QQuickItem *retry = findItem(banner, QStringLiteral("retryButton"));
+    QVERIFY(retry);
+    QTRY_VERIFY(retry->isVisible());
+    const QQuickItem *pill = findItem(m_window->contentItem(), QStringLiteral("statusPill"));
+    QVERIFY(banner->mapToScene({0, 0}).y() >= pill->mapToScene({0, pill->height()}).y());
+    QVERIFY(banner->mapToScene({0, banner->height()}).y() <= m_window->height());
+
+    // The host comes back on its port with its PIN; its devices are new.
+    m_devices.clear();
+    test::run(m_host->start());
+    QTest::mouseClick(m_window, Qt::LeftButton, {},
+                      retry->mapToScene({retry->width() / 2, retry->height() / 2}).toPoint());
+    QTRY_COMPARE(m_model->status(), QStringLiteral("connected"));
+    QTRY_VERIFY(!banner->isVisible());
+    QVERIFY(!findItem(m_window->contentItem(), QStringLiteral("disconnectedOverlay"))->isVisible());
+
+    const QPoint a = scenePoint(QStringLiteral("btn_a"), {0.5, 0.5}).toPoint();
+    QTest::touchEvent(m_window, m_touch).press(1, a, m_window);
+    QTest::touchEvent(m_window, m_touch).release(1, a, m_window);
+    m_keyboardSeen = 0;
+    m_mouseSeen = 0;
+    QCOMPARE(settle(), (QStringList{"keyDown KEY_SPACE", "keyUp KEY_SPACE"}));
+}
+
 void TestPlaySurface::escapeLeavesAfterReleasing()
 {
     open(QStringLiteral("preset.gamer_keyboard"));
@@ -384,6 +441,27 @@ void TestPlaySurface::escapeLeavesAfterReleasing()
     QCOMPARE(m_devices.front().keyboard->calls().mid(m_keyboardSeen), QStringList{"keyUp KEY_W"});
     m_engine.reset();
     QVERIFY(!m_wakeLock.held);
+}
+
+// Media remotes and touchpads hold the screen upright, every other layout sideways, until the
+// screen goes.
+void TestPlaySurface::orientationFollowsTheLayout_data()
+{
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<QString>("orientation");
+    QTest::newRow("game controller") << "preset.game_controller" << "landscape";
+    QTest::newRow("media remote") << "preset.media_remote" << "portrait";
+    QTest::newRow("touchpad") << "preset.touchpad_mouse" << "portrait";
+}
+
+void TestPlaySurface::orientationFollowsTheLayout()
+{
+    QFETCH(QString, preset);
+    open(preset);
+    QTEST(m_orientationLock.calls.join(u','), "orientation");
+    m_engine.reset();
+    QCOMPARE(m_orientationLock.calls.size(), 2);
+    QCOMPARE(m_orientationLock.calls.last(), QStringLiteral("lift"));
 }
 
 // The steering wheel preset steers by tilt: each accelerometer sample turns the wheel and reaches

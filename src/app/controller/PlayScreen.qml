@@ -3,9 +3,10 @@ import QtQuick.Controls.Material
 import Qovara.Controller
 import Qovara.Theme
 import Qovara.Controls
+import Qovara.Widgets
 
 // A layout played full screen: its controls over the layout's body, the link's state in a pill
-// at the top left. Escape, the back key and the pill's arrow leave (the client disconnects
+// at the top left with the reconnect banner below it while the link is down. Escape, the back key and the pill's arrow leave (the client disconnects
 // first), and then `finished` tells whoever opened the screen to close it; F11 switches full
 // screen on and off.
 Page {
@@ -79,22 +80,38 @@ Page {
             mouseEnabled: true
         }
 
-        Text {
+        QvoText {
             anchors.centerIn: parent
             text: qsTr("Disconnected — input paused")
-            textFormat: Text.PlainText
             color: screen.model.statusColor
-            font.pixelSize: 16
-            font.weight: Font.DemiBold
+            font: QvoType.titleMedium
         }
     }
 
-    PlayStatusPill {
-        objectName: "statusPill"
-        x: 12
-        y: 12
-        text: screen.model.statusText
-        dotColor: screen.model.statusColor
-        onLeave: screen.model.leave()
+    // Above the overlay, so the way back and Retry stay usable while the link is down.
+    Column {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 12
+        spacing: 8
+
+        PlayStatusPill {
+            objectName: "statusPill"
+            text: screen.model.statusText
+            dotColor: screen.model.statusColor
+            onLeave: screen.model.leave()
+        }
+
+        SoftReconnectBanner {
+            id: linkBanner
+            objectName: "linkBanner"
+            width: Math.min(parent.width, 560)
+            visible: linkBanner.shown
+            linkState: screen.model.link.status
+            reconnecting: screen.model.link.reconnecting
+            canRetry: screen.model.link.canRetry
+            onRetry: screen.model.link.retry()
+        }
     }
 }

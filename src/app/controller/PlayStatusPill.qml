@@ -52,14 +52,11 @@ Rectangle {
             color: pill.dotColor
         }
 
-        Text {
+        QvoText {
             objectName: "statusText"
             anchors.verticalCenter: parent.verticalCenter
             text: pill.text
-            textFormat: Text.PlainText
-            color: QvoTheme.primaryText
-            font.pixelSize: 12
-            font.weight: Font.DemiBold
+            font: QvoType.labelMedium
         }
     }
 }

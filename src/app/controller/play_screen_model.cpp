@@ -11,13 +11,15 @@ constexpr QRgb kRed = 0xFFF87171;
 } // namespace
 
 PlayScreenModel::PlayScreenModel(ControllerClient *client, const ControllerLayout &layout,
-                                 WakeLock &wakeLock,
+                                 Services services,
                                  std::unique_ptr<AccelerationSource> accelerometer,
                                  QObject *parent)
     : ControlInputSink(parent),
       m_client(client),
-      m_wakeLock(wakeLock),
-      m_sensors(std::move(accelerometer))
+      m_wakeLock(services.wakeLock),
+      m_orientationLock(services.orientationLock),
+      m_sensors(std::move(accelerometer)),
+      m_link(std::move(services.autoReconnect))
 {
     m_elements.setLayout(layout);
     connect(&m_sensors, &SensorService::tilt, this, &PlayScreenModel::tiltControls);
@@ -61,19 +63,26 @@ void PlayScreenModel::open()
         return;
     m_open = true;
     m_wakeLock.acquire();
+    m_orientationLock.restrictTo(landscape() ? ScreenOrientations::landscape
+                                             : ScreenOrientations::portrait);
     m_client->sendLayoutInfo(layoutName(), category());
+    // The screen hears each status before its reconnect helper does, so the controls are at rest
+    // before an attempt starts.
     m_statusSubscription =
         connect(m_client, &ControllerClient::statusStream, this, &PlayScreenModel::onStatus);
+    m_link.watch(m_client, QvoConnectionState::connected);
 }
 
 void PlayScreenModel::close()
 {
     releaseAllControls();
     disconnect(m_statusSubscription);
+    m_link.dispose();
     m_sensors.dispose();
     if (m_open) {
         m_open = false;
         m_wakeLock.release();
+        m_orientationLock.lift();
     }
 }
 
@@ -87,8 +96,10 @@ void PlayScreenModel::leave()
 
 QCoro::Task<> PlayScreenModel::disconnectThenLeave()
 {
-    // The controls' releases go out with the last batch, before the disconnect.
+    // The controls' releases go out with the last batch, before the disconnect; the user ends
+    // the link, so this screen does not bring it back.
     releaseAllControls();
+    m_link.dispose();
     QPointer<PlayScreenModel> self(this);
     if (QPointer<ControllerClient> client = m_client)
         co_await client->disconnect();

@@ -3,8 +3,10 @@
 #include "app/controls/control_input_sink.h"
 #include "app/controls/layout_elements_model.h"
 #include "controller/sensor_service.h"
+#include "controller/soft_reconnect.h"
 #include "models/controller_layout.h"
 #include "network/controller_client.h"
+#include "platform/orientation_lock.h"
 #include "platform/wake_lock.h"
 
 #include <QColor>
@@ -15,7 +17,8 @@
 namespace qvo {
 
 // The full-screen play surface of one layout over a connected client. While shown it keeps the
-// display on, tells the host which layout is played, follows the link's state, and passes the
+// display on, holds the screen in the layout's orientation, tells the host which layout is
+// played, follows the link's state (bringing a dropped link back in place), and passes the
 // controls' input to the client only while connected. Whatever the controls hold is released
 // when the link drops, the window loses focus or the screen is left; leaving disconnects the
 // client first and then asks the screen to close.
@@ -37,10 +40,19 @@ class PlayScreenModel : public ControlInputSink {
     Q_PROPERTY(bool overlayShown READ overlayShown NOTIFY statusChanged)
     // Whether the device can steer by tilt; tilt-mode wheels say so when it cannot.
     Q_PROPERTY(bool tiltAvailable READ tiltAvailable CONSTANT)
+    // This screen's share in bringing a dropped link back, for its banner.
+    Q_PROPERTY(qvo::SoftReconnect *link READ link CONSTANT)
 
 public:
+    // What the screen asks of the device and the user's preferences.
+    struct Services {
+        WakeLock &wakeLock;
+        OrientationLock &orientationLock;
+        SoftReconnect::AutoReconnect autoReconnect;
+    };
+
     // `accelerometer` feeds the screen's tilt-mode wheels, read only while one is shown.
-    PlayScreenModel(ControllerClient *client, const ControllerLayout &layout, WakeLock &wakeLock,
+    PlayScreenModel(ControllerClient *client, const ControllerLayout &layout, Services services,
                     std::unique_ptr<AccelerationSource> accelerometer = systemAccelerationSource(),
                     QObject *parent = nullptr);
     ~PlayScreenModel() override;
@@ -55,15 +67,16 @@ public:
     bool overlayShown() const;
     QvoConnectionState lastStatus() const { return m_status; }
     bool tiltAvailable() const { return m_sensors.available(); }
+    SoftReconnect *link() { return &m_link; }
 
-    // Once, when the screen is first shown: takes the wake lock, reports the layout to the host
-    // and starts following the link.
+    // Once, when the screen is first shown: takes the wake lock, turns the screen to the layout's
+    // orientation, reports the layout to the host and starts following the link.
     Q_INVOKABLE void open();
     // Releases every control, disconnects the client, then emits left() if the screen is still
     // there. Also for a link that is already down.
     Q_INVOKABLE void leave();
     // When the screen goes away for whatever reason: releases the controls, stops following the
-    // link and lets the display dim again. Safe to call more than once.
+    // link, lets the display dim and turn again. Safe to call more than once.
     Q_INVOKABLE void close();
 
     // Sent to the client while connected; dropped without notice otherwise.
@@ -81,8 +94,10 @@ private:
 
     QPointer<ControllerClient> m_client;
     WakeLock &m_wakeLock;
+    OrientationLock &m_orientationLock;
     LayoutElementsModel m_elements;
     SensorService m_sensors;
+    SoftReconnect m_link;
     QvoConnectionState m_status = QvoConnectionState::connected;
     QMetaObject::Connection m_statusSubscription;
     bool m_open = false;
