@@ -11,106 +11,25 @@
 // before every frame so each frame repaints a control; the time from the start of the scene
 // graph's synchronisation to the end of rendering, p50 and p99 over N frames.
 
-#include "app/controller/play_screen_model.h"
-#include "app/theme/qvo_theme_controller.h"
+#include "play_surface_fixture.h"
+
 #include "controller/controller_hello.h"
 #include "host/host_session_manager.h"
 #include "models/preset_layouts.h"
 #include "platform/memory_preferences_store.h"
-#include "platform/wake_lock.h"
-#include "support/find_item.h"
 #include "support/recording_devices.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointingDevice>
-#include <QQmlApplicationEngine>
-#include <QQmlComponent>
-#include <QQuickItem>
 #include <QQuickStyle>
-#include <QQuickWindow>
 #include <QSignalSpy>
-#include <QTest>
 
-#include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 using namespace qvo;
-using qvo::test::findItem;
-
-namespace {
-
-const char kWindowQml[] = R"(
-import QtQuick
-import QtQuick.Controls.Material
-import Qovara.Controller
-import Qovara.Theme
-
-ApplicationWindow {
-    id: window
-    required property PlayScreenModel model
-    required property QvoThemeController controller
-    width: 1280
-    height: 800
-    visible: true
-    Binding { target: QvoTheme; property: "controller"; value: window.controller }
-    PlayScreen { anchors.fill: parent; model: window.model }
-}
-)";
-
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const auto at = size_t(std::clamp(p * double(values.size() - 1), 0.0, double(values.size() - 1)));
-    return values[at];
-}
-
-struct Surface {
-    std::unique_ptr<PlayScreenModel> model;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow *window = nullptr;
-};
-
-Surface openSurface(ControllerClient &client, WakeLock &wakeLock, QvoThemeController &controller)
-{
-    Surface surface;
-    static InertOrientationLock orientationLock;
-    surface.model = std::make_unique<PlayScreenModel>(
-        &client, PresetLayouts::gameController(),
-        PlayScreenModel::Services{.wakeLock = wakeLock,
-                                  .orientationLock = orientationLock,
-                                  .autoReconnect = [] { return false; }});
-    surface.engine = std::make_unique<QQmlApplicationEngine>();
-    surface.engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(surface.engine.get());
-    component.setData(kWindowQml, QUrl());
-    QObject *root = component.createWithInitialProperties(
-        {{QStringLiteral("model"), QVariant::fromValue(surface.model.get())},
-         {QStringLiteral("controller"), QVariant::fromValue(&controller)}});
-    if (!root) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-        return surface;
-    }
-    root->setParent(surface.engine.get());
-    surface.window = qobject_cast<QQuickWindow *>(root);
-    surface.window->resize(1280, 800);
-    if (!QTest::qWaitForWindowExposed(surface.window))
-        std::fprintf(stderr, "The window was never shown\n");
-    return surface;
-}
-
-QPoint centreOf(QQuickWindow *window, const QString &elementId)
-{
-    QQuickItem *item = findItem(window->contentItem(), QStringLiteral("control_") + elementId);
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
-} // namespace
+using qvo::bench::percentile;
 
 int main(int argc, char *argv[])
 {
@@ -150,14 +69,14 @@ int main(int argc, char *argv[])
     MemoryPreferencesStore store;
     QvoThemeController controller(store);
     controller.load();
-    InertWakeLock wakeLock;
     QPointingDevice *touch = QTest::createTouchDevice();
 
     {
-        Surface surface = openSurface(client, wakeLock, controller);
+        bench::PlaySurface surface =
+            bench::openPlaySurface(client, PresetLayouts::gameController(), controller);
         if (!surface.window)
             return 1;
-        const QPoint a = centreOf(surface.window, QStringLiteral("btn_a"));
+        const QPoint a = surface.centreOf(QStringLiteral("btn_a"));
         std::vector<double> pressUs;
         pressUs.reserve(size_t(presses));
         QElapsedTimer timer;
@@ -181,7 +100,7 @@ int main(int argc, char *argv[])
         controller.setPlaySkin(skin);
         QElapsedTimer timer;
         std::vector<double> frameMs;
-        Surface surface;
+        bench::PlaySurface surface;
         QObject guard;
         const auto connectFrames = [&](QQuickWindow *window) {
             QObject::connect(window, &QQuickWindow::beforeSynchronizing, &guard,
@@ -190,12 +109,12 @@ int main(int argc, char *argv[])
                 frameMs.push_back(double(timer.nsecsElapsed()) / 1e6);
             }, Qt::DirectConnection);
         };
-        surface = openSurface(client, wakeLock, controller);
+        surface = bench::openPlaySurface(client, PresetLayouts::gameController(), controller);
         if (!surface.window)
             return 1;
         connectFrames(surface.window);
         QSignalSpy swapped(surface.window, &QQuickWindow::frameSwapped);
-        const QPoint b = centreOf(surface.window, QStringLiteral("btn_b"));
+        const QPoint b = surface.centreOf(QStringLiteral("btn_b"));
         for (int i = 0; i < frames; ++i) {
             if (i % 2 == 0)
                 QTest::touchEvent(surface.window, touch).press(2, b, surface.window);

@@ -1,0 +1,99 @@
+#pragma once
+
+// What the play surface benchmarks share: a play screen in its own offscreen window over a
+// connected client, and percentiles of the samples they take.
+
+#include "app/controller/play_screen_model.h"
+#include "app/theme/qvo_theme_controller.h"
+#include "platform/orientation_lock.h"
+#include "platform/wake_lock.h"
+#include "support/find_item.h"
+
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace qvo::bench {
+
+// The value below which a share `p` (0…1) of `values` lies.
+inline double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto at =
+        size_t(std::clamp(p * double(values.size() - 1), 0.0, double(values.size() - 1)));
+    return values[at];
+}
+
+struct PlaySurface {
+    std::unique_ptr<PlayScreenModel> model;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+
+    // The centre of a control, in window coordinates.
+    QPoint centreOf(const QString &elementId) const
+    {
+        QQuickItem *item =
+            test::findItem(window->contentItem(), QStringLiteral("control_") + elementId);
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+};
+
+// `layout` played over `client` in a 1280 × 800 window; no window when the screen cannot be
+// built (the reason is on standard error).
+inline PlaySurface openPlaySurface(ControllerClient &client, const ControllerLayout &layout,
+                                   QvoThemeController &controller)
+{
+    static const char windowQml[] = R"(
+import QtQuick
+import QtQuick.Controls.Material
+import Qovara.Controller
+import Qovara.Theme
+
+ApplicationWindow {
+    id: window
+    required property PlayScreenModel model
+    required property QvoThemeController controller
+    width: 1280
+    height: 800
+    visible: true
+    Binding { target: QvoTheme; property: "controller"; value: window.controller }
+    PlayScreen { anchors.fill: parent; model: window.model }
+}
+)";
+    static InertWakeLock wakeLock;
+    static InertOrientationLock orientationLock;
+    PlaySurface surface;
+    surface.model = std::make_unique<PlayScreenModel>(
+        &client, layout,
+        PlayScreenModel::Services{.wakeLock = wakeLock,
+                                  .orientationLock = orientationLock,
+                                  .autoReconnect = [] { return false; }});
+    surface.engine = std::make_unique<QQmlApplicationEngine>();
+    surface.engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(surface.engine.get());
+    component.setData(windowQml, QUrl());
+    QObject *root = component.createWithInitialProperties(
+        {{QStringLiteral("model"), QVariant::fromValue(surface.model.get())},
+         {QStringLiteral("controller"), QVariant::fromValue(&controller)}});
+    if (!root) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return surface;
+    }
+    root->setParent(surface.engine.get());
+    surface.window = qobject_cast<QQuickWindow *>(root);
+    surface.window->resize(1280, 800);
+    if (!QTest::qWaitForWindowExposed(surface.window))
+        std::fprintf(stderr, "The window was never shown\n");
+    return surface;
+}
+
+} // namespace qvo::bench

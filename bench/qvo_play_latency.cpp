@@ -1,0 +1,281 @@
+// qvo_play_latency: from a touch on the play surface to the input reaching the X server.
+//
+//   qvo_play_latency [--presses N] [--moves N]
+//
+// The whole controller-to-host path on one machine: the play screen offscreen (software
+// renderer), its client welcomed by a real host on 127.0.0.1 whose X11 keyboard and mouse drive
+// a private Xvfb, and a second X connection that listens to the server's raw XInput2 events the
+// way any application would. Each sample is the time from handing the touch to the window until
+// the observer receives the matching raw event:
+//   - presses: the game controller's A button (KEY_SPACE down), released between samples;
+//   - moves: one finger on the touchpad of "Touchpad + Mouse" moving 4 px (a pointer move).
+// The client sends input in batches every 16 ms, so part of each sample is spent waiting for the
+// batch; that part (touch → the client's socket written) is reported as its own share.
+
+#include "play_surface_fixture.h"
+#include "support/xvfb_server.h"
+
+#include "controller/controller_hello.h"
+#include "host/host_session_manager.h"
+#include "models/preset_layouts.h"
+#include "platform/memory_preferences_store.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPointingDevice>
+#include <QQuickStyle>
+#include <QWebSocket>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
+
+// Xlib last: it defines macros that clash with Qt's names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+
+using namespace qvo;
+using bench::percentile;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Raw key presses and pointer motions of an X server as a second client sees them, with the
+// time each arrived, read on a thread of its own so that the event loop under test never waits
+// for it.
+class RawEventObserver {
+public:
+    ~RawEventObserver()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+
+    bool start(const QByteArray &displayName)
+    {
+        m_display = XOpenDisplay(displayName.constData());
+        if (!m_display)
+            return false;
+        int event = 0;
+        int error = 0;
+        if (!XQueryExtension(m_display, "XInputExtension", &m_opcode, &event, &error))
+            return false;
+        int major = 2;
+        int minor = 0;
+        if (XIQueryVersion(m_display, &major, &minor) != Success)
+            return false;
+        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+        XISetMask(bits, XI_RawKeyPress);
+        XISetMask(bits, XI_RawMotion);
+        XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
+        XISelectEvents(m_display, DefaultRootWindow(m_display), &mask, 1);
+        XSync(m_display, False);
+        m_thread = std::thread([this] { run(); });
+        return true;
+    }
+
+    // How many of each kind have arrived so far.
+    int keyPresses() const { return m_keyPresses; }
+    int motions() const { return m_motions; }
+    Clock::time_point lastArrival() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_lastArrival;
+    }
+
+private:
+    void run()
+    {
+        pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
+        while (!m_stop) {
+            if (XPending(m_display) == 0) {
+                poll(&fd, 1, 20);
+                continue;
+            }
+            XEvent event;
+            XNextEvent(m_display, &event);
+            const Clock::time_point now = Clock::now();
+            XGenericEventCookie *cookie = &event.xcookie;
+            if (cookie->type != GenericEvent || cookie->extension != m_opcode ||
+                !XGetEventData(m_display, cookie))
+                continue;
+            {
+                std::lock_guard lock(m_mutex);
+                m_lastArrival = now;
+            }
+            if (cookie->evtype == XI_RawKeyPress)
+                ++m_keyPresses;
+            else if (cookie->evtype == XI_RawMotion)
+                ++m_motions;
+            XFreeEventData(m_display, cookie);
+        }
+    }
+
+    Display *m_display = nullptr;
+    int m_opcode = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_stop = false;
+    std::atomic<int> m_keyPresses = 0;
+    std::atomic<int> m_motions = 0;
+    mutable std::mutex m_mutex;
+    Clock::time_point m_lastArrival;
+};
+
+double msBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+struct Samples {
+    std::vector<double> total;
+    std::vector<double> batchWait;
+
+    void print(const char *what) const
+    {
+        double waitShare = 0;
+        double totalSum = 0;
+        for (size_t i = 0; i < total.size(); ++i) {
+            totalSum += total[i];
+            waitShare += batchWait[i];
+        }
+        std::printf("%-34s %5zu samples: p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms; waiting for "
+                    "the batch p50 %5.2f ms (%.0f %% of the time)\n",
+                    what, total.size(), percentile(total, 0.5), percentile(total, 0.99),
+                    percentile(total, 1.0), percentile(batchWait, 0.5),
+                    totalSum > 0 ? 100.0 * waitShare / totalSum : 0.0);
+    }
+};
+
+// Runs the event loop until `arrived` holds or a second has passed; false on the timeout.
+template <typename Predicate>
+bool waitFor(Predicate arrived)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (!arrived()) {
+        if (limit.elapsed() > 1000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    int presses = 1000;
+    int moves = 1000;
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
+        if (args.at(i) == u"--presses")
+            presses = args.at(i + 1).toInt();
+        else if (args.at(i) == u"--moves")
+            moves = args.at(i + 1).toInt();
+    }
+
+    test::XvfbServer xvfb;
+    if (!xvfb.start()) {
+        std::fprintf(stderr, "Could not start Xvfb: %s\n", qPrintable(xvfb.error()));
+        return 1;
+    }
+    // The host's devices open the display DISPLAY names; the play window stays offscreen.
+    qputenv("DISPLAY", xvfb.displayName());
+    RawEventObserver observer;
+    if (!observer.start(xvfb.displayName())) {
+        std::fprintf(stderr, "The X server has no XInput 2\n");
+        return 1;
+    }
+
+    HostSessionManager::Options options;
+    options.port = 0;
+    options.discoveryPort = 0;
+    options.server.bindAddress = QHostAddress::LocalHost;
+    HostSessionManager host(options);
+    QCoro::waitFor(host.start());
+    ControllerClient client(QStringLiteral("127.0.0.1"), host.port());
+    const ConnectResult joined =
+        QCoro::waitFor(client.connect(controllerHello(QStringLiteral("bench"), host.pin())));
+    if (!joined.ok) {
+        std::fprintf(stderr, "Could not join the host: %s\n", qPrintable(joined.reason));
+        return 1;
+    }
+    // When the client's socket has written a batch: the end of the wait for the batch.
+    Clock::time_point written;
+    auto *socket = client.findChild<QWebSocket *>();
+    QObject::connect(socket, &QWebSocket::bytesWritten, socket, [&written] { written = Clock::now(); });
+
+    MemoryPreferencesStore store;
+    QvoThemeController controller(store);
+    controller.load();
+    QPointingDevice *touch = QTest::createTouchDevice();
+
+    {
+        bench::PlaySurface surface =
+            bench::openPlaySurface(client, PresetLayouts::gameController(), controller);
+        if (!surface.window)
+            return 1;
+        const QPoint a = surface.centreOf(QStringLiteral("btn_a"));
+        Samples samples;
+        for (int i = 0; i < presses; ++i) {
+            const int before = observer.keyPresses();
+            const Clock::time_point touched = Clock::now();
+            written = touched;
+            QTest::touchEvent(surface.window, touch).press(1, a, surface.window);
+            if (!waitFor([&] { return observer.keyPresses() > before; })) {
+                std::fprintf(stderr, "Press %d never reached the X server\n", i);
+                return 1;
+            }
+            samples.total.push_back(msBetween(touched, observer.lastArrival()));
+            samples.batchWait.push_back(msBetween(touched, written));
+            QTest::touchEvent(surface.window, touch).release(1, a, surface.window);
+            // The release goes out with the next batch, before the next press is timed.
+            waitFor([&] { return msBetween(touched, Clock::now()) > 40; });
+        }
+        samples.print("press (A button -> KEY_SPACE down)");
+    }
+    {
+        const ControllerLayout touchpad = PresetLayouts::touchpadMouse();
+        bench::PlaySurface surface = bench::openPlaySurface(client, touchpad, controller);
+        if (!surface.window)
+            return 1;
+        QPoint at = surface.centreOf(QStringLiteral("pad"));
+        QTest::touchEvent(surface.window, touch).press(1, at, surface.window);
+        // Past the distance a tap may travel, so every later step is a move.
+        at += QPoint(20, 0);
+        QTest::touchEvent(surface.window, touch).move(1, at, surface.window);
+        waitFor([&] { return observer.motions() > 0; });
+        Samples samples;
+        for (int i = 0; i < moves; ++i) {
+            const int before = observer.motions();
+            at += QPoint(i % 2 == 0 ? 4 : -4, 0);
+            const Clock::time_point touched = Clock::now();
+            written = touched;
+            QTest::touchEvent(surface.window, touch).move(1, at, surface.window);
+            if (!waitFor([&] { return observer.motions() > before; })) {
+                std::fprintf(stderr, "Move %d never reached the X server\n", i);
+                return 1;
+            }
+            samples.total.push_back(msBetween(touched, observer.lastArrival()));
+            samples.batchWait.push_back(msBetween(touched, written));
+        }
+        QTest::touchEvent(surface.window, touch).release(1, at, surface.window);
+        samples.print("touchpad move (4 px -> pointer)");
+    }
+
+    QCoro::waitFor(client.disconnect());
+    QCoro::waitFor(host.stop());
+    return 0;
+}
