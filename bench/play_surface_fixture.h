@@ -47,10 +47,12 @@ struct PlaySurface {
     }
 };
 
-// `layout` played over `client` in a 1280 × 800 window; no window when the screen cannot be
-// built (the reason is on standard error).
-inline PlaySurface openPlaySurface(ControllerClient &client, const ControllerLayout &layout,
-                                   QvoThemeController &controller)
+// `layout` played over `client` in a 1280 × 800 window, through a `Model` (a PlayScreenModel or
+// a subclass that takes measurements); no window when the screen cannot be built (the reason is
+// on standard error).
+template <typename Model = PlayScreenModel>
+PlaySurface openPlaySurface(ControllerClient &client, const ControllerLayout &layout,
+                            QvoThemeController &controller)
 {
     static const char windowQml[] = R"(
 import QtQuick
@@ -72,7 +74,7 @@ ApplicationWindow {
     static InertWakeLock wakeLock;
     static InertOrientationLock orientationLock;
     PlaySurface surface;
-    surface.model = std::make_unique<PlayScreenModel>(
+    surface.model = std::make_unique<Model>(
         &client, layout,
         PlayScreenModel::Services{.wakeLock = wakeLock,
                                   .orientationLock = orientationLock,

@@ -2,10 +2,10 @@
 //
 //   qvo_play_bench [--presses N] [--frames N]
 //
-// Press handled: a touch on the game controller's A button, from handing the touch to the window
-// until the window returns (the control's interpreter has run and ControllerClient::sendInput
-// has queued the event on a link welcomed by a host on 127.0.0.1); p50 and p99 over N presses,
-// each followed by its release.
+// Press handled: a touch on the game controller's A button, from the moment the window receives
+// the touch event until the play screen's sendInput call has returned (the control's interpreter
+// has run and ControllerClient::sendInput has queued the event on a link welcomed by a host on
+// 127.0.0.1); p50 and p99 over N presses, each followed by its release.
 //
 // Frame time: the game controller preset at 1280 × 800 under each play skin, a button toggled
 // before every frame so each frame repaints a control; the time from the start of the scene
@@ -30,6 +30,39 @@
 
 using namespace qvo;
 using qvo::bench::percentile;
+
+namespace {
+
+QElapsedTimer benchClock;
+
+// Notes when the controls' input has been handed to the client.
+class TimedPlayScreenModel : public PlayScreenModel {
+public:
+    using PlayScreenModel::PlayScreenModel;
+
+    void deliver(const QList<InputEvent> &events) override
+    {
+        PlayScreenModel::deliver(events);
+        delivered = benchClock.nsecsElapsed();
+    }
+
+    qint64 delivered = 0;
+};
+
+// Notes when the window receives a touch, before any item sees it.
+class TouchArrival : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::TouchBegin)
+            received = benchClock.nsecsElapsed();
+        return false;
+    }
+
+    qint64 received = 0;
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -72,20 +105,20 @@ int main(int argc, char *argv[])
     QPointingDevice *touch = QTest::createTouchDevice();
 
     {
-        bench::PlaySurface surface =
-            bench::openPlaySurface(client, PresetLayouts::gameController(), controller);
+        bench::PlaySurface surface = bench::openPlaySurface<TimedPlayScreenModel>(
+            client, PresetLayouts::gameController(), controller);
         if (!surface.window)
             return 1;
+        const auto &model = static_cast<const TimedPlayScreenModel &>(*surface.model);
+        TouchArrival arrival;
+        surface.window->installEventFilter(&arrival);
+        benchClock.start();
         const QPoint a = surface.centreOf(QStringLiteral("btn_a"));
         std::vector<double> pressUs;
         pressUs.reserve(size_t(presses));
-        QElapsedTimer timer;
-        // The touch is delivered synchronously, as the platform hands it over; the time also
-        // holds the test library's own event processing after the delivery.
         for (int i = 0; i < presses; ++i) {
-            timer.start();
             QTest::touchEvent(surface.window, touch).press(1, a, surface.window);
-            pressUs.push_back(double(timer.nsecsElapsed()) / 1000.0);
+            pressUs.push_back(double(model.delivered - arrival.received) / 1000.0);
             QTest::touchEvent(surface.window, touch).release(1, a, surface.window);
             // Let the client flush now and then, as the app's event loop would.
             if (i % 8 == 0)
