@@ -90,11 +90,26 @@ QString SettingsSheetModel::opacityText() const
 
 QVariantList SettingsSheetModel::skins()
 {
+    // Title and subtitle of each skin's row.
+    const auto texts = [](QvoPlaySkinId id) -> std::pair<QString, QString> {
+        switch (id) {
+        case QvoPlaySkinId::classic:
+            return {tr("Classic"), tr("Balanced contrast and soft elevation")};
+        case QvoPlaySkinId::neon:
+            return {tr("Neon"), tr("Vivid accent glow on active controls")};
+        case QvoPlaySkinId::minimal:
+            return {tr("Minimal"), tr("Flat surfaces, subtle borders")};
+        case QvoPlaySkinId::arcade:
+            return {tr("Arcade"), tr("Bold fills and thick outlines")};
+        }
+        Q_UNREACHABLE();
+    };
     QVariantList rows;
     for (const QvoPlaySkinId id : QvoPlaySkinId::values()) {
+        const auto [label, description] = texts(id);
         rows << QVariantMap{{QStringLiteral("name"), QString(id.name())},
-                            {QStringLiteral("label"), id.label()},
-                            {QStringLiteral("description"), id.description()}};
+                            {QStringLiteral("label"), label},
+                            {QStringLiteral("description"), description}};
     }
     return rows;
 }

@@ -26,36 +26,6 @@ QLatin1String QvoPlaySkinId::name() const
     Q_UNREACHABLE();
 }
 
-QString QvoPlaySkinId::label() const
-{
-    switch (m_value) {
-    case classic:
-        return QStringLiteral("Classic");
-    case neon:
-        return QStringLiteral("Neon");
-    case minimal:
-        return QStringLiteral("Minimal");
-    case arcade:
-        return QStringLiteral("Arcade");
-    }
-    Q_UNREACHABLE();
-}
-
-QString QvoPlaySkinId::description() const
-{
-    switch (m_value) {
-    case classic:
-        return QStringLiteral("Balanced contrast and soft elevation");
-    case neon:
-        return QStringLiteral("Vivid accent glow on active controls");
-    case minimal:
-        return QStringLiteral("Flat surfaces, subtle borders");
-    case arcade:
-        return QStringLiteral("Bold fills and thick outlines");
-    }
-    Q_UNREACHABLE();
-}
-
 QvoPlaySkin QvoPlaySkin::forId(QvoPlaySkinId id)
 {
     switch (id) {

@@ -28,9 +28,6 @@ public:
     static QvoPlaySkinId fromWire(QStringView text);
 
     QLatin1String name() const;
-    // Title and subtitle of the skin's row in the settings sheet.
-    QString label() const;
-    QString description() const;
 
 private:
     Value m_value;

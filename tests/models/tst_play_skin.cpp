@@ -18,27 +18,17 @@ void TestPlaySkin::skins_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("label");
-    QTest::addColumn<QString>("description");
     QTest::addColumn<double>("border");
     QTest::addColumn<double>("activeBorder");
     QTest::addColumn<double>("radius");
     QTest::addColumn<double>("fill");
 
-    QTest::newRow("classic") << int(QvoPlaySkinId::classic) << "classic"
-                             << "Classic"
-                             << "Balanced contrast and soft elevation" << 1.5 << 2.0 << 12.0
+    QTest::newRow("classic") << int(QvoPlaySkinId::classic) << "classic" << 1.5 << 2.0 << 12.0
                              << 0.85;
-    QTest::newRow("neon") << int(QvoPlaySkinId::neon) << "neon"
-                          << "Neon"
-                          << "Vivid accent glow on active controls" << 1.5 << 2.5 << 12.0 << 0.7;
-    QTest::newRow("minimal") << int(QvoPlaySkinId::minimal) << "minimal"
-                             << "Minimal"
-                             << "Flat surfaces, subtle borders" << 1.0 << 1.5 << 8.0 << 0.55;
+    QTest::newRow("neon") << int(QvoPlaySkinId::neon) << "neon" << 1.5 << 2.5 << 12.0 << 0.7;
+    QTest::newRow("minimal") << int(QvoPlaySkinId::minimal) << "minimal" << 1.0 << 1.5 << 8.0 << 0.55;
     // Equal widths: arcade controls do not thicken when pressed.
-    QTest::newRow("arcade") << int(QvoPlaySkinId::arcade) << "arcade"
-                            << "Arcade"
-                            << "Bold fills and thick outlines" << 3.0 << 3.0 << 8.0 << 0.95;
+    QTest::newRow("arcade") << int(QvoPlaySkinId::arcade) << "arcade" << 3.0 << 3.0 << 8.0 << 0.95;
 }
 
 void TestPlaySkin::skins()
@@ -48,8 +38,6 @@ void TestPlaySkin::skins()
     QFETCH(QString, name);
 
     QCOMPARE(skin.id.name(), name);
-    QTEST(skin.id.label(), "label");
-    QTEST(skin.id.description(), "description");
     QTEST(skin.borderWidth, "border");
     QTEST(skin.activeBorderWidth, "activeBorder");
     QTEST(skin.cornerRadius, "radius");
