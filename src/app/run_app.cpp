@@ -42,6 +42,8 @@ int runApp(QGuiApplication &app, const PlatformServices &services)
 
     ScreenFactory::Services screenServices;
     screenServices.connect.preferences = &services.preferences;
+    screenServices.gallery.preferences = &services.preferences;
+    screenServices.wakeLock = &services.wakeLock;
     ScreenFactory screens(std::move(screenServices));
 
     QQmlApplicationEngine engine;

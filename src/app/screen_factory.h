@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/controller/connect_screen_model.h"
+#include "app/controller/play_screen_model.h"
+#include "app/gallery/layout_gallery_model.h"
 #include "app/host/host_screen_model.h"
 #include "app/settings_sheet_model.h"
 #include "app/transport_picker_model.h"
@@ -25,6 +27,9 @@ public:
         TransportPickerModel::Probe probeNetwork; // empty: NetworkStatus::probe()
         HostScreenModel::Services host;
         ConnectScreenModel::Services connect;
+        LayoutGalleryModel::Services gallery;
+        // Held while a layout is played; empty: none.
+        WakeLock *wakeLock = nullptr;
     };
 
     explicit ScreenFactory(QObject *parent = nullptr);
@@ -41,9 +46,16 @@ public:
     // unknown kind.
     Q_INVOKABLE qvo::ConnectScreenModel *connectScreen(const QString &kind,
                                                        qvo::QvoThemeController *controller) const;
+    // The gallery over the client that `connect` welcomed, for the host named `hostName`.
+    Q_INVOKABLE qvo::LayoutGalleryModel *layoutGallery(qvo::ConnectScreenModel *connect,
+                                                       const QString &hostName,
+                                                       qvo::QvoThemeController *controller) const;
+    // The play screen of the gallery's layout at `row`, over the gallery's client.
+    Q_INVOKABLE qvo::PlayScreenModel *playScreen(qvo::LayoutGalleryModel *gallery, int row);
 
 private:
     Services m_services;
+    InertWakeLock m_noWakeLock;
 };
 
 } // namespace qvo
