@@ -170,8 +170,8 @@ void TestLayoutGalleryModel::menuEntries()
     QStringList shownActions;
     QStringList shownTexts;
     for (int i = 0; i < menu->rowCount(); ++i) {
-        shownActions << menu->index(i).data(CardMenuModel::ActionRole).toString();
-        shownTexts << menu->index(i).data(CardMenuModel::TextRole).toString();
+        shownActions << menu->index(i).data(CardMenuModel::CommandRole).toString();
+        shownTexts << menu->index(i).data(CardMenuModel::LabelRole).toString();
     }
     QCOMPARE(shownActions, actions);
     QCOMPARE(shownTexts, texts);

@@ -10,7 +10,7 @@ import Qovara.Widgets
 Popup {
     id: sheet
 
-    // The entries: roles `action`, `text` and `icon`.
+    // The entries: roles `command`, `label` and `iconName`.
     property alias entries: list.model
     // The card the sheet was opened for.
     property int row: -1
@@ -77,18 +77,18 @@ Popup {
         implicitHeight: contentHeight
         interactive: false
         keyNavigationEnabled: true
-        Keys.onReturnPressed: sheet.choose(currentItem.action)
-        Keys.onEnterPressed: sheet.choose(currentItem.action)
+        Keys.onReturnPressed: sheet.choose(currentItem.command)
+        Keys.onEnterPressed: sheet.choose(currentItem.command)
 
         delegate: T.ItemDelegate {
             id: entry
 
             required property int index
-            required property string action
-            required property string text
-            required property string icon
+            required property string command
+            required property string label
+            required property string iconName
 
-            objectName: "menu_" + action
+            objectName: "menu_" + command
             width: ListView.view.width
             implicitHeight: 52
             leftPadding: 24
@@ -96,19 +96,19 @@ Popup {
             focusPolicy: Qt.NoFocus
             hoverEnabled: true
             highlighted: ListView.isCurrentItem && ListView.view.activeFocus
-            onClicked: sheet.choose(action)
+            onClicked: sheet.choose(command)
 
             contentItem: Row {
                 spacing: 16
 
                 QvoIcon {
                     anchors.verticalCenter: parent.verticalCenter
-                    name: entry.icon
+                    name: entry.iconName
                 }
 
                 QvoText {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: entry.text
+                    text: entry.label
                     font: QvoType.bodyLarge
                 }
             }

@@ -29,9 +29,11 @@ T.ItemDelegate {
     onClicked: playRequested()
     onPressAndHold: editRequested()
 
-    TapHandler {
+    // Takes the right button only, so the card itself never sees it as a tap.
+    MouseArea {
+        anchors.fill: parent
         acceptedButtons: Qt.RightButton
-        onTapped: card.editRequested()
+        onClicked: card.editRequested()
     }
 
     contentItem: ColumnLayout {

@@ -79,11 +79,11 @@ QVariant CardMenuModel::data(const QModelIndex &index, int role) const
     if (!entry)
         return {};
     switch (role) {
-    case ActionRole:
+    case CommandRole:
         return toName(entry->action);
-    case TextRole:
+    case LabelRole:
         return entry->text;
-    case IconRole:
+    case IconNameRole:
         return entry->icon;
     default:
         return {};
@@ -92,7 +92,7 @@ QVariant CardMenuModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> CardMenuModel::roleNames() const
 {
-    return {{ActionRole, "action"}, {TextRole, "text"}, {IconRole, "icon"}};
+    return {{CommandRole, "command"}, {LabelRole, "label"}, {IconNameRole, "iconName"}};
 }
 
 } // namespace qvo

@@ -43,15 +43,15 @@ struct CardMenuEntry {
     bool operator==(const CardMenuEntry &) const = default;
 };
 
-// The entries of the card menu that is open, top to bottom. Roles: `action` ("play",
-// "duplicateAndEdit", "edit", "duplicate", "exportJson", "exportFile", "remove"), `text` and
-// `icon`.
+// The entries of the card menu that is open, top to bottom. Roles: `command` ("play",
+// "duplicateAndEdit", "edit", "duplicate", "exportJson", "exportFile", "remove"), `label` and
+// `iconName`.
 class CardMenuModel : public RowListModel<CardMenuEntry> {
     Q_OBJECT
     QML_ANONYMOUS
 
 public:
-    enum Role { ActionRole = Qt::UserRole + 1, TextRole, IconRole };
+    enum Role { CommandRole = Qt::UserRole + 1, LabelRole, IconNameRole };
 
     using RowListModel::RowListModel;
 
