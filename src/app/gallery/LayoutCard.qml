@@ -36,8 +36,9 @@ T.ItemDelegate {
         onClicked: card.editRequested()
     }
 
+    // Fits two lines of name within the card's 168.
     contentItem: ColumnLayout {
-        spacing: 6
+        spacing: 4
 
         RowLayout {
             Layout.fillWidth: true
@@ -76,7 +77,6 @@ T.ItemDelegate {
         QvoText {
             objectName: "cardCategory"
             Layout.fillWidth: true
-            Layout.topMargin: 4
             text: card.category
             color: card.tint
             font: QvoType.labelMedium

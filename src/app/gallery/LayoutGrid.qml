@@ -3,7 +3,7 @@ import QtQuick.Controls
 
 // The scrolling grid of layout cards: 168 high, 12 apart, as many columns as keep each card
 // within 280 wide, sharing the width equally. It holds the keyboard focus of the gallery: the
-// arrows move the current card, which is ringed while the grid has focus.
+// arrows move the current card, which is ringed while keys are in use.
 GridView {
     id: grid
 
@@ -15,6 +15,8 @@ GridView {
     readonly property real spacing: 12
     readonly property real available: Math.max(0, width - 2 * margin)
     readonly property int columns: columnsFor(available)
+    // The current card is ringed once keys have moved through the grid, not after a tap.
+    property bool keyboardUsed: false
 
     signal playRequested(int row)
     signal editRequested(int row)
@@ -42,6 +44,7 @@ GridView {
     Keys.onEnterPressed: playRequested(currentIndex)
     Keys.onDeletePressed: removeRequested(currentIndex)
     Keys.onPressed: event => {
+        keyboardUsed = true;
         if (event.key === Qt.Key_Menu
                 || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
             menuRequested(currentIndex);
@@ -58,7 +61,8 @@ GridView {
     delegate: LayoutCard {
         width: grid.cellWidth - grid.spacing
         height: 168
-        highlighted: GridView.isCurrentItem && grid.activeFocus
+        highlighted: GridView.isCurrentItem && grid.activeFocus && grid.keyboardUsed
+        onPressed: grid.keyboardUsed = false
         onPlayRequested: grid.playRequested(index)
         onEditRequested: grid.editRequested(index)
         onMenuRequested: grid.menuRequested(index)
