@@ -99,6 +99,7 @@ TestCase {
         tryVerify(() => !findChild(gallery, "linkBanner").visible);
         tryVerify(() => Fixture.hostControllers() === 1);
         compare(gallery.title, "Connected to Studio PC");
+        verify(grid.activeFocus);
     }
 
     function test_keyboardOnTheGrid() {

@@ -20,7 +20,12 @@ Dialog {
     focus: true
     padding: 24
     topPadding: 8
+    bottomPadding: 16
     closePolicy: Popup.CloseOnEscape
+
+    Overlay.modal: Rectangle {
+        color: QvoTheme.scrim
+    }
 
     Shortcut {
         sequences: ["Back"]

@@ -94,6 +94,8 @@ QvoPage {
     ]
 
     Component.onDestruction: gallery.leave()
+    // Back from playing or editing, the keys move through the cards again.
+    StackView.onActivated: grid.forceActiveFocus()
 
     Connections {
         target: screen.gallery

@@ -195,14 +195,14 @@ QvoPage {
         id: galleryComponent
 
         LayoutGalleryScreen {
-            id: gallery
+            id: galleryScreen
 
             required property ConnectScreenModel model
             required property string hostName
 
             messenger: snackBar
             gallery: home.screens.layoutGallery(model, hostName, home.controller)
-            playModelFor: row => home.screens.playScreen(gallery.gallery, row)
+            playModelFor: row => home.screens.playScreen(galleryScreen.gallery, row)
         }
     }
 
