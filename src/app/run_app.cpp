@@ -42,6 +42,9 @@ int runApp(QGuiApplication &app, const PlatformServices &services)
 
     ScreenFactory::Services screenServices;
     screenServices.connect.preferences = &services.preferences;
+    screenServices.gallery.preferences = &services.preferences;
+    screenServices.wakeLock = &services.wakeLock;
+    screenServices.orientationLock = &services.orientationLock;
     ScreenFactory screens(std::move(screenServices));
 
     QQmlApplicationEngine engine;

@@ -38,4 +38,30 @@ ConnectScreenModel *ScreenFactory::connectScreen(const QString &kind,
     return new ConnectScreenModel(*transport, *controller, m_services.connect);
 }
 
+LayoutGalleryModel *ScreenFactory::layoutGallery(ConnectScreenModel *connect,
+                                                 const QString &hostName,
+                                                 QvoThemeController *controller) const
+{
+    if (!connect || !connect->client() || !controller || !m_services.gallery.preferences)
+        return nullptr;
+    return new LayoutGalleryModel(connect->client(), hostName, *controller, m_services.gallery);
+}
+
+PlayScreenModel *ScreenFactory::playScreen(LayoutGalleryModel *gallery, int row,
+                                           QvoThemeController *controller)
+{
+    const std::optional<ControllerLayout> layout =
+        gallery ? gallery->layoutAt(row) : std::nullopt;
+    if (!layout || !controller)
+        return nullptr;
+    PlayScreenModel::Services services{
+        .wakeLock = m_services.wakeLock ? *m_services.wakeLock : m_noWakeLock,
+        .orientationLock =
+            m_services.orientationLock ? *m_services.orientationLock : m_noOrientationLock,
+        .autoReconnect = [controller = QPointer(controller)] {
+            return controller && controller->autoReconnect();
+        }};
+    return new PlayScreenModel(gallery->client(), *layout, std::move(services));
+}
+
 } // namespace qvo

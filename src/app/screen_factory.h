@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/controller/connect_screen_model.h"
+#include "app/controller/play_screen_model.h"
+#include "app/gallery/layout_gallery_model.h"
 #include "app/host/host_screen_model.h"
 #include "app/settings_sheet_model.h"
 #include "app/transport_picker_model.h"
@@ -25,6 +27,10 @@ public:
         TransportPickerModel::Probe probeNetwork; // empty: NetworkStatus::probe()
         HostScreenModel::Services host;
         ConnectScreenModel::Services connect;
+        LayoutGalleryModel::Services gallery;
+        // Held while a layout is played; empty: none.
+        WakeLock *wakeLock = nullptr;
+        OrientationLock *orientationLock = nullptr;
     };
 
     explicit ScreenFactory(QObject *parent = nullptr);
@@ -41,9 +47,19 @@ public:
     // unknown kind.
     Q_INVOKABLE qvo::ConnectScreenModel *connectScreen(const QString &kind,
                                                        qvo::QvoThemeController *controller) const;
+    // The gallery over the client that `connect` welcomed, for the host named `hostName`.
+    Q_INVOKABLE qvo::LayoutGalleryModel *layoutGallery(qvo::ConnectScreenModel *connect,
+                                                       const QString &hostName,
+                                                       qvo::QvoThemeController *controller) const;
+    // The play screen of the gallery's layout at `row`, over the gallery's client.
+    // Auto-reconnect follows `controller`'s preference.
+    Q_INVOKABLE qvo::PlayScreenModel *playScreen(qvo::LayoutGalleryModel *gallery, int row,
+                                                 qvo::QvoThemeController *controller);
 
 private:
     Services m_services;
+    InertWakeLock m_noWakeLock;
+    InertOrientationLock m_noOrientationLock;
 };
 
 } // namespace qvo

@@ -2,6 +2,8 @@
 
 #include "models/preset_layouts.h"
 
+#include <QSet>
+
 namespace qvo {
 
 LayoutStore::LayoutStore(PreferencesStore &preferences, Clock clock)
@@ -78,11 +80,23 @@ std::optional<ControllerLayout> LayoutStore::importAndSave(const QString &text)
     if (!layout)
         return std::nullopt;
     layout->isPreset = false;
-    layout->id = QStringLiteral("custom.") + QString::number(m_clock());
     QList<ControllerLayout> layouts = loadCustom();
+    layout->id = newCustomId(layouts);
     layouts.append(*layout);
     saveCustom(layouts);
     return layout;
+}
+
+QString LayoutStore::newCustomId(const QList<ControllerLayout> &layouts) const
+{
+    QSet<QString> used;
+    for (const ControllerLayout &layout : layouts)
+        used.insert(layout.id);
+    for (qint64 stamp = m_clock();; ++stamp) {
+        QString id = QStringLiteral("custom.") + QString::number(stamp);
+        if (!used.contains(id))
+            return id;
+    }
 }
 
 } // namespace qvo

@@ -52,6 +52,11 @@ public:
     // with nothing stored, when the text does not import.
     std::optional<ControllerLayout> importAndSave(const QString &text);
 
+    // "custom." and the clock's milliseconds, moved on past any id that `layouts` already use:
+    // the editor's save replaces every stored layout with its id, so two layouts made within
+    // one millisecond must not share one.
+    QString newCustomId(const QList<ControllerLayout> &layouts) const;
+
 private:
     PreferencesStore &m_preferences;
     Clock m_clock;

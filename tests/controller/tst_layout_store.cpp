@@ -59,6 +59,7 @@ private Q_SLOTS:
     void importLayout_data();
     void importLayout();
     void importAndSaveAppends();
+    void importsWithinOneMillisecondGetDistinctIds();
     void invalidImportStoresNothing();
     void damagedEntry_data();
     void damagedEntry();
@@ -203,6 +204,19 @@ void TestLayoutStore::importAndSaveAppends()
              (QStringList{"custom.1", "custom.1700000000000", "custom.1700000000001"}));
     QCOMPARE(stored[1].name, "Racing");
     QCOMPARE(stored[2].name, "Racing");
+}
+
+// The editor's save replaces every layout with its id, so a shared id would cost a layout.
+void TestLayoutStore::importsWithinOneMillisecondGetDistinctIds()
+{
+    MemoryPreferencesStore preferences;
+    LayoutStore store(preferences, [] { return qint64(1700000000000); });
+    store.saveCustom({custom("custom.1700000000001", "Stored")});
+    const QString text = LayoutStore::exportLayout(custom("custom.9", "Racing"));
+
+    QCOMPARE(store.importAndSave(text)->id, "custom.1700000000000");
+    QCOMPARE(store.importAndSave(text)->id, "custom.1700000000002");
+    QCOMPARE(store.newCustomId(store.loadCustom()), "custom.1700000000003");
 }
 
 void TestLayoutStore::invalidImportStoresNothing()

@@ -4,8 +4,8 @@
 // network the test sets, a host on 127.0.0.1 on free ports named "Studio PC" that drives
 // recording devices, a readiness probe that finds a Linux desktop ready for input, and a
 // launcher and a clipboard that only record. The controller side gets a camera that finds none, a
-// clipboard the test fills, and a LAN scan that asks only a host announcer of its own on
-// 127.0.0.1. Nothing reaches the real network, devices, camera or clipboard.
+// clipboard the test fills, a LAN scan that asks only a host announcer of its own on
+// 127.0.0.1, and layouts kept in memory beside the device id. Nothing reaches the real network, devices, camera or clipboard.
 #include "app/screen_factory.h"
 #include "network/host_announcer.h"
 #include "platform/memory_preferences_store.h"
@@ -64,6 +64,9 @@ public:
             return std::make_unique<FakeCamera>(CameraStatus::noCamera);
         };
         services.connect.clipboardText = [this] { return clipboard; };
+        services.gallery.preferences = &controllerPreferences;
+        services.gallery.copyText = services.host.copyText;
+        services.gallery.clipboardText = services.connect.clipboardText;
         return services;
     }
 };

@@ -1,8 +1,10 @@
 // Renders every screen of the app offscreen, at a desktop and a phone size, into PNG files for
 // the documentation: qvo_render_screens OUTPUT_DIR
 #include "app/theme/qvo_theme_controller.h"
+#include "controller/layout_store.h"
 #include "fake_screen_services.h"
 #include "platform/memory_preferences_store.h"
+#include "protocol/pairing_payload.h"
 #include "support/loopback_controller.h"
 
 #include <QDeadlineTimer>
@@ -56,8 +58,8 @@ bool save(QQuickWindow &window, const QDir &directory, const QString &name)
     return true;
 }
 
-// Home, the settings sheet, the host's transport picker and the host screen (with one controller
-// joined over loopback) at one size.
+// Home, the settings sheet, the host's transport picker, the host screen (with one controller
+// joined over loopback) and the layout gallery of a controller joined to that host, at one size.
 bool renderAt(QSize size, qvo::QvoThemeController &controller, const QDir &directory)
 {
     // The picker and the host screen see one Wi-Fi address.
@@ -133,7 +135,25 @@ bool renderAt(QSize size, qvo::QvoThemeController &controller, const QDir &direc
             return host->property("controllersHeading").toString().endsWith(QLatin1String("(1)"));
         }))
         return false;
-    return save(*window, directory, QStringLiteral("host"));
+    if (!save(*window, directory, QStringLiteral("host")))
+        return false;
+
+    // The gallery: this app joins its own host over loopback, with one layout of its own stored.
+    fakes.controllerPreferences.setValue(
+        qvo::kCustomLayoutsKey,
+        QStringLiteral(R"([{"id":"custom.1","name":"Rally night","category":"Steering Wheel",)"
+                       R"("elements":[]}])"));
+    const QString pairing = qvo::PairingPayload(QStringLiteral("127.0.0.1"), port,
+                                                host->property("pin").toString(),
+                                                QStringLiteral("Studio PC"))
+                                .toQrString();
+    QMetaObject::invokeMethod(home, "openPairingLink", Q_ARG(QVariant, pairing));
+    if (!waitUntil([&] {
+            auto *item = stack->property("currentItem").value<QObject *>();
+            return idle() && item && item->property("gallery").value<QObject *>();
+        }))
+        return false;
+    return save(*window, directory, QStringLiteral("gallery"));
 }
 
 } // namespace

@@ -83,7 +83,7 @@ TestCase {
             keyClick(character);
     }
 
-    function test_typedDetailsConnectAndDisconnect() {
+    function test_typedDetailsConnect() {
         const host = Fixture.startHost();
         const stack = openConnectScreen();
         const screen = stack.currentItem;
@@ -103,13 +103,8 @@ TestCase {
         mouseClick(findChild(screen, "connectButton"));
         tryCompare(stack, "depth", 3, 5000);
         settle(stack);
-        const placeholder = stack.currentItem;
-        compare(findChild(placeholder, "connectedHost").text, "Connected to Studio PC");
+        compare(stack.currentItem.title, "Connected to Studio PC");
         compare(Fixture.hostControllers(), 1);
-
-        mouseClick(findChild(placeholder, "disconnectButton"));
-        tryCompare(stack, "depth", 2);
-        tryVerify(() => Fixture.hostControllers() === 0);
     }
 
     function test_pairingLinkFromTheClipboard() {
@@ -132,7 +127,7 @@ TestCase {
         keySequence(StandardKey.Paste);
         tryCompare(stack, "depth", 3, 5000);
         settle(stack);
-        compare(findChild(stack.currentItem, "connectedHost").text, "Connected to Studio PC");
+        compare(stack.currentItem.title, "Connected to Studio PC");
         // Back keeps the link: the connect screen shows no banner for a live link.
         keyClick(Qt.Key_Escape);
         tryCompare(stack, "depth", 2);
@@ -151,7 +146,7 @@ TestCase {
         const stack = findChild(app.contentItem, "stack");
         tryCompare(stack, "depth", 4, 5000);
         settle(stack);
-        compare(findChild(stack.currentItem, "connectedHost").text, "Connected to Studio PC");
+        compare(stack.currentItem.title, "Connected to Studio PC");
         for (const depth of [3, 2, 1]) {
             keyClick(Qt.Key_Escape);
             tryCompare(stack, "depth", depth);

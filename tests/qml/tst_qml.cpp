@@ -2,6 +2,7 @@
 // reaches the preferences controllers and their stores, the screen models over a fake network
 // and a loopback controller through the QovaraTest.Fixture singleton.
 #include "app/theme/qvo_theme_controller.h"
+#include "controller/layout_store.h"
 #include "fake_screen_services.h"
 #include "platform/memory_preferences_store.h"
 #include "protocol/pairing_payload.h"
@@ -69,6 +70,16 @@ public:
         return new qvo::ScreenFactory(m_fakes.services(), this);
     }
 
+    // The controller's stored custom layouts: a JSON array of layouts, or undefined when none.
+    Q_INVOKABLE void setStoredLayouts(const QString &json)
+    {
+        m_fakes.controllerPreferences.setValue(qvo::kCustomLayoutsKey, json);
+    }
+    Q_INVOKABLE QVariant storedLayouts() const
+    {
+        return m_fakes.controllerPreferences.value(qvo::kCustomLayoutsKey);
+    }
+
     // Every text the screens put on the clipboard.
     Q_INVOKABLE QStringList copied() const { return m_fakes.copied; }
 
@@ -115,10 +126,13 @@ public:
     // What a paste finds on the clipboard from now on.
     Q_INVOKABLE void setClipboard(const QString &text) { m_fakes.clipboard = text; }
 
-    // A host on 127.0.0.1 for the controller screens: its port, PIN and pairing link.
+    // A host on 127.0.0.1 for the controller screens, whose system keyboard records: its port,
+    // PIN and pairing link.
     Q_INVOKABLE QVariantMap startHost()
     {
         auto options = m_fakes.services().host.manager;
+        m_hostDevices = qvo::test::RecordingDeviceSet();
+        options.deviceFactory = [this] { return m_hostDevices.set; };
         m_host = std::make_unique<qvo::HostSessionManager>(options);
         qvo::test::run(m_host->start());
         const QString link = qvo::PairingPayload(QStringLiteral("127.0.0.1"), m_host->port(),
@@ -128,6 +142,9 @@ public:
                 {QStringLiteral("pin"), m_host->pin()},
                 {QStringLiteral("link"), link}};
     }
+
+    // What reached the keyboard of the host of `startHost`: "keyDown KEY_SPACE", …
+    Q_INVOKABLE QStringList hostKeys() const { return m_hostDevices.keyboard->calls(); }
 
     // How many controllers the host of `startHost` has now.
     Q_INVOKABLE int hostControllers() const
@@ -141,6 +158,7 @@ private:
     std::unique_ptr<QTcpServer> m_web;
     QStringList m_requests;
     std::vector<std::unique_ptr<qvo::test::LoopbackController>> m_controllers;
+    qvo::test::RecordingDeviceSet m_hostDevices;
     std::unique_ptr<qvo::HostSessionManager> m_host;
 };
 

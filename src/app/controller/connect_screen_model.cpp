@@ -262,15 +262,6 @@ QCoro::Task<> ConnectScreenModel::connectTo(QString address, int port, std::opti
     startCamera();
 }
 
-void ConnectScreenModel::endSession()
-{
-    if (!m_client)
-        return;
-    retire(std::move(m_client));
-    m_link.watch(nullptr, QvoConnectionState::disconnected);
-    Q_EMIT hasClientChanged();
-}
-
 void ConnectScreenModel::setPreviewSink(QVideoSink *sink)
 {
     m_camera->setPreviewSink(sink);

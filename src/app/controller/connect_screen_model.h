@@ -87,9 +87,6 @@ public:
     Q_INVOKABLE void pastePairingLink();
     // A pairing link the app was opened with; a malformed one only shows why nothing happens.
     Q_INVOKABLE void openPairingLink(const QString &text);
-    // The user ends the link from the page above: the client says goodbye and is forgotten, so
-    // nothing brings it back.
-    Q_INVOKABLE void endSession();
     // Where the camera preview is drawn.
     Q_INVOKABLE void setPreviewSink(QVideoSink *sink);
 

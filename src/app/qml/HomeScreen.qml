@@ -3,6 +3,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Qovara
 import Qovara.Controller
+import Qovara.Gallery
 import Qovara.Host
 import Qovara.Theme
 import Qovara.Widgets
@@ -185,15 +186,23 @@ QvoPage {
 
         ConnectScreen {
             messenger: snackBar
-            nextPage: connectedComponent
+            nextPage: galleryComponent
         }
     }
 
+    // The connect screen hands on its model and the host's name after a welcome.
     Component {
-        id: connectedComponent
+        id: galleryComponent
 
-        ConnectedPlaceholder {
+        LayoutGalleryScreen {
+            id: galleryScreen
+
+            required property ConnectScreenModel model
+            required property string hostName
+
             messenger: snackBar
+            gallery: home.screens.layoutGallery(model, hostName, home.controller)
+            playModelFor: row => home.screens.playScreen(galleryScreen.gallery, row, home.controller)
         }
     }
 

@@ -11,7 +11,9 @@ Item {
     property string iconName
     property color color: QvoTheme.primaryText
 
-    implicitWidth: row.implicitWidth
+    // From the parts' own sizes: the row's size follows the label's width, which the button's
+    // width limits, so asking the row would let a button that is not stretched shrink its text.
+    implicitWidth: (iconName.length > 0 ? 28 : 0) + label.implicitWidth
     implicitHeight: row.implicitHeight
 
     Row {
@@ -30,6 +32,7 @@ Item {
         }
 
         QvoText {
+            id: label
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, content.width - (content.iconName.length > 0 ? 28 : 0))
             text: content.control.text

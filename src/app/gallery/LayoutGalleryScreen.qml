@@ -1,0 +1,208 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Qovara.Controller
+import Qovara.Gallery
+import Qovara.Theme
+import Qovara.Widgets
+
+// The controller's home while connected: every layout as a card, presets first. A card plays,
+// edits, or opens its menu; the app bar imports from pasted text or a file; "New layout" opens
+// the editor on an empty layout. On the grid the arrows move, Enter plays, Delete asks to
+// delete, Ctrl+C and Ctrl+V export and import, and the menu key or Shift+F10 opens the menu.
+// Back keeps the link and returns to the connect screen.
+QvoPage {
+    id: screen
+
+    required property LayoutGalleryModel gallery
+    // The play screen's model for the card at a row; the app makes it with its factory.
+    required property var playModelFor
+    // The layout editor, pushed with `layoutJson` and `preset`; it emits `saved()` once it has
+    // stored a layout, and closes itself.
+    property Component editorPage
+
+    function play(row) {
+        const view = screen.StackView.view;
+        const page = view.push(playComponent, { model: screen.playModelFor(row) });
+        page.finished.connect(() => {
+            if (view.currentItem === page)
+                view.pop();
+        });
+    }
+
+    function openEditor(layoutJson, preset) {
+        if (!screen.editorPage)
+            return;
+        const page = screen.StackView.view.push(screen.editorPage, {
+            layoutJson: layoutJson,
+            preset: preset
+        });
+        const gallery = screen.gallery;
+        page.saved.connect(() => gallery.reload());
+    }
+
+    function edit(row) {
+        openEditor(gallery.layoutJson(row), gallery.isPreset(row));
+    }
+
+    function openMenu(row) {
+        gallery.showMenu(row);
+        cardMenu.openFor(row);
+    }
+
+    function askRemove(row) {
+        const question = gallery.removeQuestion(row);
+        if (question.length === 0)
+            return;
+        removeDialog.row = row;
+        removeDialog.heading = question;
+        removeDialog.open();
+    }
+
+    function runAction(action, row) {
+        switch (action) {
+        case "play": play(row); break;
+        case "duplicateAndEdit": {
+            const copy = gallery.duplicate(row);
+            if (copy >= 0)
+                edit(copy);
+            break;
+        }
+        case "edit": edit(row); break;
+        case "duplicate": gallery.duplicate(row); break;
+        case "exportJson": gallery.exportToClipboard(row); break;
+        case "exportFile": exportFileDialog.row = row; exportFileDialog.open(); break;
+        case "remove": askRemove(row); break;
+        }
+    }
+
+    title: gallery.title
+    actions: [
+        QvoIconButton {
+            objectName: "importButton"
+            iconName: "download"
+            toolTip: qsTr("Import layout")
+            onClicked: importDialog.open()
+        },
+        QvoIconButton {
+            objectName: "importFileButton"
+            iconName: "file_open"
+            toolTip: qsTr("Import from file…")
+            onClicked: importFileDialog.open()
+        }
+    ]
+
+    Component.onDestruction: gallery.leave()
+    // Back from playing or editing, the keys move through the cards again.
+    StackView.onActivated: grid.forceActiveFocus()
+
+    Connections {
+        target: screen.gallery
+
+        function onMessage(text) {
+            screen.showMessage(text);
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        SoftReconnectBanner {
+            objectName: "linkBanner"
+            Layout.fillWidth: true
+            linkState: screen.gallery.link.status
+            reconnecting: screen.gallery.link.reconnecting
+            canRetry: screen.gallery.link.canRetry
+            onRetry: screen.gallery.link.retry()
+        }
+
+        // The card the connect screen shows its errors in.
+        ConnectErrorCard {
+            objectName: "storeError"
+            Layout.fillWidth: true
+            Layout.margins: 16
+            Layout.bottomMargin: 0
+            visible: text.length > 0
+            text: screen.gallery.storeError
+        }
+
+        LayoutGrid {
+            id: grid
+            objectName: "grid"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            focus: true
+            cards: screen.gallery.cards
+            columnsFor: width => screen.gallery.columnsFor(width)
+            onPlayRequested: row => screen.play(row)
+            onEditRequested: row => screen.edit(row)
+            onMenuRequested: row => screen.openMenu(row)
+            onRemoveRequested: row => screen.askRemove(row)
+            onCopyRequested: row => screen.gallery.exportToClipboard(row)
+            onPasteRequested: screen.gallery.importFromClipboard()
+        }
+    }
+
+    QvoFilledButton {
+        objectName: "newLayoutButton"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        iconName: "add"
+        text: qsTr("New layout")
+        onClicked: screen.openEditor(screen.gallery.newLayoutJson(), false)
+    }
+
+    GalleryCardMenu {
+        id: cardMenu
+        objectName: "cardMenu"
+        entries: screen.gallery.menu
+        onChosen: (action, row) => screen.runAction(action, row)
+        onClosed: grid.forceActiveFocus()
+    }
+
+    GalleryImportDialog {
+        id: importDialog
+        objectName: "importDialog"
+        onImported: text => screen.gallery.importText(text)
+        onClosed: grid.forceActiveFocus()
+    }
+
+    GalleryDialog {
+        id: removeDialog
+        objectName: "removeDialog"
+
+        property int row: -1
+
+        acceptText: qsTr("Delete")
+        onAccepted: screen.gallery.remove(row)
+        onClosed: grid.forceActiveFocus()
+    }
+
+    FileDialog {
+        id: importFileDialog
+        title: qsTr("Import from file…")
+        nameFilters: [qsTr("Layout JSON (*.json)")]
+        onAccepted: screen.gallery.importFromFile(selectedFile)
+    }
+
+    FileDialog {
+        id: exportFileDialog
+
+        property int row: -1
+
+        title: qsTr("Export to file…")
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "json"
+        nameFilters: [qsTr("Layout JSON (*.json)")]
+        onAccepted: screen.gallery.exportToFile(row, selectedFile)
+    }
+
+    Component {
+        id: playComponent
+
+        PlayScreen {}
+    }
+}
