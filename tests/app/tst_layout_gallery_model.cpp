@@ -151,11 +151,10 @@ void TestLayoutGalleryModel::menuEntries_data()
     QTest::addColumn<QStringList>("texts");
     QTest::newRow("preset") << 0 << QStringList{"play", "duplicateAndEdit", "duplicate"}
                             << QStringList{"Play", "Duplicate & edit", "Duplicate"};
-    QTest::newRow("custom") << 6
-                            << QStringList{"play", "edit", "duplicate", "exportJson",
-                                           "exportFile", "remove"}
-                            << QStringList{"Play", "Edit layout", "Duplicate", "Export JSON",
-                                           "Export to file…", "Delete"};
+    QTest::newRow("custom") << 6 << QStringList{"play",       "edit",       "duplicate",
+                                                "exportJson", "exportFile", "remove"}
+                            << QStringList{"Play",        "Edit layout",     "Duplicate",
+                                           "Export JSON", "Export to file…", "Delete"};
 }
 
 void TestLayoutGalleryModel::menuEntries()
@@ -185,9 +184,8 @@ void TestLayoutGalleryModel::importText_data()
     QTest::addColumn<QString>("added");
     QTest::newRow("export text, padded") << "\n  " + exported + "  \n"
                                          << QStringList{"Imported \"Racing\""} << "Racing";
-    QTest::newRow("bare layout")
-        << toQString(custom("custom.9", "Bare").toJson().dump())
-        << QStringList{"Imported \"Bare\""} << "Bare";
+    QTest::newRow("bare layout") << toQString(custom("custom.9", "Bare").toJson().dump())
+                                 << QStringList{"Imported \"Bare\""} << "Bare";
     QTest::newRow("not a layout") << "hello" << QStringList{"Invalid layout JSON"} << "";
     QTest::newRow("blank") << " \n\t " << QStringList() << "";
 }
@@ -350,8 +348,9 @@ void TestLayoutGalleryModel::layoutStoredMeanwhileIsKept()
     QFETCH(Step, step);
     QFETCH(QStringList, stored);
     Gallery gallery({custom("custom.1", "Racing")});
-    LayoutStore(gallery.preferences, [] { return kNow - 1; })
-        .importAndSave(LayoutStore::exportLayout(custom("custom.7", "Elsewhere")));
+    LayoutStore(gallery.preferences, [] {
+        return kNow - 1;
+    }).importAndSave(LayoutStore::exportLayout(custom("custom.7", "Elsewhere")));
     QCOMPARE(gallery.names().size(), 7);
 
     step(gallery);

@@ -5,7 +5,8 @@
 // recording devices, a readiness probe that finds a Linux desktop ready for input, and a
 // launcher and a clipboard that only record. The controller side gets a camera that finds none, a
 // clipboard the test fills, a LAN scan that asks only a host announcer of its own on
-// 127.0.0.1, and layouts kept in memory beside the device id. Nothing reaches the real network, devices, camera or clipboard.
+// 127.0.0.1, and layouts kept in memory beside the device id. Nothing reaches the real network,
+// devices, camera or clipboard.
 #include "app/screen_factory.h"
 #include "network/host_announcer.h"
 #include "platform/memory_preferences_store.h"

@@ -60,6 +60,13 @@ QvoPage {
         removeDialog.open();
     }
 
+    // When the last sheet or dialog has gone; one that closes while another opens leaves the keys
+    // with the new one.
+    function returnFocus() {
+        if (!cardMenu.visible && !importDialog.visible && !removeDialog.visible)
+            grid.forceActiveFocus();
+    }
+
     function runAction(action, row) {
         switch (action) {
         case "play": play(row); break;
@@ -160,14 +167,14 @@ QvoPage {
         objectName: "cardMenu"
         entries: screen.gallery.menu
         onChosen: (action, row) => screen.runAction(action, row)
-        onClosed: grid.forceActiveFocus()
+        onClosed: screen.returnFocus()
     }
 
     GalleryImportDialog {
         id: importDialog
         objectName: "importDialog"
         onImported: text => screen.gallery.importText(text)
-        onClosed: grid.forceActiveFocus()
+        onClosed: screen.returnFocus()
     }
 
     GalleryDialog {
@@ -178,7 +185,7 @@ QvoPage {
 
         acceptText: qsTr("Delete")
         onAccepted: screen.gallery.remove(row)
-        onClosed: grid.forceActiveFocus()
+        onClosed: screen.returnFocus()
     }
 
     FileDialog {

@@ -59,8 +59,8 @@ QList<CardMenuEntry> CardMenuModel::entriesFor(const ControllerLayout &layout)
 {
     QList<CardMenuEntry> entries{{CardAction::play, tr("Play"), QStringLiteral("play_arrow")}};
     if (layout.isPreset) {
-        entries.append({CardAction::duplicateAndEdit, tr("Duplicate & edit"),
-                        QStringLiteral("edit")});
+        entries.append(
+            {CardAction::duplicateAndEdit, tr("Duplicate & edit"), QStringLiteral("edit")});
     } else {
         entries.append({CardAction::edit, tr("Edit layout"), QStringLiteral("edit")});
     }

@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qvo {
@@ -141,8 +142,9 @@ void LayoutGalleryModel::remove(int row)
     const Json shown = target->toJson();
     changeStored([&](QList<ControllerLayout> &layouts) {
         // The stored layout that the card shows; one changed meanwhile elsewhere is kept.
-        const auto found = std::find_if(layouts.begin(), layouts.end(),
-                                        [&](const ControllerLayout &l) { return l.toJson() == shown; });
+        const auto found =
+            std::find_if(layouts.begin(), layouts.end(),
+                         [&](const ControllerLayout &l) { return l.toJson() == shown; });
         if (found == layouts.end())
             return false;
         layouts.erase(found);
@@ -217,8 +219,7 @@ void LayoutGalleryModel::importFromFile(const QUrl &file)
 {
     QFile in(file.toLocalFile());
     if (!file.isLocalFile() || !in.open(QIODevice::ReadOnly)) {
-        Q_EMIT message(tr("Could not open %1: %2")
-                           .arg(file.fileName(), in.errorString()));
+        Q_EMIT message(tr("Could not open %1: %2").arg(file.fileName(), in.errorString()));
         return;
     }
     if (in.size() > kMaxLayoutFileBytes) {
