@@ -42,6 +42,7 @@ int runApp(QGuiApplication &app, const PlatformServices &services)
 
     ScreenFactory::Services screenServices;
     screenServices.connect.preferences = &services.preferences;
+    screenServices.editor.preferences = &services.preferences;
     ScreenFactory screens(std::move(screenServices));
 
     QQmlApplicationEngine engine;

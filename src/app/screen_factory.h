@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/controller/connect_screen_model.h"
+#include "app/editor/layout_editor_model.h"
 #include "app/host/host_screen_model.h"
 #include "app/settings_sheet_model.h"
 #include "app/transport_picker_model.h"
@@ -25,6 +26,7 @@ public:
         TransportPickerModel::Probe probeNetwork; // empty: NetworkStatus::probe()
         HostScreenModel::Services host;
         ConnectScreenModel::Services connect;
+        LayoutEditorModel::Services editor;
     };
 
     explicit ScreenFactory(QObject *parent = nullptr);
@@ -41,6 +43,10 @@ public:
     // unknown kind.
     Q_INVOKABLE qvo::ConnectScreenModel *connectScreen(const QString &kind,
                                                        qvo::QvoThemeController *controller) const;
+
+    // The layout editor over `layoutJson` (a layout's JSON text); `preset` marks a built-in
+    // layout, which is saved under a new id. Nothing for a text that is not a layout.
+    Q_INVOKABLE qvo::LayoutEditorModel *layoutEditor(const QString &layoutJson, bool preset) const;
 
 private:
     Services m_services;

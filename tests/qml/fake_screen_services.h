@@ -64,6 +64,9 @@ public:
             return std::make_unique<FakeCamera>(CameraStatus::noCamera);
         };
         services.connect.clipboardText = [this] { return clipboard; };
+        services.editor.preferences = &controllerPreferences;
+        services.editor.clipboardText = services.connect.clipboardText;
+        services.editor.copyText = services.host.copyText;
         return services;
     }
 };
