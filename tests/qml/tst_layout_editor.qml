@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Qovara.Editor
 import QovaraTest
+import "TestHelpers.js" as Helpers
 
 TestCase {
     id: testCase
@@ -69,15 +70,16 @@ TestCase {
         return item;
     }
 
-    // A finger-like drag: press, then small moves, so the drag handler takes over.
+    // A hand-like drag from the middle of `item`: press, then small moves, so the drag
+    // handler takes over; positions are taken in the window, which stays put.
     function drag(item, dx, dy) {
-        const x = item.width / 2;
-        const y = item.height / 2;
-        mousePress(item, x, y);
+        const window = item.Window.window.contentItem;
+        const start = item.mapToItem(window, item.width / 2, item.height / 2);
+        mousePress(window, start.x, start.y);
         const steps = 12;
         for (let i = 1; i <= steps; ++i)
-            mouseMove(item, x + dx * i / steps, y + dy * i / steps);
-        mouseRelease(item, x + dx, y + dy);
+            mouseMove(window, start.x + dx * i / steps, start.y + dy * i / steps);
+        mouseRelease(window, start.x + dx, start.y + dy);
     }
 
     function test_dragUndoRedoSave() {
@@ -155,7 +157,11 @@ TestCase {
         compare(page.model.elements.count, 2);
 
         mouseClick(element(page, "pad"));
-        const locked = findChild(findChild(page, "property_locked"), "switch");
+        compare(page.model.selectedId, "pad");
+        const rows = findChild(page, "propertyRows");
+        // The list lays its new rows out on the next frame.
+        tryVerify(() => Helpers.findAllNamed(rows.contentItem, "property_locked").length === 1);
+        const locked = Helpers.findAllNamed(rows.contentItem, "property_locked")[0].item;
         mouseClick(locked);
         compare(page.model.lockedIds, ["pad"]);
         const before = element(page, "pad").x;
@@ -176,6 +182,8 @@ TestCase {
         const page = stack.currentItem;
         const canvas = findChild(page, "editorCanvas");
         const rows = findChild(page, "propertyRows");
+        // The list lays its new rows out on the next frame.
+        tryVerify(() => Helpers.findAllNamed(rows.contentItem, "property_locked").length === 1);
         const topLeft = rows.mapToItem(page, 0, 0);
         if (data.beside) {
             verify(topLeft.x >= canvas.width);

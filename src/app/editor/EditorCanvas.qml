@@ -57,7 +57,7 @@ Item {
     }
 
     Item {
-        id: elements
+        id: elementLayer
         objectName: "editorElements"
         anchors.fill: parent
 
@@ -66,7 +66,7 @@ Item {
 
             EditorElement {
                 editor: canvas.editor
-                canvas: elements
+                area: elementLayer
             }
         }
     }

@@ -20,13 +20,13 @@ Item {
 
     readonly property bool selected: editor.selectedId === elementId
     readonly property bool locked: editor.lockedIds.indexOf(elementId) >= 0
-    required property Item canvas
+    required property Item area
 
     objectName: "element_" + elementId
-    x: xFraction * canvas.width
-    y: yFraction * canvas.height
-    width: widthFraction * canvas.width
-    height: heightFraction * canvas.height
+    x: xFraction * area.width
+    y: yFraction * area.height
+    width: widthFraction * area.width
+    height: heightFraction * area.height
     z: index
 
     ControlItem {
@@ -59,7 +59,7 @@ Item {
     TapHandler {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: {
-            box.canvas.forceActiveFocus();
+            box.area.forceActiveFocus();
             box.editor.select(box.elementId);
         }
     }
@@ -68,15 +68,15 @@ Item {
         target: null
         onActiveChanged: {
             if (active) {
-                box.canvas.forceActiveFocus();
+                box.area.forceActiveFocus();
                 box.editor.beginGesture(box.elementId, false);
             } else {
                 box.editor.endGesture();
             }
         }
         onTranslationChanged: if (active)
-            box.editor.updateGesture(translation.x / box.canvas.width,
-                                     translation.y / box.canvas.height)
+            box.editor.updateGesture(translation.x / box.area.width,
+                                     translation.y / box.area.height)
     }
 
     Rectangle {
@@ -101,8 +101,8 @@ Item {
             onActiveChanged: active ? box.editor.beginGesture(box.elementId, true)
                                     : box.editor.endGesture()
             onTranslationChanged: if (active)
-                box.editor.updateGesture(translation.x / box.canvas.width,
-                                         translation.y / box.canvas.height)
+                box.editor.updateGesture(translation.x / box.area.width,
+                                         translation.y / box.area.height)
         }
     }
 }

@@ -6,7 +6,7 @@ import Qovara.Widgets
 // One button per kind of control, each adding a new element of its kind: a column beside the
 // canvas on wide windows, a row under it on phones.
 Rectangle {
-    id: palette
+    id: strip
 
     required property LayoutEditorModel editor
     property bool vertical: true
@@ -28,18 +28,18 @@ Rectangle {
     Grid {
         id: buttons
         anchors.centerIn: parent
-        columns: palette.vertical ? 1 : palette.editor.elementTypes.length
-        spacing: palette.vertical ? 8 : 4
+        columns: strip.vertical ? 1 : strip.editor.elementTypes.length
+        spacing: strip.vertical ? 8 : 4
 
         Repeater {
-            model: palette.editor.elementTypes
+            model: strip.editor.elementTypes
 
             QvoIconButton {
                 required property string modelData
                 objectName: "add_" + modelData
-                iconName: palette.icons[modelData]
+                iconName: strip.icons[modelData]
                 toolTip: qsTr("Add %1").arg(modelData)
-                onClicked: palette.editor.addElement(modelData)
+                onClicked: strip.editor.addElement(modelData)
             }
         }
     }

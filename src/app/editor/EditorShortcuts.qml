@@ -15,7 +15,7 @@ Item {
         onActivated: keys.editor.undo()
     }
     Shortcut {
-        sequences: [StandardKey.Redo, "Ctrl+Shift+Z", "Ctrl+Y"]
+        sequences: ["Ctrl+Shift+Z", "Ctrl+Y"]
         enabled: keys.enabled
         onActivated: keys.editor.redo()
     }
