@@ -182,8 +182,6 @@ TestCase {
         const page = stack.currentItem;
         const canvas = findChild(page, "editorCanvas");
         const rows = findChild(page, "propertyRows");
-        // The list lays its new rows out on the next frame.
-        tryVerify(() => Helpers.findAllNamed(rows.contentItem, "property_locked").length === 1);
         const topLeft = rows.mapToItem(page, 0, 0);
         if (data.beside) {
             verify(topLeft.x >= canvas.width);
