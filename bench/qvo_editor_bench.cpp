@@ -109,10 +109,12 @@ int main(int argc, char *argv[])
     MemoryPreferencesStore store;
     QvoThemeController controller(store);
     controller.load();
+    LayoutEditorModel::Services services;
+    services.preferences = &store;
 
     // The model alone.
     {
-        LayoutEditorModel editor(sixtyElements(), {.preferences = &store});
+        LayoutEditorModel editor(sixtyElements(), services);
         editor.select(QStringLiteral("e0"));
         while (editor.undoStack().size() < kEditorHistoryLimit)
             editor.nudge(editor.undoStack().size() % 2 ? 1 : -1, 0, true);
@@ -133,7 +135,7 @@ int main(int argc, char *argv[])
         report("undo/redo step, model only (60 elements, 50 snapshots)", stepMs);
     }
 
-    LayoutEditorModel editor(sixtyElements(), {.preferences = &store});
+    LayoutEditorModel editor(sixtyElements(), services);
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
@@ -168,7 +170,14 @@ int main(int argc, char *argv[])
         const QPoint start =
             item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
         QTest::mousePress(window, Qt::LeftButton, {}, start);
+        // Past the drag threshold first, so that every timed move moves the element.
+        for (const QPoint warmUp : {QPoint(12, 6), QPoint(16, 8)}) {
+            QTest::mouseMove(window, start + warmUp);
+            swapped.wait(200);
+        }
         std::vector<double> moveMs;
+        std::vector<double> deliveryMs;
+        std::vector<double> frameMs;
         moveMs.reserve(size_t(moves));
         QElapsedTimer timer;
         for (int i = 1; i <= moves; ++i) {
@@ -184,14 +193,18 @@ int main(int argc, char *argv[])
                 return 1;
             }
             moveMs.push_back(deliveredMs + lastFrameMs);
+            deliveryMs.push_back(deliveredMs);
+            frameMs.push_back(lastFrameMs);
         }
         QTest::mouseRelease(window, Qt::LeftButton, {}, start);
         report("drag, pointer move delivered + frame (60 elements, 1280 x 800)", moveMs);
+        report("  of which the move delivered", deliveryMs);
+        report("  of which the frame", frameMs);
     }
 
     // Undo/redo in the window.
     {
-        editor.select(QStringLiteral("e0"));
+        editor.select(QStringLiteral("e44"));
         while (editor.undoStack().size() < kEditorHistoryLimit)
             editor.nudge(editor.undoStack().size() % 2 ? 1 : -1, 0, true);
         std::vector<double> stepMs;

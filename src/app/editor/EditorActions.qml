@@ -26,6 +26,8 @@ Row {
         font: QvoType.titleMedium
         Accessible.name: qsTr("Layout name")
         background: null
+        // Shows the name from its start unless it is being typed in.
+        autoScroll: activeFocus
         onTextEdited: actions.editor.name = text
 
         // Undo, redo and import bring other names back; typing stays as typed.

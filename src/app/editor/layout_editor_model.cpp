@@ -97,9 +97,35 @@ double LayoutEditorModel::snap(double value) const
 
 void LayoutEditorModel::refresh()
 {
-    m_elements.setLayout(m_layout);
+    showElements();
     m_properties.show(m_layout, selected());
     Q_EMIT lockedIdsChanged();
+}
+
+void LayoutEditorModel::showElements()
+{
+    // Most steps (a move, a nudge, their undo and redo) keep every element in its place in the
+    // stacking order: then only the rows that differ change, and the canvas keeps its controls
+    // instead of making sixty afresh.
+    const ControllerLayout &shown = m_elements.layout();
+    const auto sameSlot = [](const ControlElement &a, const ControlElement &b) {
+        return a.id() == b.id() && a.type() == b.type() && a.zOrder() == b.zOrder();
+    };
+    if (shown.category != m_layout.category ||
+        !std::equal(shown.elements.begin(), shown.elements.end(), m_layout.elements.begin(),
+                    m_layout.elements.end(), sameSlot)) {
+        m_elements.setLayout(m_layout);
+        return;
+    }
+    for (qsizetype i = 0; i < m_layout.elements.size(); ++i) {
+        const ControlElement &before = shown.elements.at(i);
+        const ControlElement &after = m_layout.elements.at(i);
+        const bool sameLook = before.label() == after.label() && before.config() == after.config();
+        const bool sameBox = before.x() == after.x() && before.y() == after.y() &&
+                             before.w() == after.w() && before.h() == after.h();
+        if (!sameLook || !sameBox)
+            m_elements.updateElement(i, after, sameLook);
+    }
 }
 
 void LayoutEditorModel::setSelected(std::optional<QString> id)

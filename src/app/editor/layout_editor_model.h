@@ -148,6 +148,7 @@ private:
     void restore(const QString &snapshot);
     // Shows the whole copy again: canvas rows, panel rows, locks.
     void refresh();
+    void showElements();
     void setSelected(std::optional<QString> id);
 
     Services m_services;
