@@ -13,6 +13,7 @@
 
 #include "app/editor/layout_editor_model.h"
 #include "app/theme/qvo_theme_controller.h"
+#include "percentile.h"
 #include "platform/memory_preferences_store.h"
 #include "support/find_item.h"
 
@@ -32,6 +33,7 @@
 #include <vector>
 
 using namespace qvo;
+using qvo::bench::percentile;
 
 namespace {
 
@@ -52,16 +54,6 @@ ApplicationWindow {
     LayoutEditorScreen { anchors.fill: parent; model: window.model }
 }
 )";
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const auto at =
-        size_t(std::clamp(p * double(values.size() - 1), 0.0, double(values.size() - 1)));
-    return values[at];
-}
 
 // Sixty elements of every kind on a 10 × 6 grid.
 ControllerLayout sixtyElements()

@@ -16,6 +16,7 @@
 #include "controller/controller_hello.h"
 #include "host/host_session_manager.h"
 #include "models/preset_layouts.h"
+#include "percentile.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/wake_lock.h"
 #include "support/find_item.h"
@@ -38,6 +39,7 @@
 #include <vector>
 
 using namespace qvo;
+using qvo::bench::percentile;
 using qvo::test::findItem;
 
 namespace {
@@ -60,15 +62,6 @@ ApplicationWindow {
 }
 )";
 
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const auto at = size_t(std::clamp(p * double(values.size() - 1), 0.0, double(values.size() - 1)));
-    return values[at];
-}
 
 struct Surface {
     std::unique_ptr<PlayScreenModel> model;

@@ -169,6 +169,27 @@ TestCase {
         compare(element(page, "pad").x, before);
     }
 
+    // A change in the panel shows on the canvas at once: the d-pad takes the chosen colour.
+    function test_panelChangeRedrawsAtOnce() {
+        const stack = openEditor(1280, 800);
+        const page = stack.currentItem;
+        const pad = element(page, "pad");
+        mouseClick(pad);
+        const rows = findChild(page, "propertyRows");
+        tryVerify(() => Helpers.findAllNamed(rows.contentItem, "swatch_4").length === 1);
+        const centre = pad.mapToItem(page, pad.width / 2, pad.height / 2);
+        let image = grabImage(page);
+        const before = image.pixel(centre.x, centre.y);
+        verify(before.r < 0.3, before);
+        mouseClick(Helpers.findAllNamed(rows.contentItem, "swatch_4")[0]);
+        waitForRendering(page);
+        image = grabImage(page);
+        const after = image.pixel(centre.x, centre.y);
+        verify(after.r > 0.5 && after.r > after.b, after);
+        // No snapshot for a panel change.
+        verify(!findChild(page, "undoButton").enabled);
+    }
+
     // The panel is a column right of the canvas on a wide window and a sheet under it on a phone.
     function test_panelPlacement_data() {
         return [
