@@ -8,6 +8,8 @@ Item {
     id: keys
 
     required property LayoutEditorModel editor
+    // Off while a slider or drop-down of the panel takes the arrows.
+    property bool nudging: true
 
     Shortcut {
         sequences: [StandardKey.Undo]
@@ -48,12 +50,12 @@ Item {
 
             Shortcut {
                 sequence: modelData.key
-                enabled: keys.enabled
+                enabled: keys.enabled && keys.nudging
                 onActivated: keys.editor.nudge(modelData.dx, modelData.dy, false)
             }
             Shortcut {
                 sequence: "Shift+" + modelData.key
-                enabled: keys.enabled
+                enabled: keys.enabled && keys.nudging
                 onActivated: keys.editor.nudge(modelData.dx, modelData.dy, true)
             }
         }

@@ -48,6 +48,7 @@ QvoPage {
     EditorShortcuts {
         editor: screen.model
         enabled: screen.StackView.status === StackView.Active && !discardDialog.visible
+        nudging: !panel.activeFocus
     }
 
     GridLayout {
@@ -73,6 +74,7 @@ QvoPage {
         }
 
         PropertyPanel {
+            id: panel
             Layout.fillWidth: !screen.wide
             Layout.fillHeight: screen.wide
             Layout.preferredWidth: screen.wide ? 240 : -1
