@@ -10,6 +10,10 @@
 // Undo/redo: a full history (50 snapshots) walked down by undo and up again by redo, N rounds;
 // per step, the model alone (restore the snapshot, rows and panel updated) and, in the window,
 // the step plus the frame that shows it; p50 and p99.
+//
+// Every figure is given twice: wall-clock time, and the CPU time of the one thread that does all
+// of it (the software renderer draws on the GUI thread), which a busy machine's other processes
+// do not inflate.
 
 #include "app/editor/layout_editor_model.h"
 #include "app/theme/qvo_theme_controller.h"
@@ -26,6 +30,8 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -74,10 +80,46 @@ ControllerLayout sixtyElements()
     return layout;
 }
 
-void report(const char *what, const std::vector<double> &ms)
+// Wall-clock and thread CPU time, in milliseconds.
+struct Clocks {
+    double wall;
+    double cpu;
+};
+
+Clocks now(const QElapsedTimer &wall)
 {
-    std::printf("%s, %zu samples: p50 %.3f ms, p99 %.3f ms\n", what, ms.size(),
-                percentile(ms, 0.5), percentile(ms, 0.99));
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    return {double(wall.nsecsElapsed()) / 1e6, double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6};
+}
+
+struct Samples {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+
+    void add(Clocks spent)
+    {
+        wall.push_back(spent.wall);
+        cpu.push_back(spent.cpu);
+    }
+};
+
+void report(const char *what, const Samples &ms)
+{
+    std::printf("%s, %zu samples: wall p50 %.3f ms, p99 %.3f ms; thread CPU p50 %.3f ms, "
+                "p99 %.3f ms\n",
+                what, ms.wall.size(), percentile(ms.wall, 0.5), percentile(ms.wall, 0.99),
+                percentile(ms.cpu, 0.5), percentile(ms.cpu, 0.99));
+}
+
+Clocks operator-(Clocks a, Clocks b)
+{
+    return {a.wall - b.wall, a.cpu - b.cpu};
+}
+
+Clocks operator+(Clocks a, Clocks b)
+{
+    return {a.wall + b.wall, a.cpu + b.cpu};
 }
 
 } // namespace
@@ -110,18 +152,19 @@ int main(int argc, char *argv[])
         editor.select(QStringLiteral("e0"));
         while (editor.undoStack().size() < kEditorHistoryLimit)
             editor.nudge(editor.undoStack().size() % 2 ? 1 : -1, 0, true);
-        std::vector<double> stepMs;
+        Samples stepMs;
         QElapsedTimer timer;
+        timer.start();
         for (int round = 0; round < rounds; ++round) {
             while (editor.canUndo()) {
-                timer.start();
+                const Clocks start = now(timer);
                 editor.undo();
-                stepMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+                stepMs.add(now(timer) - start);
             }
             while (editor.canRedo()) {
-                timer.start();
+                const Clocks start = now(timer);
                 editor.redo();
-                stepMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+                stepMs.add(now(timer) - start);
             }
         }
         report("undo/redo step, model only (60 elements, 50 snapshots)", stepMs);
@@ -146,13 +189,14 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    QElapsedTimer frameTimer;
-    double lastFrameMs = 0;
+    QElapsedTimer timer;
+    timer.start();
+    Clocks frameStart{};
+    Clocks lastFrame{};
     QObject::connect(window, &QQuickWindow::beforeSynchronizing, window,
-                     [&] { frameTimer.start(); }, Qt::DirectConnection);
+                     [&] { frameStart = now(timer); }, Qt::DirectConnection);
     QObject::connect(window, &QQuickWindow::afterRendering, window,
-                     [&] { lastFrameMs = double(frameTimer.nsecsElapsed()) / 1e6; },
-                     Qt::DirectConnection);
+                     [&] { lastFrame = now(timer) - frameStart; }, Qt::DirectConnection);
     QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
 
     // Drag.
@@ -167,26 +211,24 @@ int main(int argc, char *argv[])
             QTest::mouseMove(window, start + warmUp);
             swapped.wait(200);
         }
-        std::vector<double> moveMs;
-        std::vector<double> deliveryMs;
-        std::vector<double> frameMs;
-        moveMs.reserve(size_t(moves));
-        QElapsedTimer timer;
+        Samples moveMs;
+        Samples deliveryMs;
+        Samples frameMs;
         for (int i = 1; i <= moves; ++i) {
             // Back and forth over 120 pixels, a few pixels per move, as a finger goes.
             const int phase = i % 80;
             const int offset = 20 + 3 * (phase < 40 ? phase : 80 - phase);
             swapped.clear();
-            timer.start();
+            const Clocks before = now(timer);
             QTest::mouseMove(window, start + QPoint(offset, offset / 2));
-            const double deliveredMs = double(timer.nsecsElapsed()) / 1e6;
+            const Clocks delivered = now(timer) - before;
             if (!swapped.wait(1000)) {
                 std::fprintf(stderr, "A move drew no frame\n");
                 return 1;
             }
-            moveMs.push_back(deliveredMs + lastFrameMs);
-            deliveryMs.push_back(deliveredMs);
-            frameMs.push_back(lastFrameMs);
+            moveMs.add(delivered + lastFrame);
+            deliveryMs.add(delivered);
+            frameMs.add(lastFrame);
         }
         QTest::mouseRelease(window, Qt::LeftButton, {}, start);
         report("drag, pointer move delivered + frame (60 elements, 1280 x 800)", moveMs);
@@ -199,15 +241,14 @@ int main(int argc, char *argv[])
         editor.select(QStringLiteral("e44"));
         while (editor.undoStack().size() < kEditorHistoryLimit)
             editor.nudge(editor.undoStack().size() % 2 ? 1 : -1, 0, true);
-        std::vector<double> stepMs;
-        QElapsedTimer timer;
+        Samples stepMs;
         const auto step = [&](void (LayoutEditorModel::*action)()) {
             swapped.clear();
-            timer.start();
+            const Clocks before = now(timer);
             (editor.*action)();
-            const double modelMs = double(timer.nsecsElapsed()) / 1e6;
+            const Clocks model = now(timer) - before;
             if (swapped.wait(1000))
-                stepMs.push_back(modelMs + lastFrameMs);
+                stepMs.add(model + lastFrame);
         };
         for (int round = 0; round < rounds; ++round) {
             while (editor.canUndo())

@@ -61,14 +61,18 @@ QStringList LayoutEditorModel::elementTypes() const
     return types;
 }
 
-QStringList LayoutEditorModel::lockedIds() const
+void LayoutEditorModel::updateLockedIds()
 {
     QStringList ids;
     for (const ControlElement &element : m_layout.elements) {
         if (element.locked())
             ids.append(element.id());
     }
-    return ids;
+    // Every element's box reads the list: tell them only when it changed.
+    if (ids == m_lockedIds)
+        return;
+    m_lockedIds = ids;
+    Q_EMIT lockedIdsChanged();
 }
 
 qsizetype LayoutEditorModel::positionOf(const QString &id) const
@@ -99,7 +103,7 @@ void LayoutEditorModel::refresh()
 {
     showElements();
     m_properties.show(m_layout, selected());
-    Q_EMIT lockedIdsChanged();
+    updateLockedIds();
 }
 
 void LayoutEditorModel::showElements()
@@ -346,8 +350,7 @@ void LayoutEditorModel::setProperty(const QString &key, const QVariant &value)
     if (!m_elements.updateElement(position, *element, false))
         m_elements.setLayout(m_layout);
     m_properties.show(m_layout, element);
-    if (key == u"locked")
-        Q_EMIT lockedIdsChanged();
+    updateLockedIds();
 }
 
 bool LayoutEditorModel::hasUnsavedChanges() const

@@ -73,7 +73,7 @@ public:
     QStringList elementTypes() const;
     QString selectedId() const { return m_selectedId.value_or(QString()); }
     bool hasSelection() const { return selected() != nullptr; }
-    QStringList lockedIds() const;
+    QStringList lockedIds() const { return m_lockedIds; }
     bool canUndo() const { return m_undo.size() >= 2; }
     bool canRedo() const { return !m_redo.isEmpty(); }
     bool snapEnabled() const { return m_snapEnabled; }
@@ -149,6 +149,7 @@ private:
     // Shows the whole copy again: canvas rows, panel rows, locks.
     void refresh();
     void showElements();
+    void updateLockedIds();
     void setSelected(std::optional<QString> id);
 
     Services m_services;
@@ -163,6 +164,7 @@ private:
     // The copy as last opened or saved, for the question on Back.
     QString m_savedSnapshot;
     std::optional<Gesture> m_gesture;
+    QStringList m_lockedIds;
 };
 
 } // namespace qvo
