@@ -1,7 +1,9 @@
 #pragma once
 
 // What the play surface benchmarks share: a play screen in its own offscreen window over a
-// connected client, and percentiles of the samples they take.
+// connected client.
+
+#include "percentile.h"
 
 #include "app/controller/play_screen_model.h"
 #include "app/theme/qvo_theme_controller.h"
@@ -15,23 +17,11 @@
 #include <QQuickWindow>
 #include <QTest>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace qvo::bench {
-
-// The value below which a share `p` (0…1) of `values` lies.
-inline double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const auto at =
-        size_t(std::clamp(p * double(values.size() - 1), 0.0, double(values.size() - 1)));
-    return values[at];
-}
 
 struct PlaySurface {
     std::unique_ptr<PlayScreenModel> model;

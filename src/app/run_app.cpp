@@ -45,6 +45,7 @@ int runApp(QGuiApplication &app, const PlatformServices &services)
     screenServices.gallery.preferences = &services.preferences;
     screenServices.wakeLock = &services.wakeLock;
     screenServices.orientationLock = &services.orientationLock;
+    screenServices.editor.preferences = &services.preferences;
     ScreenFactory screens(std::move(screenServices));
 
     QQmlApplicationEngine engine;

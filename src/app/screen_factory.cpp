@@ -64,4 +64,18 @@ PlayScreenModel *ScreenFactory::playScreen(LayoutGalleryModel *gallery, int row,
     return new PlayScreenModel(gallery->client(), *layout, std::move(services));
 }
 
+LayoutEditorModel *ScreenFactory::layoutEditor(const QString &layoutJson, bool preset) const
+{
+    const Json parsed = Json::parse(layoutJson.toStdString(), nullptr, false);
+    if (!m_services.editor.preferences || parsed.is_discarded())
+        return nullptr;
+    try {
+        ControllerLayout layout = ControllerLayout::fromJson(parsed);
+        layout.isPreset = preset;
+        return new LayoutEditorModel(layout, m_services.editor);
+    } catch (const FormatError &) {
+        return nullptr;
+    }
+}
+
 } // namespace qvo

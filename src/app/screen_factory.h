@@ -3,6 +3,7 @@
 #include "app/controller/connect_screen_model.h"
 #include "app/controller/play_screen_model.h"
 #include "app/gallery/layout_gallery_model.h"
+#include "app/editor/layout_editor_model.h"
 #include "app/host/host_screen_model.h"
 #include "app/settings_sheet_model.h"
 #include "app/transport_picker_model.h"
@@ -31,6 +32,7 @@ public:
         // Held while a layout is played; empty: none.
         WakeLock *wakeLock = nullptr;
         OrientationLock *orientationLock = nullptr;
+        LayoutEditorModel::Services editor;
     };
 
     explicit ScreenFactory(QObject *parent = nullptr);
@@ -55,6 +57,10 @@ public:
     // Auto-reconnect follows `controller`'s preference.
     Q_INVOKABLE qvo::PlayScreenModel *playScreen(qvo::LayoutGalleryModel *gallery, int row,
                                                  qvo::QvoThemeController *controller);
+
+    // The layout editor over `layoutJson` (a layout's JSON text); `preset` marks a built-in
+    // layout, which is saved under a new id. Nothing for a text that is not a layout.
+    Q_INVOKABLE qvo::LayoutEditorModel *layoutEditor(const QString &layoutJson, bool preset) const;
 
 private:
     Services m_services;

@@ -68,6 +68,9 @@ public:
         services.gallery.preferences = &controllerPreferences;
         services.gallery.copyText = services.host.copyText;
         services.gallery.clipboardText = services.connect.clipboardText;
+        services.editor.preferences = &controllerPreferences;
+        services.editor.clipboardText = services.connect.clipboardText;
+        services.editor.copyText = services.host.copyText;
         return services;
     }
 };

@@ -3,6 +3,7 @@
 #include "app/theme/qvo_theme_controller.h"
 #include "controller/layout_store.h"
 #include "fake_screen_services.h"
+#include "models/preset_layouts.h"
 #include "platform/memory_preferences_store.h"
 #include "protocol/pairing_payload.h"
 #include "support/loopback_controller.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
@@ -156,6 +158,48 @@ bool renderAt(QSize size, qvo::QvoThemeController &controller, const QDir &direc
     return save(*window, directory, QStringLiteral("gallery"));
 }
 
+// The layout editor over the game controller preset, with its A button selected.
+bool renderEditorAt(QSize size, qvo::QvoThemeController &controller, const QDir &directory)
+{
+    qvo::test::FakeScreenServices fakes;
+    qvo::ScreenFactory screens(fakes.services());
+    std::unique_ptr<QObject> editor(screens.layoutEditor(
+        qvo::toQString(qvo::PresetLayouts::gameController().toJson().dump()), true));
+    if (!editor)
+        return false;
+    QMetaObject::invokeMethod(editor.get(), "select", Q_ARG(QString, QStringLiteral("btn_a")));
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+import QtQuick
+import QtQuick.Controls.Material
+import Qovara.Editor
+import Qovara.Theme
+
+ApplicationWindow {
+    id: window
+    required property LayoutEditorModel model
+    required property QvoThemeController controller
+    visible: true
+    Binding { target: QvoTheme; property: "controller"; value: window.controller }
+    LayoutEditorScreen { anchors.fill: parent; model: window.model }
+}
+)",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.createWithInitialProperties(
+        {{QStringLiteral("model"), QVariant::fromValue(editor.get())},
+         {QStringLiteral("controller"), QVariant::fromValue(&controller)}}));
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
+    if (!window) {
+        QTextStream(stderr) << component.errorString() << '\n';
+        return false;
+    }
+    window->resize(size);
+    settle();
+    return save(*window, directory, QStringLiteral("layout-editor"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -180,7 +224,7 @@ int main(int argc, char *argv[])
     controller.load();
 
     for (const QSize size : {QSize(1280, 800), QSize(412, 915)}) {
-        if (!renderAt(size, controller, directory))
+        if (!renderAt(size, controller, directory) || !renderEditorAt(size, controller, directory))
             return 1;
     }
     return 0;

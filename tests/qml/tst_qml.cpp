@@ -2,6 +2,7 @@
 // reaches the preferences controllers and their stores, the screen models over a fake network
 // and a loopback controller through the QovaraTest.Fixture singleton.
 #include "app/theme/qvo_theme_controller.h"
+#include "cli/layouts_command.h"
 #include "controller/layout_store.h"
 #include "fake_screen_services.h"
 #include "platform/memory_preferences_store.h"
@@ -125,6 +126,21 @@ public:
 
     // What a paste finds on the clipboard from now on.
     Q_INVOKABLE void setClipboard(const QString &text) { m_fakes.clipboard = text; }
+
+    // What `qovara layouts export ID` prints over the controller side's store.
+    Q_INVOKABLE QString exportLayout(const QString &id)
+    {
+        QString input;
+        QString output;
+        QString errors;
+        QTextStream in(&input);
+        QTextStream out(&output);
+        QTextStream err(&errors);
+        qvo::runLayoutsCommand({QStringLiteral("export"), id}, m_fakes.controllerPreferences, in,
+                               out, err);
+        out.flush();
+        return output + errors;
+    }
 
     // A host on 127.0.0.1 for the controller screens, whose system keyboard records: its port,
     // PIN and pairing link.

@@ -34,10 +34,20 @@ void ControlItem::setModel(LayoutElementsModel *model)
     if (model == m_model)
         return;
     disconnect(m_modelConnection);
+    disconnect(m_rowConnection);
     m_model = model;
-    if (m_model)
+    if (m_model) {
         m_modelConnection = connect(m_model, &LayoutElementsModel::layoutChanged, this,
                                     &ControlItem::rebuild);
+        // An editor changed one element's settings: only that control is made afresh. A change
+        // of its box alone needs nothing here, since the item's new size repaints it.
+        m_rowConnection = connect(
+            m_model, &LayoutElementsModel::dataChanged, this,
+            [this](const QModelIndex &first, const QModelIndex &last, const QList<int> &roles) {
+                if (roles.isEmpty() && first.row() <= m_index && m_index <= last.row())
+                    rebuild();
+            });
+    }
     rebuild();
     Q_EMIT elementChanged();
 }

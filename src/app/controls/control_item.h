@@ -83,6 +83,7 @@ private:
     ControlLook m_look;
     quint64 m_paintedRevision = 0;
     QMetaObject::Connection m_modelConnection;
+    QMetaObject::Connection m_rowConnection;
     QMetaObject::Connection m_themeConnection;
     QMetaObject::Connection m_windowConnection;
 };

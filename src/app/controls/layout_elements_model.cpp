@@ -20,6 +20,21 @@ void LayoutElementsModel::setLayout(const ControllerLayout &layout)
     Q_EMIT layoutChanged();
 }
 
+bool LayoutElementsModel::updateElement(qsizetype position, const ControlElement &element,
+                                        bool geometryOnly)
+{
+    const qsizetype row = m_order.indexOf(position);
+    if (row < 0 || m_layout.elements.at(position).zOrder() != element.zOrder())
+        return false;
+    m_layout.elements[position] = element;
+    const QModelIndex changed = index(int(row));
+    if (geometryOnly)
+        Q_EMIT dataChanged(changed, changed, {XRole, YRole, WRole, HRole});
+    else
+        Q_EMIT dataChanged(changed, changed);
+    return true;
+}
+
 const ControlElement &LayoutElementsModel::element(int row) const
 {
     return m_layout.elements.at(m_order.at(row));

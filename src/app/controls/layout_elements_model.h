@@ -25,6 +25,12 @@ public:
     explicit LayoutElementsModel(QObject *parent = nullptr);
 
     void setLayout(const ControllerLayout &layout);
+    // Takes `element` in place of the layout's element at `position` (in layout order), for an
+    // editor that changes one element at a time. Views hear of one changed row: with
+    // `geometryOnly` only its box roles changed, otherwise anything about it. False, with
+    // nothing changed, for a position out of range or a new zOrder (the stacking order would
+    // change): the caller then sets the whole layout.
+    bool updateElement(qsizetype position, const ControlElement &element, bool geometryOnly);
     const ControllerLayout &layout() const { return m_layout; }
 
     QString category() const { return m_layout.category; }

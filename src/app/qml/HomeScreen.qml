@@ -3,6 +3,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Qovara
 import Qovara.Controller
+import Qovara.Editor
 import Qovara.Gallery
 import Qovara.Host
 import Qovara.Theme
@@ -203,6 +204,16 @@ QvoPage {
             messenger: snackBar
             gallery: home.screens.layoutGallery(model, hostName, home.controller)
             playModelFor: row => home.screens.playScreen(galleryScreen.gallery, row, home.controller)
+            editorPage: editorComponent
+        }
+    }
+
+    // The gallery opens the editor with a layout's JSON text and whether it is a preset.
+    Component {
+        id: editorComponent
+
+        LayoutEditorPage {
+            factory: home.screens
         }
     }
 

@@ -1,0 +1,115 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Qovara.Editor
+import Qovara.Theme
+import Qovara.Widgets
+
+// The layout editor: the canvas with the layout as it will play, the palette that adds
+// elements, and the property panel (a side column on wide windows, a sheet under the canvas on
+// phones). Save stores the layout, emits `saved` and closes; Back closes without storing, after
+// asking when there are unsaved changes.
+QvoPage {
+    id: screen
+
+    required property LayoutEditorModel model
+
+    signal saved()
+
+    function goBack() {
+        if (!screen.canGoBack || screen.StackView.status !== StackView.Active)
+            return;
+        if (screen.model.hasUnsavedChanges())
+            discardDialog.open();
+        else
+            screen.StackView.view.pop();
+    }
+
+    messenger: snackBar
+    actions: EditorActions {
+        editor: screen.model
+        compact: !screen.wide
+        nameWidth: screen.wide ? 180 : Math.max(72, screen.width - 6 * 48 - 16)
+    }
+
+    Connections {
+        target: screen.model
+
+        function onMessage(text) {
+            screen.showMessage(text);
+        }
+
+        function onSaved() {
+            screen.saved();
+            screen.StackView.view.pop();
+        }
+    }
+
+    EditorShortcuts {
+        editor: screen.model
+        enabled: screen.StackView.status === StackView.Active && !discardDialog.visible
+        nudging: !panel.activeFocus
+    }
+
+    GridLayout {
+        anchors.fill: parent
+        columns: screen.wide ? 3 : 1
+        rowSpacing: 0
+        columnSpacing: 0
+
+        EditorCanvas {
+            id: canvas
+            objectName: "editorCanvas"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            editor: screen.model
+        }
+
+        EditorPalette {
+            Layout.fillWidth: !screen.wide
+            Layout.fillHeight: screen.wide
+            Layout.preferredWidth: screen.wide ? 72 : -1
+            editor: screen.model
+            vertical: screen.wide
+        }
+
+        PropertyPanel {
+            id: panel
+            Layout.fillWidth: !screen.wide
+            Layout.fillHeight: screen.wide
+            Layout.preferredWidth: screen.wide ? 240 : -1
+            Layout.preferredHeight: screen.wide ? -1 : Math.round(screen.height * 0.36)
+            editor: screen.model
+        }
+    }
+
+    Dialog {
+        id: discardDialog
+        objectName: "discardDialog"
+        anchors.centerIn: parent
+        modal: true
+        title: qsTr("Discard changes?")
+
+        footer: DialogButtonBox {
+            Button {
+                objectName: "keepEditing"
+                text: qsTr("Keep editing")
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+
+            Button {
+                objectName: "discard"
+                text: qsTr("Discard")
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
+
+        onAccepted: screen.StackView.view.pop()
+    }
+
+    QvoSnackBar {
+        id: snackBar
+    }
+}

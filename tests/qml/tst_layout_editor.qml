@@ -1,0 +1,218 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Qovara.Editor
+import QovaraTest
+import "TestHelpers.js" as Helpers
+
+TestCase {
+    id: testCase
+
+    name: "LayoutEditor"
+    width: 1280
+    height: 800
+    when: windowShown
+    visible: true
+
+    readonly property string storedLayout: JSON.stringify({
+        id: "custom.1",
+        name: "Mine",
+        category: "Custom",
+        elements: [
+            { id: "jump", type: "button", x: 0.2, y: 0.2, w: 0.2, h: 0.2, label: "Jump",
+              config: { target: "gamepad", code: "A" } },
+            { id: "pad", type: "dpad", x: 0.6, y: 0.5, w: 0.2, h: 0.3, label: "", config: {} }
+        ]
+    })
+
+    Component {
+        id: stackComponent
+
+        StackView {
+            width: testCase.width
+            height: testCase.height
+            focus: true
+            initialItem: Item {}
+        }
+    }
+
+    Component {
+        id: editorComponent
+
+        LayoutEditorPage {}
+    }
+
+    SignalSpy {
+        id: savedSpy
+        signalName: "saved"
+    }
+
+    function openEditor(width, height) {
+        testCase.width = width;
+        testCase.height = height;
+        Fixture.setStoredLayouts("[" + storedLayout + "]");
+        const stack = createTemporaryObject(stackComponent, testCase);
+        const page = stack.push(editorComponent, {
+            layoutJson: storedLayout,
+            preset: false,
+            factory: Fixture.screens()
+        });
+        tryCompare(stack, "busy", false);
+        waitForRendering(stack);
+        savedSpy.clear();
+        savedSpy.target = page;
+        return stack;
+    }
+
+    function element(page, id) {
+        const item = findChild(page, "element_" + id);
+        verify(item, "element " + id);
+        return item;
+    }
+
+    // A hand-like drag from the middle of `item`: press, then small moves, so the drag
+    // handler takes over; positions are taken in the window, which stays put.
+    function drag(item, dx, dy) {
+        const window = item.Window.window.contentItem;
+        const start = item.mapToItem(window, item.width / 2, item.height / 2);
+        mousePress(window, start.x, start.y);
+        const steps = 12;
+        for (let i = 1; i <= steps; ++i)
+            mouseMove(window, start.x + dx * i / steps, start.y + dy * i / steps);
+        mouseRelease(window, start.x + dx, start.y + dy);
+    }
+
+    function test_dragUndoRedoSave() {
+        const stack = openEditor(1280, 800);
+        const page = stack.currentItem;
+        const canvas = findChild(page, "editorCanvas");
+        const jump = element(page, "jump");
+        compare(jump.x, Math.round(0.2 * canvas.width * 100) / 100);
+
+        // A tenth of the canvas right and down: the box lands on the grid, 0.3 from the edges.
+        drag(jump, 0.1 * canvas.width, 0.1 * canvas.height);
+        const moved = element(page, "jump");
+        fuzzyCompare(moved.x, 0.3 * canvas.width, 0.5);
+        fuzzyCompare(moved.y, 0.3 * canvas.height, 0.5);
+        compare(page.model.selectedId, "jump");
+        verify(findChild(page, "undoButton").enabled);
+
+        mouseClick(findChild(page, "undoButton"));
+        fuzzyCompare(element(page, "jump").x, 0.2 * canvas.width, 0.5);
+        verify(findChild(page, "redoButton").enabled);
+        keySequence("Ctrl+Y");
+        fuzzyCompare(element(page, "jump").x, 0.3 * canvas.width, 0.5);
+
+        keySequence(StandardKey.Save);
+        compare(savedSpy.count, 1);
+        tryCompare(stack, "depth", 1);
+        const exported = Fixture.exportLayout("custom.1");
+        verify(exported.indexOf('"id":"jump","type":"button","x":0.3,"y":0.3') >= 0, exported);
+    }
+
+    function test_backAsksBeforeDiscarding() {
+        const stack = openEditor(1280, 800);
+        const page = stack.currentItem;
+
+        // Nothing changed yet: Back leaves at once.
+        keyClick(Qt.Key_Escape);
+        tryCompare(stack, "depth", 1);
+
+        const again = stack.push(editorComponent, {
+            layoutJson: storedLayout,
+            preset: false,
+            factory: Fixture.screens()
+        });
+        tryCompare(stack, "busy", false);
+        mouseClick(findChild(again, "add_joystick"));
+        keyClick(Qt.Key_Escape);
+        const dialog = findChild(again, "discardDialog");
+        tryCompare(dialog, "opened", true);
+        compare(dialog.title, "Discard changes?");
+        mouseClick(findChild(dialog, "keepEditing"));
+        tryCompare(dialog, "visible", false);
+        compare(stack.depth, 2);
+
+        mouseClick(findChild(again, "backButton"));
+        tryCompare(dialog, "opened", true);
+        mouseClick(findChild(dialog, "discard"));
+        tryCompare(stack, "depth", 1);
+        // Nothing was stored.
+        verify(Fixture.exportLayout("custom.1").indexOf("joystick") < 0);
+    }
+
+    // The keyboard: Delete removes the selection, arrows nudge a grid step, Ctrl+D duplicates;
+    // a locked element stays where it is.
+    function test_keysAndLock() {
+        const stack = openEditor(1280, 800);
+        const page = stack.currentItem;
+        const canvas = findChild(page, "editorCanvas");
+        mouseClick(element(page, "jump"));
+        compare(page.model.selectedId, "jump");
+        keyClick(Qt.Key_Right);
+        fuzzyCompare(element(page, "jump").x, 0.22 * canvas.width, 0.5);
+        keySequence("Ctrl+D");
+        compare(page.model.elements.count, 3);
+        keyClick(Qt.Key_Delete);
+        compare(page.model.elements.count, 2);
+
+        mouseClick(element(page, "pad"));
+        compare(page.model.selectedId, "pad");
+        const rows = findChild(page, "propertyRows");
+        // The list lays its new rows out on the next frame.
+        tryVerify(() => Helpers.findAllNamed(rows.contentItem, "property_locked").length === 1);
+        const locked = Helpers.findAllNamed(rows.contentItem, "property_locked")[0].item;
+        mouseClick(locked);
+        compare(page.model.lockedIds, ["pad"]);
+        const before = element(page, "pad").x;
+        drag(element(page, "pad"), -100, -100);
+        compare(element(page, "pad").x, before);
+    }
+
+    // A change in the panel shows on the canvas at once: the d-pad takes the chosen colour.
+    function test_panelChangeRedrawsAtOnce() {
+        const stack = openEditor(1280, 800);
+        const page = stack.currentItem;
+        const pad = element(page, "pad");
+        mouseClick(pad);
+        const rows = findChild(page, "propertyRows");
+        tryVerify(() => Helpers.findAllNamed(rows.contentItem, "swatch_4").length === 1);
+        const centre = pad.mapToItem(page, pad.width / 2, pad.height / 2);
+        let image = grabImage(page);
+        const before = image.pixel(centre.x, centre.y);
+        verify(before.r < 0.3, before);
+        mouseClick(Helpers.findAllNamed(rows.contentItem, "swatch_4")[0]);
+        waitForRendering(page);
+        image = grabImage(page);
+        const after = image.pixel(centre.x, centre.y);
+        verify(after.r > 0.5 && after.r > after.b, after);
+        // No snapshot for a panel change.
+        verify(!findChild(page, "undoButton").enabled);
+    }
+
+    // The panel is a column right of the canvas on a wide window and a sheet under it on a phone.
+    function test_panelPlacement_data() {
+        return [
+            { tag: "desktop", width: 1280, height: 800, beside: true },
+            { tag: "phone", width: 412, height: 915, beside: false }
+        ];
+    }
+
+    function test_panelPlacement(data) {
+        const stack = openEditor(data.width, data.height);
+        const page = stack.currentItem;
+        const canvas = findChild(page, "editorCanvas");
+        const rows = findChild(page, "propertyRows");
+        const topLeft = rows.mapToItem(page, 0, 0);
+        if (data.beside) {
+            verify(topLeft.x >= canvas.width);
+            compare(rows.parent.width, 240);
+        } else {
+            verify(topLeft.y >= canvas.height);
+            fuzzyCompare(rows.width, data.width - 24, 1);
+        }
+        // Everything fits the window.
+        verify(topLeft.x + rows.width <= data.width);
+        verify(topLeft.y + rows.height <= data.height);
+    }
+}
