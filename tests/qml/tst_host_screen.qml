@@ -120,7 +120,9 @@ TestCase {
                                 "Make a new PIN"]) {
             verify(texts.includes(expected), expected);
         }
-        verify(banner.mapToItem(host, 0, 0).y < findChild(host, "heroCard").mapToItem(host, 0, 0).y);
+        const hero = findChild(host, "heroCard");
+        tryVerify(() => banner.mapToItem(host, 0, 0).y + banner.height <= hero.mapToItem(host, 0, 0).y,
+                  5000, "above the QR code");
 
         const oldPin = model.pin;
         mouseClick(findChild(host, "pinGuessingNewPinButton"));
