@@ -14,6 +14,7 @@
 // four moves in one message. Also reported: the host's write and read system calls per message
 // (/proc/PID/io), whose writes are the X requests it hands to the server.
 
+#include "support/websocket_frame.h"
 #include "support/xvfb_server.h"
 
 #include "protocol/json.h"
@@ -82,20 +83,9 @@ public:
         return readSome().find("welcome") != std::string::npos;
     }
 
-    // One masked text frame (a zero mask leaves the bytes as they are).
     void sendText(const std::string &payload)
     {
-        std::string frame("\x81", 1);
-        if (payload.size() < 126) {
-            frame += char(0x80 | payload.size());
-        } else {
-            frame += char(0x80 | 126);
-            frame += char(payload.size() >> 8);
-            frame += char(payload.size() & 0xff);
-        }
-        frame.append(4, '\0');
-        frame += payload;
-        writeAll(frame);
+        writeAll(qvo::test::maskedTextFrame(QByteArray::fromStdString(payload)).toStdString());
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "support/loopback_controller.h"
 #include "support/silent_controller.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -149,6 +150,8 @@ private Q_SLOTS:
     void endOfInputKeepsTheHostUntilSigterm();
     void secondSignalEndsAtOnce_data();
     void secondSignalEndsAtOnce();
+    void loadsNoGuiLibrary();
+    void windowArgumentsReachTheWindowProgram();
     void refusesToStart_data();
     void refusesToStart();
     void textModeShowsAScannableCode();
@@ -286,6 +289,41 @@ void TstHostCommand::secondSignalEndsAtOnce()
     ::kill(pid_t(host.process.processId()), second);
     QVERIFY(host.process.waitForFinished(5000));
     QCOMPARE(host.process.exitStatus(), QProcess::CrashExit);
+}
+
+// A host without a window loads none of the window's libraries.
+void TstHostCommand::loadsNoGuiLibrary()
+{
+    HostProcess host({QStringLiteral("--port"), QStringLiteral("0"),
+                      QStringLiteral("--discovery-port"), QStringLiteral("0"),
+                      QStringLiteral("--json")});
+    const Json started = host.nextEvent();
+    QVERIFY2(started.is_object(), started.dump().c_str());
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(host.process.processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray loaded = maps.readAll();
+    QVERIFY(loaded.contains("libQt6Core"));
+    for (const char *library : {"libQt6Gui", "libQt6Qml", "libQt6Quick", "libGL", "libQt6DBus"})
+        QVERIFY2(!loaded.contains(library), library);
+    host.write("quit\n");
+    QCOMPARE(host.exitCode(), 0);
+}
+
+// Without a headless command the program hands its arguments to the window program.
+void TstHostCommand::windowArgumentsReachTheWindowProgram()
+{
+    QProcess window;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    window.setProcessEnvironment(environment);
+    window.start(QStringLiteral(QOVARA_PATH),
+                 {QStringLiteral("not-a-pairing-text"), QStringLiteral("--play"),
+                  QStringLiteral("preset.game_controller")});
+    QVERIFY(window.waitForFinished(10000));
+    QCOMPARE(window.exitCode(), 2);
+    // Qt may warn about the environment first; the program's own line comes last.
+    const QByteArray error = window.readAllStandardError();
+    QVERIFY2(error.endsWith("Not a pairing text: not-a-pairing-text\n"), error.constData());
 }
 
 void TstHostCommand::refusesToStart_data()
