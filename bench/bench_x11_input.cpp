@@ -12,9 +12,9 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
-// Each device operation writes its requests to the server's socket at once (a flush, no round
-// trip). The floors make the same XTest requests directly: "bare" lets Xlib batch them in its
-// buffer, "flushed" flushes after each request as the devices do. Every benchmark ends with a
+// Each device operation is flushed to the server's socket at once here (no round trip), as the
+// host does for a batch of one event. The floors make the same XTest requests directly: "bare"
+// lets Xlib batch them in its buffer, "flushed" flushes after each request. Every benchmark ends with a
 // round trip so the next one starts with the server idle.
 
 namespace {
@@ -30,7 +30,9 @@ void deviceKeyPressRelease(benchmark::State &state)
     keyboard.keyUp(code);
     for (auto _ : state) {
         keyboard.keyDown(code);
+        keyboard.flush();
         keyboard.keyUp(code);
+        keyboard.flush();
     }
     XSync(connection->display(), False);
 }
@@ -43,6 +45,7 @@ void deviceMoveRelative(benchmark::State &state)
     mouse.moveRelative(0, 0);
     for (auto _ : state) {
         mouse.moveRelative(dx, 0);
+        mouse.flush();
         dx = -dx;
     }
     XSync(connection->display(), False);

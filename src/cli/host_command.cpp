@@ -29,8 +29,9 @@ std::optional<quint16> parsePort(const QString &text)
     return quint16(value);
 }
 
-// Turns SIGINT and SIGTERM into a Qt signal on the event loop (a byte through a socket pair, the
-// one thing a signal handler may safely do).
+// Turns the first SIGINT or SIGTERM into a Qt signal on the event loop (a byte through a socket
+// pair, the one thing a signal handler may safely do); from then on both have their default
+// action again, so a second one ends the program at once while a graceful stop is under way.
 class StopSignals : public QObject {
     Q_OBJECT
 
@@ -53,12 +54,24 @@ public:
         sigaction(SIGTERM, &action, nullptr);
     }
 
+    // A stop begun another way ("quit") makes the next signal end the program at once too.
+    static void restoreDefaults()
+    {
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, nullptr);
+        sigaction(SIGTERM, &action, nullptr);
+    }
+
 Q_SIGNALS:
     void stopRequested();
 
 private:
     static void onSignal(int)
     {
+        // sigaction and write are async-signal-safe.
+        restoreDefaults();
         const char byte = 1;
         [[maybe_unused]] const auto written = ::write(s_fds[0], &byte, 1);
     }
@@ -149,6 +162,26 @@ HostConsole::HostConsole(HostSessionManager &manager, QTextStream &out, bool jso
                                   .arg(info.layoutName));
                 }
             });
+    // The manager tells at most once a minute, so the console never floods.
+    connect(&manager, &HostSessionManager::pinGuessing, this, &HostConsole::printPinGuessing);
+}
+
+void HostConsole::printPinGuessing(const PinGuessingReport &report)
+{
+    if (m_json) {
+        Json addresses = Json::array();
+        for (const QString &address : report.addresses)
+            addresses.push_back(toStdString(address));
+        printLine(toQString(Json{{"event", "pin_guessing"},
+                                 {"wrong", report.wrong},
+                                 {"addresses", std::move(addresses)}}
+                                .dump()));
+        return;
+    }
+    printLine(QStringLiteral("Someone on this network is guessing the PIN: %1 wrong PINs from %2; "
+                             "new controllers are refused for a while. Type \"pin\" for a new PIN.")
+                  .arg(report.wrong)
+                  .arg(report.addresses.join(QStringLiteral(", "))));
 }
 
 QString HostConsole::pairingText() const
@@ -286,6 +319,7 @@ int runHostCommand(const QStringList &args)
     const auto stop = [&] {
         if (std::exchange(stopping, true))
             return;
+        StopSignals::restoreDefaults();
         stopHost(manager);
     };
     QObject::connect(&signals, &StopSignals::stopRequested, &manager, stop);

@@ -22,7 +22,8 @@ struct HostCommandOptions {
 };
 
 // What `qovara host` prints: the host's details once it runs, then one line per controller
-// joining, leaving or reporting a layout and per new PIN, as text or as one JSON object a line.
+// joining, leaving or reporting a layout, per new PIN and per PIN-guessing report (at most one a
+// minute), as text or as one JSON object a line.
 class HostConsole : public QObject {
     Q_OBJECT
 
@@ -43,6 +44,7 @@ Q_SIGNALS:
 private:
     QString pairingText() const;
     void printPin(const char *event);
+    void printPinGuessing(const PinGuessingReport &report);
     void printController(const char *event, const ConnectedControllerInfo &info);
     void printLine(const QString &text);
 

@@ -205,8 +205,9 @@ void HostSessionManager::onConnected(ControllerConnection *connection)
                                               .layoutName = QString()};
 
     auto router = std::make_shared<InputRouter>(deviceSetFor(connection->slot()));
-    controller.input = connect(connection, &ControllerConnection::inputEvent, this,
-                               [router](const InputEvent &event) { router->route(event); });
+    // Cut when the slot is released, so nothing of this controller is applied after that.
+    controller.input = connect(connection, &ControllerConnection::inputBatch, this,
+                               [router](const QList<InputEvent> &events) { router->route(events); });
     controller.layout = connect(connection, &ControllerConnection::layoutInfo, this,
                                 [this, sessionId](const LayoutInfoMessage &report) {
                                     Controller *known = find(sessionId);

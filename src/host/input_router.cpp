@@ -37,6 +37,13 @@ void InputRouter::route(const InputEvent &event) const
     }
 }
 
+void InputRouter::route(const QList<InputEvent> &events) const
+{
+    for (const InputEvent &event : events)
+        route(event);
+    m_devices.flush();
+}
+
 void InputRouter::routeButton(const InputEvent &event) const
 {
     if (!event.code || !event.state)

@@ -13,6 +13,8 @@ public:
 
     // Applies one event. A device that cannot reach the system is logged, never thrown out.
     void route(const InputEvent &event) const;
+    // Applies the events of one message in order, then flushes the devices once.
+    void route(const QList<InputEvent> &events) const;
 
 private:
     void routeButton(const InputEvent &event) const;

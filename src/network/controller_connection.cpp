@@ -40,15 +40,8 @@ void ControllerConnection::handleMessage(const QvoMessage &message)
                                       .arg(batch.events.size())
                                       .arg(kMaxEventsPerBatch)
                                       .toStdString());
-            if (batch.events.isEmpty())
-                return;
-            QMetaObject::invokeMethod(
-                this,
-                [this, events = std::move(batch.events)] {
-                    for (const InputEvent &event : events)
-                        Q_EMIT inputEvent(event);
-                },
-                Qt::QueuedConnection);
+            if (!batch.events.isEmpty())
+                Q_EMIT inputBatch(batch.events);
         } else if (message.type == msg::layoutInfo) {
             auto info = LayoutInfoMessage::fromPayload(message.payload);
             QMetaObject::invokeMethod(

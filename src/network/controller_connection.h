@@ -20,8 +20,11 @@ inline constexpr qsizetype kMaxEventsPerBatch = 1000;
 // One welcomed controller on the host: decodes its messages into input events and layout
 // reports, answers its pings, and owns its socket.
 //
-// `inputEvent` and `layoutInfo` are broadcast streams: each item is emitted on a later turn of
-// the event loop than the frame that carried it, in arrival order.
+// `inputBatch` is emitted from inside handleMessage, one batch per message, so that input reaches
+// the system without waiting for another turn of the event loop; only while the connection is
+// open, so once it closes (and its slot is released) nothing more of it is applied.
+// `layoutInfo` is a broadcast stream: each report is emitted on a later turn of the event loop
+// than the frame that carried it, in arrival order.
 class ControllerConnection : public QObject {
     Q_OBJECT
 
@@ -45,7 +48,8 @@ public:
     QCoro::Task<> close();
 
 Q_SIGNALS:
-    void inputEvent(const qvo::InputEvent &event);
+    // The events of one input message, in order; never empty.
+    void inputBatch(const QList<qvo::InputEvent> &events);
     void layoutInfo(const qvo::LayoutInfoMessage &info);
     void closed();
 

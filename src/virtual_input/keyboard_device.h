@@ -19,6 +19,8 @@ public:
     void keyDown(const QString &code) { m_system->keyDown(m_holder, code); }
     // The key goes up for the system unless another slot still holds it.
     void keyUp(const QString &code) { m_system->keyUp(m_holder, code); }
+    // Sends what this and every other slot posted so far on to the system.
+    void flush() { m_system->flush(); }
 
     // Keys this slot pressed and has not released since, in the order in which they went down.
     // A key pressed twice is listed once, and one key-up lets it go.

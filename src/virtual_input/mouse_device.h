@@ -22,6 +22,8 @@ public:
     void buttonUp(const QString &code) { m_system->buttonUp(m_holder, code); }
     // dy in wheel lines, positive upward (content moves down).
     void scroll(double dy) { m_system->scroll(dy); }
+    // Sends what this and every other slot posted so far on to the system.
+    void flush() { m_system->flush(); }
 
     // Buttons this slot holds ("MOUSE_LEFT", "MOUSE_RIGHT", "MOUSE_MIDDLE"), in press order.
     QStringList heldButtons() const { return m_system->heldBy(m_holder); }

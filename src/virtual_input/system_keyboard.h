@@ -28,6 +28,10 @@ public:
     // A release of every key that `holder` holds, in the order in which they went down.
     void releaseAll(Holder holder);
 
+    // Hands what was posted so far to the system, for backends that gather posts (X11); the
+    // others post at once and have nothing to do. Never throws.
+    virtual void flush() {}
+
     QStringList heldBy(Holder holder) const { return m_claims.heldBy(holder); }
     // Keys down for the system, once each, in the order in which they went down.
     QStringList heldKeys() const { return m_claims.held(); }

@@ -25,6 +25,9 @@ public:
     virtual void moveRelative(double dx, double dy) = 0;
     // dy in wheel lines, positive upward (content moves down).
     virtual void scroll(double dy) = 0;
+    // Hands what was posted so far to the system, for backends that gather posts (X11); the
+    // others post at once and have nothing to do. Never throws.
+    virtual void flush() {}
 
     // A new holder (a player slot's mouse), holding nothing.
     Holder addHolder() { return m_claims.addHolder(); }

@@ -23,6 +23,13 @@ void VirtualDeviceSet::releaseHeld() const
     m_gamepad->dispose();
     m_keyboard->releaseAll();
     m_mouse->releaseAll();
+    flush();
+}
+
+void VirtualDeviceSet::flush() const
+{
+    m_keyboard->flush();
+    m_mouse->flush();
 }
 
 } // namespace qvo

@@ -34,7 +34,11 @@ public:
     // Lets go of everything this slot holds down: the gamepad's stick keys first (so the gamepad
     // forgets them too), then every key the slot still holds (gamepad buttons' keys included),
     // then every mouse button. Other slots' keys and buttons stay down.
+    // Then flushes.
     void releaseHeld() const;
+    // Sends everything posted so far on to the system: once per batch of events, so a batch
+    // costs one write where the system gathers posts.
+    void flush() const;
 
 private:
     std::shared_ptr<KeyboardDevice> m_keyboard;

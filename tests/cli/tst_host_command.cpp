@@ -3,12 +3,15 @@
 #include "protocol/json.h"
 #include "protocol/pairing_payload.h"
 #include "support/loopback_controller.h"
+#include "support/silent_controller.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
 
+#include <csignal>
 #include <vector>
 
 // Result::text() as UTF-8.
@@ -145,6 +148,10 @@ class TstHostCommand : public QObject {
 private Q_SLOTS:
     void jsonLinesFromStartToQuit();
     void endOfInputKeepsTheHostUntilSigterm();
+    void secondSignalEndsAtOnce_data();
+    void secondSignalEndsAtOnce();
+    void loadsNoGuiLibrary();
+    void windowArgumentsReachTheWindowProgram();
     void refusesToStart_data();
     void refusesToStart();
     void textModeShowsAScannableCode();
@@ -235,6 +242,88 @@ void TstHostCommand::endOfInputKeepsTheHostUntilSigterm()
     QCOMPARE(text(host.nextEvent().at("event")), R"("controller_disconnected")");
     QCOMPARE(host.exitCode(), 0);
     QVERIFY(controller.waitForClose());
+}
+
+void TstHostCommand::secondSignalEndsAtOnce_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::newRow("SIGINT twice") << SIGINT << SIGINT;
+    QTest::newRow("SIGTERM, then SIGINT") << SIGTERM << SIGINT;
+    QTest::newRow("quit, then SIGTERM") << 0 << SIGTERM;
+}
+
+// A controller that reads nothing keeps the graceful stop waiting for its close grace; a second
+// signal meanwhile ends the program at once, by that signal, as command-line programs do.
+void TstHostCommand::secondSignalEndsAtOnce()
+{
+    QFETCH(int, first);
+    QFETCH(int, second);
+    HostProcess host({QStringLiteral("--port"), QStringLiteral("0"),
+                      QStringLiteral("--discovery-port"), QStringLiteral("0"),
+                      QStringLiteral("--json")});
+    const Json started = host.nextEvent();
+    QVERIFY2(started.is_object(), started.dump().c_str());
+    const auto port = started.at("port").get<quint16>();
+    test::SilentController silent;
+    QVERIFY(silent.join(port, toQString(started.at("pin"))));
+    QCOMPARE(text(host.nextEvent().at("event")), R"("controller_connected")");
+    // Answers the host cannot hand over: its socket cannot finish closing.
+    silent.floodWithPings(120000);
+    QTRY_VERIFY_WITH_TIMEOUT(silent.socket.bytesToWrite() == 0, 20000);
+
+    if (first == 0)
+        host.write("quit\n");
+    else
+        ::kill(pid_t(host.process.processId()), first);
+    // The server stops listening first: a refused connection shows that the stop has begun.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, port);
+            return !probe.waitForConnected(1000);
+        },
+        5000));
+    QCOMPARE(host.process.state(), QProcess::Running);
+
+    ::kill(pid_t(host.process.processId()), second);
+    QVERIFY(host.process.waitForFinished(5000));
+    QCOMPARE(host.process.exitStatus(), QProcess::CrashExit);
+}
+
+// A host without a window loads none of the window's libraries.
+void TstHostCommand::loadsNoGuiLibrary()
+{
+    HostProcess host({QStringLiteral("--port"), QStringLiteral("0"),
+                      QStringLiteral("--discovery-port"), QStringLiteral("0"),
+                      QStringLiteral("--json")});
+    const Json started = host.nextEvent();
+    QVERIFY2(started.is_object(), started.dump().c_str());
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(host.process.processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray loaded = maps.readAll();
+    QVERIFY(loaded.contains("libQt6Core"));
+    for (const char *library : {"libQt6Gui", "libQt6Qml", "libQt6Quick", "libGL", "libQt6DBus"})
+        QVERIFY2(!loaded.contains(library), library);
+    host.write("quit\n");
+    QCOMPARE(host.exitCode(), 0);
+}
+
+// Without a headless command the program hands its arguments to the window program.
+void TstHostCommand::windowArgumentsReachTheWindowProgram()
+{
+    QProcess window;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    window.setProcessEnvironment(environment);
+    window.start(QStringLiteral(QOVARA_PATH),
+                 {QStringLiteral("not-a-pairing-text"), QStringLiteral("--play"),
+                  QStringLiteral("preset.game_controller")});
+    QVERIFY(window.waitForFinished(10000));
+    QCOMPARE(window.exitCode(), 2);
+    // Qt may warn about the environment first; the program's own line comes last.
+    const QByteArray error = window.readAllStandardError();
+    QVERIFY2(error.endsWith("Not a pairing text: not-a-pairing-text\n"), error.constData());
 }
 
 void TstHostCommand::refusesToStart_data()

@@ -84,6 +84,7 @@ private Q_SLOTS:
     void releasesWhatTheControllerHeld();
     void keyHeldByTwoControllersOutlivesOneDrop();
     void inputStillInFlightWhenTheLinkEndsIsNotLeftHeld();
+    void eachBatchIsFlushedOnceAfterItsEvents();
 
 private:
     // Starts a manager on 127.0.0.1 and any free ports; gives the bound port.
@@ -557,6 +558,21 @@ void TstHostSessionManager::inputStillInFlightWhenTheLinkEndsIsNotLeftHeld()
 
     QVERIFY2(keyboard().heldKeys().isEmpty(), qPrintable(keyboard().calls().join(", ")));
     QVERIFY2(mouse().heldButtons().isEmpty(), qPrintable(mouse().calls().join(", ")));
+}
+
+// The system gets a whole batch at once: one flush after its last event, none in between.
+void TstHostSessionManager::eachBatchIsFlushedOnceAfterItsEvents()
+{
+    LoopbackController controller(startHost());
+    QCOMPARE(controller.join(host().pin()), "welcome slot 0");
+    const InputEvent move = InputEvent::pointer(InputTarget::mouse, 2, -1);
+    controller.sendInput({move, move, move, move});
+    controller.sendInput({move, key(QStringLiteral("KEY_A"), ButtonState::down)});
+    QVERIFY(controller.roundTrip());
+
+    QCOMPARE(mouse().calls().size(), 5);
+    QCOMPARE(mouse().flushes(), (QList<qsizetype>{4, 5}));
+    QCOMPARE(keyboard().flushes(), (QList<qsizetype>{0, 1}));
 }
 
 QTEST_GUILESS_MAIN(TstHostSessionManager)

@@ -70,7 +70,7 @@ private Q_SLOTS:
     void refusesAndClosesAfterReject();
     void ignoresEverythingBeforeAValidHello();
     void answersPingsOnlyAfterWelcome();
-    void deliversInputAndLayoutReportsOnALaterTurn();
+    void deliversInputAtOnceAndLayoutReportsOnALaterTurn();
     void dropsWholeBatchThatDoesNotDecode();
     void welcomesASocketAtMostOnce();
     void reportsEachEndOnce_data();
@@ -211,27 +211,33 @@ void TestHostServer::answersPingsOnlyAfterWelcome()
     QCOMPARE(client.received[2], QStringLiteral(R"({"v":1,"type":"pong","seq":41,"payload":{}})"));
 }
 
-void TestHostServer::deliversInputAndLayoutReportsOnALaterTurn()
+void TestHostServer::deliversInputAtOnceAndLayoutReportsOnALaterTurn()
 {
     ControllerConnection connection(nullptr, "d", "p", "s", 0);
-    QSignalSpy events(&connection, &ControllerConnection::inputEvent);
+    QSignalSpy batches(&connection, &ControllerConnection::inputBatch);
     QSignalSpy layouts(&connection, &ControllerConnection::layoutInfo);
-
-    connection.handleMessage(QvoMessage::decode(QStringLiteral(
+    const QvoMessage input = QvoMessage::decode(QStringLiteral(
         R"({"type":"input","seq":1,"payload":{"events":[)"
         R"({"target":"keyboard","kind":"button","code":"KEY_W","state":"down","ts":1},)"
-        R"({"target":"mouse","kind":"pointer","dx":3,"dy":-4,"ts":2}]}})")));
+        R"({"target":"mouse","kind":"pointer","dx":3,"dy":-4,"ts":2}]}})"));
+
+    connection.handleMessage(input);
     connection.handleMessage(QvoMessage::decode(
         QStringLiteral(R"({"type":"layout_info","payload":{"layoutName":"Racing"}})")));
-    QCOMPARE(events.size(), 0);
+    QCOMPARE(batches.size(), 1);
+    const auto events = batches[0][0].value<QList<InputEvent>>();
+    QCOMPARE(events.size(), 2);
+    QCOMPARE(events[0].code, std::optional<QString>("KEY_W"));
+    QCOMPARE(events[1].dy, std::optional<double>(-4.0));
     QCOMPARE(layouts.size(), 0);
-
-    QTRY_COMPARE(events.size(), 2);
-    QCOMPARE(events[0][0].value<InputEvent>().code, std::optional<QString>("KEY_W"));
-    QCOMPARE(events[1][0].value<InputEvent>().dy, std::optional<double>(-4.0));
     QTRY_COMPARE(layouts.size(), 1);
     QCOMPARE(layouts[0][0].value<LayoutInfoMessage>().layoutName, QStringLiteral("Racing"));
     QCOMPARE(layouts[0][0].value<LayoutInfoMessage>().layoutType, QStringLiteral("custom"));
+
+    // Once closed, nothing more of the controller is delivered.
+    connection.close();
+    connection.handleMessage(input);
+    QCOMPARE(batches.size(), 1);
 }
 
 void TestHostServer::dropsWholeBatchThatDoesNotDecode()
@@ -240,7 +246,9 @@ void TestHostServer::dropsWholeBatchThatDoesNotDecode()
     QVERIFY(client.open(startServer()));
     client.send(kHello);
     QTRY_COMPARE(m_connected.size(), 1);
-    QSignalSpy events(m_connected.first().data(), &ControllerConnection::inputEvent);
+    QList<InputEvent> events;
+    connect(m_connected.first().data(), &ControllerConnection::inputBatch, this,
+            [&](const QList<InputEvent> &batch) { events += batch; });
 
     client.send(QStringLiteral(
         R"({"type":"input","payload":{"events":[{"target":"gamepad","kind":"button","code":"A","state":"down"},)"
@@ -258,7 +266,7 @@ void TestHostServer::dropsWholeBatchThatDoesNotDecode()
     client.send(batchOf(kMaxEventsPerBatch));
     QVERIFY(client.roundTrip());
     QTRY_COMPARE(events.size(), 1 + kMaxEventsPerBatch);
-    QCOMPARE(events[0][0].value<InputEvent>().kind, InputKind::motion);
+    QCOMPARE(events[0].kind, InputKind::motion);
     QCOMPARE(client.socket->state(), QAbstractSocket::ConnectedState);
 }
 

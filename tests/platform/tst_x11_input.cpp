@@ -39,6 +39,8 @@ private Q_SLOTS:
     void scrollClicksTheWheel_data();
     void scrollClicksTheWheel();
     void factoryDevicesReachTheDisplayAndLetGo();
+    void nothingReachesTheServerBeforeAFlush();
+    void keyboardMapChangesAreFollowed();
 
 private:
     QList<int> keysDown() const;
@@ -127,8 +129,10 @@ void TstX11Input::keyIsDownUntilReleased()
     KeyboardDevice keyboard(std::make_shared<X11Keyboard>(m_connection));
 
     keyboard.keyDown(code);
+    keyboard.flush();
     QTRY_COMPARE(keysDown(), QList<int>{keyCode});
     keyboard.keyUp(code);
+    keyboard.flush();
     QTRY_COMPARE(keysDown(), QList<int>());
 }
 
@@ -140,9 +144,11 @@ void TstX11Input::unmappedKeyIsLoggedAndNotPressed()
     keyboard.keyDown("KEY_F13");
     // The server handles one client's requests in order: once B shows, F13 had its turn.
     keyboard.keyDown("KEY_B");
+    keyboard.flush();
     QTRY_COMPARE(keysDown(), QList<int>{keyCodeOf(XK_b)});
     keyboard.keyUp("KEY_F13");
     keyboard.keyUp("KEY_B");
+    keyboard.flush();
     QTRY_COMPARE(keysDown(), QList<int>());
 
     QCOMPARE(stderrCapture.text(), QStringLiteral("QVO: X11 keyboard: unmapped key KEY_F13\n"
@@ -173,6 +179,7 @@ void TstX11Input::pointerMovesByExactlyTheDelta()
 
     for (const QPointF &move : moves)
         mouse.moveRelative(move.x(), move.y());
+    mouse.flush();
 
     QTRY_COMPARE(pointer(), start + moved);
 }
@@ -194,8 +201,10 @@ void TstX11Input::buttonsPressAndRelease()
     MouseDevice mouse(std::make_shared<X11Mouse>(m_connection));
 
     mouse.buttonDown(code);
+    mouse.flush();
     QTRY_COMPARE(buttonMask(), mask);
     mouse.buttonUp(code);
+    mouse.flush();
     QTRY_COMPARE(buttonMask(), 0u);
 }
 
@@ -232,6 +241,7 @@ void TstX11Input::scrollClicksTheWheel()
 
     for (const double dy : scrolls)
         mouse.scroll(dy);
+    mouse.flush();
 
     QList<unsigned> pressed;
     const auto collect = [&] {
@@ -255,6 +265,7 @@ void TstX11Input::factoryDevicesReachTheDisplayAndLetGo()
     set.gamepad().buttonDown("A");
     set.gamepad().setAxis("LEFT_STICK_Y", -1.0);
     set.mouse().buttonDown("MOUSE_LEFT");
+    set.flush();
     QList<int> expected{keyCodeOf(XK_space), keyCodeOf(XK_w)};
     std::sort(expected.begin(), expected.end());
     QTRY_COMPARE(keysDown(), expected);
@@ -264,6 +275,78 @@ void TstX11Input::factoryDevicesReachTheDisplayAndLetGo()
 
     QTRY_COMPARE(keysDown(), QList<int>());
     QTRY_COMPARE(buttonMask(), 0u);
+}
+
+// Events are gathered until the flush. The keyboard's round trip for a key code it has not looked
+// up yet would hand them over: the codes used here are looked up first.
+void TstX11Input::nothingReachesTheServerBeforeAFlush()
+{
+    KeyboardDevice keyboard(std::make_shared<X11Keyboard>(m_connection));
+    MouseDevice mouse(std::make_shared<X11Mouse>(m_connection));
+    keyboard.keyDown("KEY_C");
+    keyboard.keyUp("KEY_C");
+    keyboard.flush();
+    const QPoint start = pointer();
+
+    mouse.moveRelative(10, 0);
+    keyboard.keyDown("KEY_C");
+    // The observer's round trip is the sentinel: the server has handled everything sent so far.
+    XSync(m_observer, False);
+    QCOMPARE(pointer(), start);
+    QCOMPARE(keysDown(), QList<int>());
+
+    mouse.flush();
+    QTRY_COMPARE(pointer(), start + QPoint(10, 0));
+    QTRY_COMPARE(keysDown(), QList<int>{keyCodeOf(XK_c)});
+    keyboard.keyUp("KEY_C");
+    keyboard.flush();
+    QTRY_COMPARE(keysDown(), QList<int>());
+}
+
+// Another program moves the letter to another key: the next press goes to that key, and a key
+// held across the change goes up where it went down.
+void TstX11Input::keyboardMapChangesAreFollowed()
+{
+    KeyboardDevice keyboard(std::make_shared<X11Keyboard>(m_connection));
+    // The key code that a press of KEY_A reaches, as the server reports it.
+    const auto pressA = [&] {
+        keyboard.keyDown("KEY_A");
+        keyboard.flush();
+        QList<int> down;
+        const bool pressed = QTest::qWaitFor([&] { return !(down = keysDown()).isEmpty(); }, 2000);
+        keyboard.keyUp("KEY_A");
+        keyboard.flush();
+        const bool released = QTest::qWaitFor([&] { return keysDown().isEmpty(); }, 2000);
+        return pressed && released ? down.value(0) : -1;
+    };
+    const int original = keyCodeOf(XK_a);
+    QCOMPARE(pressA(), original);
+
+    // The letter moves to the key of Q, a key every keyboard of the server has.
+    const int spare = keyCodeOf(XK_q);
+    int perCode = 0;
+    const auto symsOf = [&](int code) {
+        KeySym *syms = XGetKeyboardMapping(m_observer, KeyCode(code), 1, &perCode);
+        QList<KeySym> list(syms, syms + perCode);
+        XFree(syms);
+        return list;
+    };
+    const QList<KeySym> originalSyms = symsOf(original);
+    const QList<KeySym> spareSyms = symsOf(spare);
+    const auto remap = [&](int code, QList<KeySym> syms) {
+        XChangeKeyboardMapping(m_observer, code, int(syms.size()), syms.data(), 1);
+    };
+    const auto restore = qScopeGuard([&] {
+        remap(original, originalSyms);
+        remap(spare, spareSyms);
+        XSync(m_observer, False);
+    });
+    remap(original, QList<KeySym>(perCode, NoSymbol));
+    remap(spare, QList<KeySym>(perCode, XK_a));
+    XSync(m_observer, False);
+
+    QTRY_COMPARE(pressA(), spare);
+    QCOMPARE(keysDown(), QList<int>());
 }
 
 QTEST_GUILESS_MAIN(TstX11Input)

@@ -2,7 +2,7 @@
 
 // The services every screen model gets in the QML tests and in the screenshot renderer: the
 // network the test sets, a host on 127.0.0.1 on free ports named "Studio PC" that drives
-// recording devices, a readiness probe that finds a Linux desktop ready for input, and a
+// recording devices and trips its PIN-guessing limit at the third wrong PIN, a readiness probe that finds a Linux desktop ready for input, and a
 // launcher and a clipboard that only record. The controller side gets a camera that finds none, a
 // clipboard the test fills, a LAN scan that asks only a host announcer of its own on
 // 127.0.0.1, and layouts kept in memory beside the device id. Nothing reaches the real network,
@@ -45,6 +45,8 @@ public:
         services.host.manager.hostName = hostName;
         services.host.manager.server.bindAddress = QHostAddress::LocalHost;
         services.host.manager.deviceFactory = [] { return RecordingDeviceSet().set; };
+        services.host.manager.pinLimits = {.freeFailuresPerAddress = 1000,
+                                           .maxFailuresPerWindow = 3};
         services.host.probeReadiness = [] {
             return HostCapabilityProbe(HostOsKind::linux_,
                                        {.macAccessibilityGranted = [] { return false; },

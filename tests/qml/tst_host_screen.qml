@@ -102,6 +102,35 @@ TestCase {
         verify(Helpers.visibleTexts(host).includes("Hide manual connection details"));
     }
 
+    // Once the PIN-guessing limit trips, a warning above the QR code says how many wrong PINs
+    // came from where; its button makes a new PIN, which ends the warning.
+    function test_pinGuessingWarning() {
+        Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
+        const host = openHost("lan");
+        const model = host.model;
+        const banner = findChild(host, "pinGuessingBanner");
+        verify(!banner.visible);
+        const wrong = model.pin === "000000" ? "111111" : "000000";
+        for (let i = 0; i < 3; ++i)
+            compare(Fixture.joinController(portOf(host), wrong, "Guesser"), "reject bad_pin");
+        tryCompare(banner, "visible", true);
+        const texts = Helpers.visibleTexts(banner);
+        for (const expected of ["Someone on this network is guessing the PIN",
+                                "3 wrong PINs from 127.0.0.1. New controllers are refused for a while.",
+                                "Make a new PIN"]) {
+            verify(texts.includes(expected), expected);
+        }
+        const hero = findChild(host, "heroCard");
+        tryVerify(() => banner.mapToItem(host, 0, 0).y + banner.height <= hero.mapToItem(host, 0, 0).y,
+                  5000, "above the QR code");
+
+        const oldPin = model.pin;
+        mouseClick(findChild(host, "pinGuessingNewPinButton"));
+        verify(model.pin !== oldPin);
+        compare(findChild(host, "pinText").text, model.pin);
+        verify(!banner.visible);
+    }
+
     function test_noAddress() {
         Fixture.setNetwork([]);
         const host = openHost("cable");

@@ -11,12 +11,15 @@
 
 // Devices that record what would reach the system, one line per call in call order, so a test
 // compares whole sequences: "keyDown KEY_W", "move 3 -2", "buttonUp MOUSE_LEFT", "scroll 2.5",
-// "axis LEFT_STICK_X 0.5", "dispose". The keyboard has a key for every code.
+// "axis LEFT_STICK_X 0.5", "dispose". The keyboard has a key for every code. Flushes are kept
+// apart, as the number of calls made before each, so a test can tell where a batch ended.
 namespace qvo::test {
 
 class RecordingKeyboard final : public SystemKeyboard {
 public:
     const QStringList &calls() const { return m_calls; }
+    const QList<qsizetype> &flushes() const { return m_flushes; }
+    void flush() override { m_flushes.append(m_calls.size()); }
 
 private:
     bool post(const QString &code, bool down) override
@@ -26,11 +29,14 @@ private:
     }
 
     QStringList m_calls;
+    QList<qsizetype> m_flushes;
 };
 
 class RecordingMouse final : public SystemMouse {
 public:
     const QStringList &calls() const { return m_calls; }
+    const QList<qsizetype> &flushes() const { return m_flushes; }
+    void flush() override { m_flushes.append(m_calls.size()); }
 
     void moveRelative(double dx, double dy) override
     {
@@ -45,6 +51,7 @@ private:
     }
 
     QStringList m_calls;
+    QList<qsizetype> m_flushes;
 };
 
 class RecordingGamepad final : public GamepadDevice {

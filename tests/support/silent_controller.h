@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/websocket_frame.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QTcpSocket>
@@ -43,20 +45,9 @@ public:
             sendText(ping);
     }
 
-    // One masked text frame (a client's frames must be masked; a zero mask leaves the bytes).
     void sendText(const QByteArray &payload)
     {
-        QByteArray frame("\x81", 1);
-        if (payload.size() < 126) {
-            frame += char(0x80 | payload.size());
-        } else {
-            frame += char(0x80 | 126);
-            frame += char(payload.size() >> 8);
-            frame += char(payload.size() & 0xff);
-        }
-        frame += QByteArray(4, '\0');
-        frame += payload;
-        socket.write(frame);
+        socket.write(maskedTextFrame(payload));
         socket.flush();
     }
 

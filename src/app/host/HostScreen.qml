@@ -75,6 +75,13 @@ QvoPage {
             columnSpacing: 24
             rowSpacing: 20
 
+            HostPinGuessingBanner {
+                objectName: "pinGuessingBanner"
+                Layout.columnSpan: content.columns
+                Layout.fillWidth: true
+                model: host.model
+            }
+
             HostHeroCard {
                 objectName: "heroCard"
                 Layout.preferredWidth: content.columnWidth

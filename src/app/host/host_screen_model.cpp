@@ -62,6 +62,8 @@ void HostScreenModel::appear()
     m_shown = true;
     m_manager = std::make_unique<HostSessionManager>(m_services.manager);
     connect(m_manager.get(), &HostSessionManager::changed, this, &HostScreenModel::publish);
+    connect(m_manager.get(), &HostSessionManager::pinGuessing, this,
+            [this](const PinGuessingReport &report) { showPinGuessing(report); });
     start();
     m_refreshTimer.start();
     loadReadiness();
@@ -160,8 +162,20 @@ void HostScreenModel::publish()
 
 void HostScreenModel::regeneratePin()
 {
-    if (m_manager)
-        m_manager->regeneratePin();
+    if (!m_manager)
+        return;
+    m_manager->regeneratePin();
+    // What was guessed so far is worth nothing against the new PIN; if the guessing goes on, the
+    // next report shows the warning again.
+    showPinGuessing(std::nullopt);
+}
+
+void HostScreenModel::showPinGuessing(std::optional<PinGuessingReport> report)
+{
+    if (report == m_pinGuessing)
+        return;
+    m_pinGuessing = std::move(report);
+    Q_EMIT pinGuessingChanged();
 }
 
 void HostScreenModel::toggleManual()
@@ -296,6 +310,22 @@ bool HostScreenModel::isInputReady() const
 QString HostScreenModel::readinessChip() const
 {
     return isInputReady() ? tr("Input ready") : tr("Setup required");
+}
+
+QString HostScreenModel::pinGuessingText() const
+{
+    return m_pinGuessing ? tr("Someone on this network is guessing the PIN") : QString();
+}
+
+QString HostScreenModel::pinGuessingDetail() const
+{
+    if (!m_pinGuessing)
+        return QString();
+    const QString wrong = m_pinGuessing->wrong == 1
+                              ? tr("1 wrong PIN")
+                              : tr("%1 wrong PINs").arg(m_pinGuessing->wrong);
+    return tr("%1 from %2. New controllers are refused for a while.")
+        .arg(wrong, m_pinGuessing->addresses.join(QStringLiteral(", ")));
 }
 
 std::optional<NetworkEndpoint> HostScreenModel::preferredEndpoint() const

@@ -53,6 +53,11 @@ class HostScreenModel : public QObject {
     Q_PROPERTY(bool inputReady READ isInputReady NOTIFY readinessChanged)
     Q_PROPERTY(QString readinessChip READ readinessChip NOTIFY readinessChanged)
     Q_PROPERTY(qvo::ReadinessItemListModel *readinessItems READ readinessItems CONSTANT)
+    // "Someone on this network is guessing the PIN" once the host refuses every newcomer for
+    // that reason; empty otherwise, and again after a new PIN.
+    Q_PROPERTY(QString pinGuessingText READ pinGuessingText NOTIFY pinGuessingChanged)
+    // How many wrong PINs, and the addresses they came from (text from the network: plain).
+    Q_PROPERTY(QString pinGuessingDetail READ pinGuessingDetail NOTIFY pinGuessingChanged)
 
 public:
     using NetworkProbe = std::function<TransportAvailability()>;
@@ -112,6 +117,8 @@ public:
     bool isInputReady() const;
     QString readinessChip() const;
     ReadinessItemListModel *readinessItems() { return &m_readinessItems; }
+    QString pinGuessingText() const;
+    QString pinGuessingDetail() const;
 
     std::optional<NetworkEndpoint> preferredEndpoint() const;
     QList<NetworkEndpoint> relevantEndpoints() const;
@@ -129,6 +136,7 @@ Q_SIGNALS:
     void showManualChanged();
     void controllersHeadingChanged();
     void readinessChanged();
+    void pinGuessingChanged();
     // A short message for the snack bar.
     void message(const QString &text);
 
@@ -149,6 +157,7 @@ private:
     QCoro::Task<> start();
     void refreshNetworks();
     void loadReadiness();
+    void showPinGuessing(std::optional<PinGuessingReport> report);
     // Announces every value that differs from what was last announced, and updates the rows.
     void publish();
     Shown current() const;
@@ -158,6 +167,7 @@ private:
     Services m_services;
     std::unique_ptr<HostSessionManager> m_manager;
     std::optional<HostCapabilities> m_capabilities;
+    std::optional<PinGuessingReport> m_pinGuessing;
     bool m_showManual = false;
     bool m_shown = false;
     QString m_error;

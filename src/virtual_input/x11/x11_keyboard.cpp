@@ -6,7 +6,6 @@
 
 #include <X11/XF86keysym.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace qvo {
@@ -69,16 +68,28 @@ bool X11Keyboard::post(const QString &code, bool down)
         reportUnmappedKey("X11 keyboard", code);
         return false;
     }
-    Display *display = m_connection->display();
-    // Key code 0 would be refused by the server, and Xlib's default error handler ends the
-    // process on the refusal.
-    const KeyCode keyCode = XKeysymToKeycode(display, keysym);
+    // A key goes up where it went down, even when the keyboard map changed in between.
+    if (!down) {
+        if (const auto pressed = m_pressed.find(code); pressed != m_pressed.end()) {
+            m_connection->fakeInput(KeyRelease, *pressed);
+            m_pressed.erase(pressed);
+            return true;
+        }
+    }
+    // Key code 0 would be refused by the server.
+    const quint8 keyCode = m_connection->keyCodeFor(keysym);
     if (keyCode == 0) {
         throw InjectionError((u"the X keyboard map has no key for "_s + code).toStdString());
     }
-    XTestFakeKeyEvent(display, keyCode, down ? True : False, CurrentTime);
-    XFlush(display);
+    m_connection->fakeInput(down ? KeyPress : KeyRelease, keyCode);
+    if (down)
+        m_pressed.insert(code, keyCode);
     return true;
+}
+
+void X11Keyboard::flush()
+{
+    m_connection->flush();
 }
 
 } // namespace qvo

@@ -8,7 +8,7 @@
 
 namespace qvo {
 
-// Pointer moves, buttons and wheel clicks faked through XTEST; every operation is flushed at once.
+// Pointer moves, buttons and wheel clicks faked through XTEST; they reach the server with flush().
 // Buttons: "MOUSE_LEFT" 1, "MOUSE_RIGHT" 3, anything else the middle button 2.
 class X11Mouse final : public SystemMouse {
 public:
@@ -21,6 +21,7 @@ public:
     // One line is one wheel click (button 4 up, 5 down), rounded halves away from zero with the
     // fraction carried into the next scroll; at most maxWheelLinesPerScroll clicks.
     void scroll(double dy) override;
+    void flush() override;
 
 private:
     void click(const QString &code, bool down) override;

@@ -1,0 +1,300 @@
+// qvo_inject_latency: how long input takes from a controller's message to the X server, next to
+// the cheapest way there is to inject the same thing.
+//
+//   qvo_inject_latency [--samples N]
+//
+// A private Xvfb; the real `qovara host` on it, with its X11 devices; a controller on 127.0.0.1
+// that writes one WebSocket frame per sample on a plain socket; and a second X connection that
+// watches the server with XInput2 raw events, which the server emits as it handles each injected
+// event. A sample is the time from the frame's write to the last raw event it causes. The floor,
+// measured in the same run and interleaved sample by sample, is a bare XTest call (four for a
+// batch) and XFlush from this process, watched the same way.
+//
+// Kinds: one pointer move per message, one key (press or release) per message, and a batch of
+// four moves in one message. Also reported: the host's write and read system calls per message
+// (/proc/PID/io), whose writes are the X requests it hands to the server.
+
+#include "support/websocket_frame.h"
+#include "support/xvfb_server.h"
+
+#include "protocol/json.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <optional>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+// Xlib after every Qt header: it defines Bool and Status as macros.
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double microseconds(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::micro>(duration).count();
+}
+
+// The controller's end: a blocking TCP socket that speaks just enough WebSocket to join and send.
+class RawController {
+public:
+    ~RawController()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    bool join(quint16 port, const std::string &pin)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+            return false;
+        const int one = 1;
+        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        writeAll("GET /qvo HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+                 "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                 "Sec-WebSocket-Version: 13\r\n\r\n");
+        if (readSome().find("101") == std::string::npos)
+            return false;
+        sendText(R"({"v":1,"type":"hello","seq":0,"payload":{"deviceId":"bench",)"
+                 R"("deviceName":"Bench","platform":"android","appVersion":"1.0.0","pin":")" +
+                 pin + R"(","capabilities":{}}})");
+        return readSome().find("welcome") != std::string::npos;
+    }
+
+    void sendText(const std::string &payload)
+    {
+        writeAll(qvo::test::maskedTextFrame(QByteArray::fromStdString(payload)).toStdString());
+    }
+
+private:
+    void writeAll(const std::string &bytes)
+    {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t written = ::write(m_fd, bytes.data() + done, bytes.size() - done);
+            if (written <= 0)
+                return;
+            done += size_t(written);
+        }
+    }
+    std::string readSome()
+    {
+        char buffer[4096];
+        const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+        return got > 0 ? std::string(buffer, size_t(got)) : std::string();
+    }
+
+    int m_fd = -1;
+};
+
+// A second client of the server that sees every injected event as an XInput2 raw event.
+class RawEventWatch {
+public:
+    explicit RawEventWatch(const QByteArray &displayName)
+        : m_display(XOpenDisplay(displayName.constData()))
+    {
+        int event = 0;
+        int error = 0;
+        XQueryExtension(m_display, "XInputExtension", &m_opcode, &event, &error);
+        int major = 2;
+        int minor = 2;
+        XIQueryVersion(m_display, &major, &minor);
+        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+        XISetMask(bits, XI_RawMotion);
+        XISetMask(bits, XI_RawKeyPress);
+        XISetMask(bits, XI_RawKeyRelease);
+        XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
+        XISelectEvents(m_display, DefaultRootWindow(m_display), &mask, 1);
+        XSync(m_display, False);
+    }
+    ~RawEventWatch() { XCloseDisplay(m_display); }
+
+    // Blocks until `count` raw events have arrived; the time the last one was read.
+    Clock::time_point waitFor(int count)
+    {
+        while (count > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.xcookie.type == GenericEvent && event.xcookie.extension == m_opcode)
+                --count;
+        }
+        return Clock::now();
+    }
+
+private:
+    Display *m_display;
+    int m_opcode = 0;
+};
+
+struct Kind {
+    const char *name;
+    int rawEvents;
+    std::vector<double> host;
+    std::vector<double> floor;
+};
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
+}
+
+// The host's write and read system calls so far, from /proc/PID/io.
+std::pair<long, long> systemCalls(qint64 pid)
+{
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    long writes = 0;
+    long reads = 0;
+    std::string key;
+    long value = 0;
+    while (io >> key >> value) {
+        if (key == "syscw:")
+            writes = value;
+        else if (key == "syscr:")
+            reads = value;
+    }
+    return {writes, reads};
+}
+
+std::string moves(const std::vector<int> &dxs)
+{
+    std::string events;
+    for (const int dx : dxs) {
+        if (!events.empty())
+            events += ',';
+        events += R"({"target":"mouse","kind":"pointer","dx":)" + std::to_string(dx) + R"(,"dy":0})";
+    }
+    return R"({"v":1,"type":"input","payload":{"events":[)" + events + "]}}";
+}
+
+std::string key(bool down)
+{
+    return std::string(R"({"v":1,"type":"input","payload":{"events":[{"target":"keyboard",)"
+                       R"("kind":"button","code":"KEY_A","state":")") +
+           (down ? "down" : "up") + R"("}]}})";
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int samples = 2000;
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 3 && args[1] == QLatin1String("--samples")) {
+        samples = args[2].toInt();
+    } else if (args.size() != 1) {
+        std::fputs("Usage: qvo_inject_latency [--samples N]\n", stderr);
+        return 2;
+    }
+
+    qvo::test::XvfbServer xvfb;
+    if (!xvfb.start()) {
+        std::fprintf(stderr, "qvo_inject_latency: Xvfb cannot be started: %s\n",
+                     qPrintable(xvfb.error()));
+        return 1;
+    }
+
+    QProcess host;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(xvfb.displayName()));
+    host.setProcessEnvironment(environment);
+    host.start(QStringLiteral(QOVARA_PATH),
+               {QStringLiteral("host"), QStringLiteral("--port"), QStringLiteral("0"),
+                QStringLiteral("--discovery-port"), QStringLiteral("0"), QStringLiteral("--json")});
+    if (!host.waitForReadyRead(10000) || !host.canReadLine()) {
+        std::fputs("qvo_inject_latency: qovara host did not start\n", stderr);
+        return 1;
+    }
+    const qvo::Json started = qvo::parseJson(host.readLine().trimmed().toStdString());
+    RawController controller;
+    if (!controller.join(started.at("port").get<quint16>(), started.at("pin").get<std::string>())) {
+        std::fputs("qvo_inject_latency: the host did not welcome the controller\n", stderr);
+        return 1;
+    }
+
+    RawEventWatch watch(xvfb.displayName());
+    Display *bare = XOpenDisplay(xvfb.displayName().constData());
+    const KeyCode keyA = XKeysymToKeycode(bare, XK_a);
+
+    Kind kinds[] = {{"single move", 1, {}, {}}, {"single key", 1, {}, {}}, {"4-move batch", 4, {}, {}}};
+    std::pair<long, long> calls[3] = {};
+    const int warmUp = 200;
+    for (int k = 0; k < 3; ++k) {
+        Kind &kind = kinds[k];
+        const auto before = systemCalls(host.processId());
+        for (int i = 0; i < warmUp + samples; ++i) {
+            const bool even = i % 2 == 0;
+            // Pointer moves go back and forth, keys down and up, so nothing drifts or sticks.
+            const std::string message = k == 0   ? moves({even ? 1 : -1})
+                                        : k == 1 ? key(even)
+                                                 : moves({1, 1, -1, -1});
+            auto start = Clock::now();
+            controller.sendText(message);
+            const double hostUs = microseconds(watch.waitFor(kind.rawEvents) - start);
+
+            start = Clock::now();
+            if (k == 0) {
+                XTestFakeRelativeMotionEvent(bare, even ? 1 : -1, 0, CurrentTime);
+            } else if (k == 1) {
+                XTestFakeKeyEvent(bare, keyA, even ? True : False, CurrentTime);
+            } else {
+                for (const int dx : {1, 1, -1, -1})
+                    XTestFakeRelativeMotionEvent(bare, dx, 0, CurrentTime);
+            }
+            XFlush(bare);
+            const double floorUs = microseconds(watch.waitFor(kind.rawEvents) - start);
+            if (i >= warmUp) {
+                kind.host.push_back(hostUs);
+                kind.floor.push_back(floorUs);
+            }
+        }
+        const auto after = systemCalls(host.processId());
+        calls[k] = {after.first - before.first, after.second - before.second};
+    }
+
+    std::printf("qvo_inject_latency: %d samples per kind, microseconds from the write of the "
+                "message (floor: of the XTest call) to the server's raw event\n",
+                samples);
+    std::printf("%-14s %9s %9s %11s %11s %10s %10s %13s %12s\n", "kind", "host p50", "host p99",
+                "floor p50", "floor p99", "p50 ratio", "p99 ratio", "writes/msg", "reads/msg");
+    for (int k = 0; k < 3; ++k) {
+        const Kind &kind = kinds[k];
+        const double hostP50 = percentile(kind.host, 0.5);
+        const double hostP99 = percentile(kind.host, 0.99);
+        const double floorP50 = percentile(kind.floor, 0.5);
+        const double floorP99 = percentile(kind.floor, 0.99);
+        const double messages = double(warmUp + samples);
+        std::printf("%-14s %9.1f %9.1f %11.1f %11.1f %10.2f %10.2f %13.2f %12.2f\n", kind.name,
+                    hostP50, hostP99, floorP50, floorP99, hostP50 / floorP50, hostP99 / floorP99,
+                    double(calls[k].first) / messages, double(calls[k].second) / messages);
+    }
+
+    XCloseDisplay(bare);
+    host.write("quit\n");
+    if (!host.waitForFinished(5000))
+        host.kill();
+    return 0;
+}

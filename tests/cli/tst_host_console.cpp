@@ -1,0 +1,83 @@
+#include "cli/host_command.h"
+#include "support/loopback_controller.h"
+#include "support/recording_devices.h"
+#include "support/run_task.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace qvo;
+using namespace std::chrono_literals;
+
+// What `qovara host` prints while someone guesses the PIN, with the host's clock in the test's
+// hands: one line when the host-wide limit trips, then nothing for a minute however often it
+// trips again.
+class TstHostConsole : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void reportsPinGuessingAtMostOnceAMinute_data();
+    void reportsPinGuessingAtMostOnceAMinute();
+};
+
+void TstHostConsole::reportsPinGuessingAtMostOnceAMinute_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("json") << true
+                          << R"({"event":"pin_guessing","wrong":3,"addresses":["127.0.0.1"]})";
+    QTest::newRow("text")
+        << false
+        << "Someone on this network is guessing the PIN: 3 wrong PINs from 127.0.0.1; new "
+           "controllers are refused for a while. Type \"pin\" for a new PIN.";
+}
+
+void TstHostConsole::reportsPinGuessingAtMostOnceAMinute()
+{
+    QFETCH(bool, json);
+    QFETCH(QString, line);
+    qint64 nowMs = 1'000'000;
+    HostSessionManager::Options options;
+    options.port = 0;
+    options.discoveryPort = 0;
+    options.server.bindAddress = QHostAddress::LocalHost;
+    options.pinLimits = PinLimits{.freeFailuresPerAddress = 1000,
+                                  .firstBackoff = 100ms,
+                                  .maxBackoff = 100ms,
+                                  .maxFailuresPerWindow = 3,
+                                  .hostWindow = 1000ms};
+    options.deviceFactory = [] { return test::RecordingDeviceSet().set; };
+    options.clock = [&] { return nowMs; };
+    HostSessionManager manager(options);
+    QString printed;
+    QTextStream out(&printed);
+    HostConsole console(manager, out, json);
+    test::run(manager.start());
+
+    const QString wrong = manager.pin() == QLatin1String("000000") ? QStringLiteral("111111")
+                                                                   : QStringLiteral("000000");
+    // Each refusal is answered after the report would have been printed.
+    const auto guess = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            test::LoopbackController guesser(manager.port());
+            QCOMPARE(guesser.join(wrong), QStringLiteral("reject bad_pin"));
+        }
+    };
+
+    guess(5);
+    QCOMPARE(printed, line + QLatin1Char('\n'));
+
+    // The limit trips again once the window has passed, but within the minute nothing is printed.
+    nowMs += 1000;
+    guess(3);
+    QCOMPARE(printed, line + QLatin1Char('\n'));
+
+    nowMs += 59'000;
+    guess(3);
+    QCOMPARE(printed, line + QLatin1Char('\n') + line + QLatin1Char('\n'));
+    test::run(manager.stop());
+}
+
+QTEST_GUILESS_MAIN(TstHostConsole)
+#include "tst_host_console.moc"
