@@ -1,4 +1,5 @@
 #include "app/settings_sheet_model.h"
+#include "app/theme/qvo_theme_extension.h"
 
 #include <QLoggingCategory>
 
@@ -90,26 +91,11 @@ QString SettingsSheetModel::opacityText() const
 
 QVariantList SettingsSheetModel::skins()
 {
-    // Title and subtitle of each skin's row.
-    const auto texts = [](QvoPlaySkinId id) -> std::pair<QString, QString> {
-        switch (id) {
-        case QvoPlaySkinId::classic:
-            return {tr("Classic"), tr("Balanced contrast and soft elevation")};
-        case QvoPlaySkinId::neon:
-            return {tr("Neon"), tr("Vivid accent glow on active controls")};
-        case QvoPlaySkinId::minimal:
-            return {tr("Minimal"), tr("Flat surfaces, subtle borders")};
-        case QvoPlaySkinId::arcade:
-            return {tr("Arcade"), tr("Bold fills and thick outlines")};
-        }
-        Q_UNREACHABLE();
-    };
     QVariantList rows;
     for (const QvoPlaySkinId id : QvoPlaySkinId::values()) {
-        const auto [label, description] = texts(id);
         rows << QVariantMap{{QStringLiteral("name"), QString(id.name())},
-                            {QStringLiteral("label"), label},
-                            {QStringLiteral("description"), description}};
+                            {QStringLiteral("label"), QvoThemeExtension::skinLabel(id)},
+                            {QStringLiteral("description"), QvoThemeExtension::skinDescription(id)}};
     }
     return rows;
 }

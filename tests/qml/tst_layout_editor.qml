@@ -214,5 +214,12 @@ TestCase {
         // Everything fits the window.
         verify(topLeft.x + rows.width <= data.width);
         verify(topLeft.y + rows.height <= data.height);
+        // The skin's name sits in the canvas's bottom left corner.
+        const chip = findChild(canvas, "skinChip");
+        compare(chip.text, "Skin: Classic");
+        verify(chip.visible && chip.width > 0);
+        const corner = chip.mapToItem(canvas, 0, chip.height);
+        compare(corner.x, 12);
+        compare(corner.y, canvas.height - 12);
     }
 }

@@ -84,7 +84,7 @@ Page {
             anchors.centerIn: parent
             text: qsTr("Disconnected — input paused")
             color: screen.model.statusColor
-            font: QvoType.titleMedium
+            font: QvoType.titleSmall
         }
     }
 

@@ -70,4 +70,14 @@ Item {
             }
         }
     }
+
+    // The skin the controls are drawn with, as the play screen will show them.
+    QvoText {
+        objectName: "skinChip"
+        x: 12
+        y: canvas.height - height - 12
+        text: qsTr("Skin: %1").arg(QvoTheme.playSkinLabel)
+        font: QvoType.labelSmall
+        color: QvoTheme.mutedText
+    }
 }

@@ -53,4 +53,26 @@ QColor QvoThemeExtension::levelColor(const QString &level) const
     return levelAttention();
 }
 
+QString QvoThemeExtension::skinLabel(QvoPlaySkinId id)
+{
+    switch (id) {
+    case QvoPlaySkinId::classic: return tr("Classic");
+    case QvoPlaySkinId::neon: return tr("Neon");
+    case QvoPlaySkinId::minimal: return tr("Minimal");
+    case QvoPlaySkinId::arcade: return tr("Arcade");
+    }
+    Q_UNREACHABLE();
+}
+
+QString QvoThemeExtension::skinDescription(QvoPlaySkinId id)
+{
+    switch (id) {
+    case QvoPlaySkinId::classic: return tr("Balanced contrast and soft elevation");
+    case QvoPlaySkinId::neon: return tr("Vivid accent glow on active controls");
+    case QvoPlaySkinId::minimal: return tr("Flat surfaces, subtle borders");
+    case QvoPlaySkinId::arcade: return tr("Bold fills and thick outlines");
+    }
+    Q_UNREACHABLE();
+}
+
 } // namespace qvo

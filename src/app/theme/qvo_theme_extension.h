@@ -61,6 +61,8 @@ class QvoThemeExtension : public QObject {
     Q_PROPERTY(QColor levelBlocked READ levelBlocked CONSTANT)
     // What dims the window behind a modal sheet, in either brightness.
     Q_PROPERTY(QColor scrim READ scrim CONSTANT)
+    // The title of the skin the controls are drawn with ("Classic", …).
+    Q_PROPERTY(QString playSkinLabel READ playSkinLabel NOTIFY changed)
 
 public:
     explicit QvoThemeExtension(std::chrono::milliseconds transition = kThemeTransition,
@@ -103,6 +105,10 @@ public:
     static QColor levelAttention() { return QColor::fromRgba(kLevelAttention); }
     static QColor levelBlocked() { return QColor::fromRgba(kLevelBlocked); }
     static QColor scrim() { return QColor::fromRgba(0x80000000); }
+    QString playSkinLabel() const { return skinLabel(m_shown.playSkin.id); }
+    // A skin's title and subtitle, as the settings sheet lists them and the editor names the skin.
+    static QString skinLabel(QvoPlaySkinId id);
+    static QString skinDescription(QvoPlaySkinId id);
     // The colour of a level by its name: "ready", "blocked", and anything else (a degraded
     // readiness item) as attention.
     Q_INVOKABLE QColor levelColor(const QString &level) const;

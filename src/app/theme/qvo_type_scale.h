@@ -35,6 +35,8 @@ class QvoTypeScale : public QObject {
     Q_PROPERTY(QFont labelLarge READ labelLarge CONSTANT)
     // Chips: 12 semi-bold.
     Q_PROPERTY(QFont labelMedium READ labelMedium CONSTANT)
+    // Small notes laid over a canvas: 11.
+    Q_PROPERTY(QFont labelSmall READ labelSmall CONSTANT)
     // Addresses and ports to be typed elsewhere: 15 monospace.
     Q_PROPERTY(QFont code READ code CONSTANT)
 
@@ -52,6 +54,7 @@ public:
     static QFont bodySmall() { return font(13, QFont::Normal); }
     static QFont labelLarge() { return font(14, QFont::Medium); }
     static QFont labelMedium() { return font(12, QFont::DemiBold); }
+    static QFont labelSmall() { return font(11, QFont::Normal); }
     static QFont code();
 
 private:
