@@ -38,6 +38,7 @@ bool nestsTooDeeply(std::string_view text)
 
 } // namespace
 
+// Text nested deeper than kMaxJsonDepth is refused like a syntax error.
 Json parseJson(std::string_view text, const char *what)
 {
     if (nestsTooDeeply(text))

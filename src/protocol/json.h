@@ -16,8 +16,7 @@ namespace qvo {
 // ordered flavour of nlohmann::json.
 using Json = nlohmann::ordered_json;
 
-// Parses JSON text; a syntax error, or arrays and objects nested more than 32 deep, raises
-// FormatError with `what` as its message.
+// Parses JSON text; a syntax error raises FormatError with `what` as its message.
 Json parseJson(std::string_view text, const char *what = "Invalid JSON");
 
 inline QString toQString(const std::string &text)
