@@ -1,7 +1,7 @@
 #include "network/host_announcer.h"
 
+#include "network/discovery_reply.h"
 #include "network/socket_error.h"
-#include "protocol/json.h"
 
 #include <QLoggingCategory>
 #include <QNetworkDatagram>
@@ -41,9 +41,7 @@ void HostAnnouncer::stop()
 
 void HostAnnouncer::answerPendingRequests()
 {
-    const QByteArray reply =
-        kDiscoveryReplyPrefix +
-        QByteArray::fromStdString(Json{{"name", toStdString(m_name)}, {"port", m_port}}.dump());
+    const QByteArray reply = encodeDiscoveryReply(m_name, m_port);
     while (m_socket->hasPendingDatagrams()) {
         const QNetworkDatagram request = m_socket->receiveDatagram();
         // Byte equality is the same test as comparing the decoded text: a malformed sequence

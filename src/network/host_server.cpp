@@ -1,5 +1,6 @@
 #include "network/host_server.h"
 
+#include "network/request_head.h"
 #include "network/socket_error.h"
 
 #include <QLoggingCategory>
@@ -16,9 +17,6 @@ namespace qvo {
 
 namespace {
 
-// A request head larger than this is not a browser or a controller talking to us.
-constexpr qsizetype kMaxRequestHeadBytes = 16 * 1024;
-
 constexpr QByteArrayView kForbiddenBody = "QVO host: WebSocket upgrade required";
 
 qint64 sessionCounter = 0;
@@ -27,37 +25,6 @@ qint64 nowMicros()
 {
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-// True when the request head carries "Upgrade: websocket" (names and token without regard to case).
-bool isWebSocketUpgrade(QByteArrayView head)
-{
-    const QList<QByteArray> lines = head.toByteArray().split('\n');
-    for (const QByteArray &line : lines) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon < 0 || line.left(colon).trimmed().toLower() != "upgrade")
-            continue;
-        const QList<QByteArray> tokens = line.mid(colon + 1).split(',');
-        for (const QByteArray &token : tokens) {
-            if (token.trimmed().toLower() == "websocket")
-                return true;
-        }
-    }
-    return false;
-}
-
-// Where the request head ends (at its empty line), or -1 while it is incomplete. HTTP asks for
-// CRLF, but tools that write bare LF are common and get their answer too.
-qsizetype requestHeadEnd(QByteArrayView head)
-{
-    for (qsizetype at = head.indexOf('\n'); at >= 0; at = head.indexOf('\n', at + 1)) {
-        qsizetype next = at + 1;
-        if (next < head.size() && head[next] == '\r')
-            ++next;
-        if (next < head.size() && head[next] == '\n')
-            return at;
-    }
-    return -1;
 }
 
 void answerForbidden(QTcpSocket *socket)
@@ -363,24 +330,26 @@ void HostServer::acceptTcpConnections()
 
 void HostServer::inspectRequest(QTcpSocket *socket)
 {
-    const QByteArray head = socket->peek(kMaxRequestHeadBytes);
-    const qsizetype end = requestHeadEnd(head);
-    if (end < 0) {
-        if (head.size() >= kMaxRequestHeadBytes) {
-            m_front.removeAll(socket);
-            socket->abort();
-        }
+    switch (inspectRequestHead(socket->peek(kMaxRequestHeadBytes))) {
+    case RequestHead::incomplete:
         return;
-    }
-    m_front.removeAll(socket);
-    socket->disconnect(this);
-    if (!isWebSocketUpgrade(QByteArrayView(head).first(end))) {
+    case RequestHead::tooLarge:
+        m_front.removeAll(socket);
+        socket->abort();
+        return;
+    case RequestHead::plainHttp:
+        m_front.removeAll(socket);
+        socket->disconnect(this);
         answerForbidden(socket);
         return;
+    case RequestHead::webSocketUpgrade:
+        m_front.removeAll(socket);
+        socket->disconnect(this);
+        // The WebSocket server reads the upgrade request itself; nothing has been consumed yet.
+        disconnect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        m_webSockets.handleConnection(socket);
+        return;
     }
-    // The WebSocket server reads the upgrade request itself; nothing has been consumed yet.
-    disconnect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    m_webSockets.handleConnection(socket);
 }
 
 void HostServer::acceptWebSockets()

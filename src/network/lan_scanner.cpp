@@ -1,7 +1,6 @@
 #include "network/lan_scanner.h"
 
 #include "network/socket_error.h"
-#include "protocol/json.h"
 
 #include <QHash>
 #include <QLoggingCategory>
@@ -10,40 +9,9 @@
 #include <QUdpSocket>
 #include <qcoro/qcorotimer.h>
 
-#include <optional>
-
 namespace qvo {
 
 Q_LOGGING_CATEGORY(lcScanner, "qvo.network.scanner")
-
-namespace {
-
-// A reply is the prefix and a JSON object whose `name` is text and `port` an integer, each
-// possibly absent or null; anything else is another program's datagram and gives nothing.
-std::optional<DiscoveredHost> decodeReply(const QNetworkDatagram &datagram)
-{
-    const QString text = QString::fromUtf8(datagram.data());
-    const QLatin1String prefix(kDiscoveryReplyPrefix);
-    if (!text.startsWith(prefix))
-        return std::nullopt;
-    try {
-        const Json object = parseJson(toStdString(text.sliced(prefix.size())));
-        return DiscoveredHost{
-            .name = json::optionalString(object, "name", QStringLiteral("Unknown host")),
-            .address = datagram.senderAddress().toString(),
-            .port = int(json::optionalInteger(object, "port", 0)),
-        };
-    } catch (const FormatError &) {
-        return std::nullopt;
-    }
-}
-
-} // namespace
-
-QString DiscoveredHost::toString() const
-{
-    return QStringLiteral("%1 (%2:%3)").arg(name, address).arg(port);
-}
 
 LanScanner::LanScanner(quint16 discoveryPort, QHostAddress destination,
                        std::chrono::milliseconds requestInterval,
@@ -66,7 +34,9 @@ QCoro::Task<QList<DiscoveredHost>> LanScanner::scan() const
         throw SocketError(socket.errorString());
     const auto listening = QObject::connect(&socket, &QUdpSocket::readyRead, &socket, [&] {
         while (socket.hasPendingDatagrams()) {
-            const auto host = decodeReply(socket.receiveDatagram());
+            const QNetworkDatagram datagram = socket.receiveDatagram();
+            const auto host =
+                decodeDiscoveryReply(datagram.data(), datagram.senderAddress().toString());
             if (!host)
                 continue;
             const QString key = host->address + u':' + QString::number(host->port);

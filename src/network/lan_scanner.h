@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/discovery_reply.h"
 #include "network/host_announcer.h"
 
 #include <QHostAddress>
@@ -13,20 +14,6 @@ namespace qvo {
 
 inline constexpr std::chrono::milliseconds kScanRequestInterval{400};
 inline constexpr std::chrono::milliseconds kScanDuration{2000};
-
-// A host that answered a scan.
-struct DiscoveredHost {
-    QString name;
-    // The reply's source, in dotted decimal.
-    QString address;
-    // The host's WebSocket port.
-    int port = 0;
-
-    // "name (address:port)"
-    QString toString() const;
-
-    friend bool operator==(const DiscoveredHost &, const DiscoveredHost &) = default;
-};
 
 // Finds the hosts on the local IPv4 network: sends a discovery request to the destination every
 // request interval and collects the replies until the scan duration has passed. Each scan owns its

@@ -4,8 +4,45 @@
 
 namespace qvo {
 
+namespace {
+
+// The deepest nesting any of our documents needs, with room to spare. Nesting is what makes a
+// parse cost far more than the text is long: a megabyte of brackets takes a second and a half
+// and 80 MB to refuse.
+constexpr int kMaxJsonDepth = 32;
+
+// Whether arrays and objects in `text` nest deeper than kMaxJsonDepth; brackets inside strings
+// do not count. Text that is not JSON may be misread here, but the parse refuses it anyway.
+bool nestsTooDeeply(std::string_view text)
+{
+    int depth = 0;
+    bool inString = false;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (inString) {
+            if (c == '\\')
+                ++at;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// Text nested deeper than kMaxJsonDepth is refused like a syntax error.
 Json parseJson(std::string_view text, const char *what)
 {
+    if (nestsTooDeeply(text))
+        throw FormatError(what);
     Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded())
         throw FormatError(what);

@@ -1,7 +1,7 @@
 #include "network/host_announcer.h"
 #include "network/lan_scanner.h"
-#include "support/run_task.h"
 #include "network/socket_error.h"
+#include "support/run_task.h"
 
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
@@ -82,7 +82,6 @@ QStringList texts(const QList<DiscoveredHost> &hosts)
     return result;
 }
 
-
 } // namespace
 
 class TestDiscovery : public QObject {
@@ -162,6 +161,12 @@ void TestDiscovery::scanIgnoresMalformedReplies_data()
     QTest::newRow("name a number") << reply(R"({"name":5,"port":80})") << QStringList();
     QTest::newRow("port a real") << reply(R"({"name":"Den","port":80.5})") << QStringList();
     QTest::newRow("port as text") << reply(R"({"name":"Den","port":"80"})") << QStringList();
+    // Cut to an int, 4294967376 would read as port 80 and send the user to some other service.
+    QTest::newRow("port beyond 65535")
+        << reply(R"({"name":"Den","port":4294967376})") << QStringList();
+    QTest::newRow("negative port") << reply(R"({"name":"Den","port":-1})") << QStringList();
+    QTest::newRow("highest port") << reply(R"({"name":"Den","port":65535})")
+                                  << QStringList{u"Den (127.0.0.1:65535)"_s};
     QTest::newRow("not JSON after prefix") << reply("Den:80") << QStringList();
     QTest::newRow("JSON array") << reply(R"(["Den",80])") << QStringList();
     QTest::newRow("truncated JSON") << reply(R"({"name":"Den")") << QStringList();

@@ -41,6 +41,13 @@ void TestMessages::envelopeDefaults_data()
                                                  << qint64(0) << "{}";
     QTest::newRow("nulls read as absent") << R"({"v":null,"type":"ping","seq":null,"payload":null})"
                                           << "ping" << qint64(0) << "{}";
+    const QString deepest = QString(30, u'[') + QString(30, u']');
+    QTest::newRow("nested 32 levels")
+        << QStringLiteral(R"({"type":"x","payload":{"a":%1}})").arg(deepest) << "x" << qint64(0)
+        << QStringLiteral(R"({"a":%1})").arg(deepest);
+    QTest::newRow("brackets inside text are not nesting")
+        << QStringLiteral(R"({"type":"x","payload":{"a":"\"%1"}})").arg(QString(100, u'['))
+        << "x" << qint64(0) << QStringLiteral(R"({"a":"\"%1"})").arg(QString(100, u'['));
 }
 
 void TestMessages::envelopeDefaults()
@@ -69,6 +76,8 @@ void TestMessages::envelopeRejects_data()
     QTest::newRow("v text") << R"({"v":"1","type":"ping"})";
     QTest::newRow("payload array") << R"({"type":"ping","payload":[]})";
     QTest::newRow("truncated") << R"({"type":"ping",)";
+    QTest::newRow("nested 33 levels")
+        << QStringLiteral(R"({"type":"x","payload":{"a":%1%2}})").arg(QString(31, u'['), QString(31, u']'));
 }
 
 void TestMessages::envelopeRejects()
@@ -196,14 +205,14 @@ void TestMessages::fixedMessages()
 
 void TestMessages::deepNestingIsRejectedWithoutCrash()
 {
-    // A hostile peer can send a megabyte of brackets; decoding must fail cleanly, not overflow.
+    // A hostile peer can send a megabyte of brackets; decoding must fail cleanly, not overflow,
+    // and before building the nest (which took 1.5 s and 80 MB).
     const QString deep = QString(500000, QLatin1Char('[')) + QString(500000, QLatin1Char(']'));
     QVERIFY_THROWS_EXCEPTION(FormatError, QvoMessage::decode(deep));
     const QString deepPayload = QStringLiteral(R"({"type":"input","payload":{"events":)") +
                                 QString(200000, QLatin1Char('[')) +
                                 QString(200000, QLatin1Char(']')) + QStringLiteral("}}");
-    const QvoMessage message = QvoMessage::decode(deepPayload);
-    QVERIFY_THROWS_EXCEPTION(FormatError, InputBatchMessage::fromPayload(message.payload));
+    QVERIFY_THROWS_EXCEPTION(FormatError, QvoMessage::decode(deepPayload));
 }
 
 QTEST_GUILESS_MAIN(TestMessages)

@@ -71,6 +71,8 @@ private:
     void accept(QWebSocket *accepted)
     {
         ++connections;
+        // The server hands its sockets over without keeping them; they go with this host.
+        accepted->setParent(this);
         socket = accepted;
         QObject::connect(accepted, &QWebSocket::textMessageReceived, this,
                          [this, accepted](const QString &text) { onMessage(accepted, text); });
