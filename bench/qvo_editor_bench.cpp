@@ -22,6 +22,8 @@
 #include "support/find_item.h"
 
 #include <QElapsedTimer>
+#include "options.h"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -130,15 +132,9 @@ int main(int argc, char *argv[])
     qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    int moves = 1000;
-    int rounds = 10;
     const QStringList args = app.arguments();
-    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
-        if (args.at(i) == u"--moves")
-            moves = args.at(i + 1).toInt();
-        else if (args.at(i) == u"--rounds")
-            rounds = args.at(i + 1).toInt();
-    }
+    const int moves = bench::intOption(args, u"--moves", 1000);
+    const int rounds = bench::intOption(args, u"--rounds", 10);
 
     MemoryPreferencesStore store;
     QvoThemeController controller(store);

@@ -20,6 +20,8 @@
 #include "support/recording_devices.h"
 
 #include <QElapsedTimer>
+#include "options.h"
+
 #include <QGuiApplication>
 #include <QPointingDevice>
 #include <QQuickStyle>
@@ -70,15 +72,9 @@ int main(int argc, char *argv[])
     qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    int presses = 1000;
-    int frames = 1000;
     const QStringList args = app.arguments();
-    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
-        if (args.at(i) == u"--presses")
-            presses = args.at(i + 1).toInt();
-        else if (args.at(i) == u"--frames")
-            frames = args.at(i + 1).toInt();
-    }
+    const int presses = bench::intOption(args, u"--presses", 1000);
+    const int frames = bench::intOption(args, u"--frames", 1000);
 
     std::vector<test::RecordingDeviceSet> devices;
     HostSessionManager::Options options;

@@ -21,6 +21,8 @@
 #include "platform/memory_preferences_store.h"
 
 #include <QElapsedTimer>
+#include "options.h"
+
 #include <QGuiApplication>
 #include <QPointingDevice>
 #include <QQuickStyle>
@@ -176,15 +178,9 @@ int main(int argc, char *argv[])
     qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    int presses = 1000;
-    int moves = 1000;
     const QStringList args = app.arguments();
-    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
-        if (args.at(i) == u"--presses")
-            presses = args.at(i + 1).toInt();
-        else if (args.at(i) == u"--moves")
-            moves = args.at(i + 1).toInt();
-    }
+    const int presses = bench::intOption(args, u"--presses", 1000);
+    const int moves = bench::intOption(args, u"--moves", 1000);
 
     test::XvfbServer xvfb;
     if (!xvfb.start()) {
