@@ -66,6 +66,8 @@ ControllerClient::ControllerClient(const QString &ip, int port, ControllerClient
 {
     m_keepaliveTimer.setInterval(m_periods.keepalive);
     m_batchTimer.setInterval(m_periods.inputFlush);
+    // A coarse timer may fire up to 5 % late, which a press would wait on top of the period.
+    m_batchTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_keepaliveTimer, &QTimer::timeout, this, &ControllerClient::onKeepaliveTick);
     QObject::connect(&m_batchTimer, &QTimer::timeout, this, [this] { flushPendingInputs(); });
 }
