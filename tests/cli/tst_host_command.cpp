@@ -5,6 +5,7 @@
 #include "support/loopback_controller.h"
 #include "support/silent_controller.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -71,6 +72,21 @@ public:
 
     QProcess process;
 };
+
+// Whether the process catches SIGINT or SIGTERM (its SigCgt mask in /proc).
+bool catchesStopSignals(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:")) {
+            const quint64 caught = line.mid(7).trimmed().toULongLong(nullptr, 16);
+            return caught & ((1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1)));
+        }
+    }
+    return false;
+}
 
 QString text(const Json &value)
 {
@@ -272,21 +288,23 @@ void TstHostCommand::secondSignalEndsAtOnce()
     silent.floodWithPings(120000);
     QTRY_VERIFY_WITH_TIMEOUT(silent.socket.bytesToWrite() == 0, 20000);
 
-    if (first == 0)
+    if (first == 0) {
         host.write("quit\n");
-    else
+        QVERIFY(host.process.waitForBytesWritten(5000));
+    } else {
         ::kill(pid_t(host.process.processId()), first);
-    // The server stops listening first: a refused connection shows that the stop has begun.
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, port);
-            return !probe.waitForConnected(1000);
-        },
-        5000));
-    QCOMPARE(host.process.state(), QProcess::Running);
-
-    ::kill(pid_t(host.process.processId()), second);
+    }
+    // The stop has begun once the host no longer catches either signal. Frozen from there on,
+    // it cannot finish that stop before the second signal is waiting for it.
+    const pid_t pid = pid_t(host.process.processId());
+    QElapsedTimer waited;
+    waited.start();
+    while (catchesStopSignals(pid) && waited.elapsed() < 5000) {
+    }
+    ::kill(pid, SIGSTOP);
+    QVERIFY(!catchesStopSignals(pid));
+    ::kill(pid, second);
+    ::kill(pid, SIGCONT);
     QVERIFY(host.process.waitForFinished(5000));
     QCOMPARE(host.process.exitStatus(), QProcess::CrashExit);
 }
