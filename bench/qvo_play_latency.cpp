@@ -3,20 +3,20 @@
 //   qvo_play_latency [--presses N] [--moves N]
 //
 // The whole controller-to-host path on one machine: the play screen offscreen (software
-// renderer), its client welcomed by a real host on 127.0.0.1 whose X11 keyboard and mouse drive
-// a private Xvfb, and a second X connection that listens to the server's raw XInput2 events the
-// way any application would. Each sample is the time from handing the touch to the window until
+// renderer), its client welcomed by the real `qovara host` in its own process (as on the other
+// computer) on 127.0.0.1, whose X11 keyboard and mouse drive a private Xvfb, and a second X
+// connection that listens to the server's raw XInput2 events the way any application would. Each sample is the time from handing the touch to the window until
 // the observer receives the matching raw event:
 //   - presses: the game controller's A button (KEY_SPACE down), released between samples;
 //   - moves: one finger on the touchpad of "Touchpad + Mouse" moving 4 px (a pointer move).
 // The client sends input in batches every 16 ms, so part of each sample is spent waiting for the
 // batch; that part (touch → the client's socket written) is reported as its own share.
 
+#include "host_process.h"
 #include "play_surface_fixture.h"
 #include "support/xvfb_server.h"
 
 #include "controller/controller_hello.h"
-#include "host/host_session_manager.h"
 #include "models/preset_layouts.h"
 #include "platform/memory_preferences_store.h"
 
@@ -186,23 +186,18 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "Could not start Xvfb: %s\n", qPrintable(xvfb.error()));
         return 1;
     }
-    // The host's devices open the display DISPLAY names; the play window stays offscreen.
-    qputenv("DISPLAY", xvfb.displayName());
     RawEventObserver observer;
     if (!observer.start(xvfb.displayName())) {
         std::fprintf(stderr, "The X server has no XInput 2\n");
         return 1;
     }
 
-    HostSessionManager::Options options;
-    options.port = 0;
-    options.discoveryPort = 0;
-    options.server.bindAddress = QHostAddress::LocalHost;
-    HostSessionManager host(options);
-    QCoro::waitFor(host.start());
+    bench::HostProcess host;
+    if (!host.start(QStringLiteral(QOVARA_PATH), xvfb.displayName()))
+        return 1;
     ControllerClient client(QStringLiteral("127.0.0.1"), host.port());
-    const ConnectResult joined =
-        QCoro::waitFor(client.connect(controllerHello(QStringLiteral("bench"), host.pin())));
+    const ConnectResult joined = QCoro::waitFor(client.connect(
+        controllerHello(QStringLiteral("bench"), QString::fromStdString(host.pin()))));
     if (!joined.ok) {
         std::fprintf(stderr, "Could not join the host: %s\n", qPrintable(joined.reason));
         return 1;
@@ -271,6 +266,5 @@ int main(int argc, char *argv[])
     }
 
     QCoro::waitFor(client.disconnect());
-    QCoro::waitFor(host.stop());
     return 0;
 }
