@@ -11,6 +11,7 @@ namespace {
 constexpr int kOk = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
+constexpr char kUnreadableLayouts[] = "Your saved layouts could not be read: ";
 
 int list(LayoutStore &store, QTextStream &out, QTextStream &err)
 {
@@ -20,7 +21,7 @@ int list(LayoutStore &store, QTextStream &out, QTextStream &err)
             << (layout.isPreset ? "preset" : "custom") << '\n';
     }
     if (catalog.customLayoutsError) {
-        err << *catalog.customLayoutsError << '\n';
+        err << kUnreadableLayouts << *catalog.customLayoutsError << '\n';
         return kFailed;
     }
     return kOk;
@@ -37,7 +38,7 @@ int exportOne(LayoutStore &store, const QString &id, QTextStream &out, QTextStre
     }
     err << "No layout with id " << id << '\n';
     if (catalog.customLayoutsError)
-        err << *catalog.customLayoutsError << '\n';
+        err << kUnreadableLayouts << *catalog.customLayoutsError << '\n';
     return kFailed;
 }
 

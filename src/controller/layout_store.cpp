@@ -16,8 +16,7 @@ LayoutCatalog LayoutStore::loadAll()
     try {
         catalog.layouts.append(loadCustom());
     } catch (const FormatError &error) {
-        catalog.customLayoutsError = QStringLiteral("Your saved layouts could not be read: ") +
-                                     QString::fromUtf8(error.what());
+        catalog.customLayoutsError = QString::fromUtf8(error.what());
     }
     return catalog;
 }

@@ -18,7 +18,7 @@ inline constexpr int kLayoutExportVersion = 1;
 struct LayoutCatalog {
     QList<ControllerLayout> layouts{};
     // Set when the stored layouts could not be read; `layouts` then holds the presets alone and
-    // this text says why, for the gallery to show.
+    // this is the reason (the FormatError's text).
     std::optional<QString> customLayoutsError = std::nullopt;
 };
 

@@ -261,8 +261,7 @@ void TestLayoutStore::damagedEntry()
 
     const LayoutCatalog catalog = store.loadAll();
     QCOMPARE(idsOf(catalog.layouts), kPresetIds);
-    QCOMPARE(catalog.customLayoutsError.value_or(QString()),
-             QStringLiteral("Your saved layouts could not be read: ") + error);
+    QCOMPARE(catalog.customLayoutsError.value_or(QString()), error);
 
     const QString valid = LayoutStore::exportLayout(custom("custom.9", "Racing"));
     QVERIFY_THROWS_EXCEPTION(FormatError, store.importAndSave(valid));

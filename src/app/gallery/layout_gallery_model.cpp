@@ -70,7 +70,9 @@ void LayoutGalleryModel::reload()
     for (ControllerLayout &layout : catalog.layouts)
         cards.append({std::move(layout)});
     m_cards.setRows(std::move(cards));
-    setStoreError(catalog.customLayoutsError.value_or(QString()));
+    setStoreError(catalog.customLayoutsError
+                      ? tr("Your saved layouts could not be read: ") + *catalog.customLayoutsError
+                      : QString());
 }
 
 void LayoutGalleryModel::leave()
