@@ -506,7 +506,9 @@ private Q_SLOTS:
                                          Json::parse(R"({"dpadCodes":{"up":"DPAD_UP"}})")),
                           ControlElement("k", ControlElementType::keyboardRow, 0, 0, 0.2, 0.2),
                           ControlElement("t", ControlElementType::touchpad, 0, 0, 0.2, 0.2, {},
-                                         Json::parse(R"({"sensitivity":1.26})"))}),
+                                         Json::parse(R"({"sensitivity":1.26})")),
+                          ControlElement("w", ControlElementType::steeringWheel, 0, 0, 0.2, 0.2,
+                                         {}, Json::parse(R"({"wheelMode":"Tilt"})"))}),
             fixture.services());
         editor.setCategory(QStringLiteral("Steering Wheel"));
         QCOMPARE(row(editor, "category").current, 0);
@@ -549,6 +551,11 @@ private Q_SLOTS:
         QCOMPARE(byId(editor, "t").sensitivity(), 1.26);
         editor.setProperty(QStringLiteral("sensitivity"), 7.0);
         QCOMPARE(byId(editor, "t").sensitivity(), 3.0);
+
+        // Only "tilt" steers by tilt; any other stored text plays, and shows, as drag.
+        editor.select(QStringLiteral("w"));
+        const PropertyRow &mode = row(editor, "wheelMode");
+        QCOMPARE(mode.options.at(mode.current), QStringLiteral("drag"));
         QCOMPARE(editor.undoStack().size(), 2);
     }
 };

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Qovara.Editor
+import Qovara.Theme
 import QovaraTest
 import "TestHelpers.js" as Helpers
 
@@ -167,6 +168,40 @@ TestCase {
         const before = element(page, "pad").x;
         drag(element(page, "pad"), -100, -100);
         compare(element(page, "pad").x, before);
+    }
+
+    // Without a pointer: on the canvas, Tab walks the selection through the elements in stacking
+    // order and then lets the focus go on; Shift+Tab walks back from the last. The canvas shows
+    // that it has the keys before an element is picked.
+    function test_tabWalksTheElements() {
+        const stack = openEditor(1280, 800);
+        const page = stack.currentItem;
+        const canvas = findChild(page, "editorCanvas");
+        mouseClick(canvas, 8, canvas.height / 2);
+        verify(canvas.activeFocus);
+        waitForRendering(page);
+        const edge = canvas.mapToItem(page, 1, canvas.height / 2);
+        const ring = grabImage(page).pixel(edge.x, edge.y);
+        const accent = QvoTheme.accent;
+        verify(Math.abs(ring.r - accent.r) < 0.05 && Math.abs(ring.g - accent.g) < 0.05
+               && Math.abs(ring.b - accent.b) < 0.05, ring);
+
+        keyClick(Qt.Key_Tab);
+        compare(page.model.selectedId, "jump");
+        keyClick(Qt.Key_Tab);
+        compare(page.model.selectedId, "pad");
+        keyClick(Qt.Key_Right);
+        fuzzyCompare(element(page, "pad").x, 0.62 * canvas.width, 0.5);
+        keyClick(Qt.Key_Tab);
+        compare(page.model.selectedId, "");
+        verify(!canvas.activeFocus);
+
+        keyClick(Qt.Key_Backtab, Qt.ShiftModifier);
+        verify(canvas.activeFocus);
+        keyClick(Qt.Key_Backtab, Qt.ShiftModifier);
+        compare(page.model.selectedId, "pad");
+        keyClick(Qt.Key_Backtab, Qt.ShiftModifier);
+        compare(page.model.selectedId, "jump");
     }
 
     // A change in the panel shows on the canvas at once: the d-pad takes the chosen colour.

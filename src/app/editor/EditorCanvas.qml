@@ -6,7 +6,9 @@ import Qovara.Widgets
 
 // The editor's canvas: the play background, the grid while snapping is on, and every element of
 // the working copy on its box (fractions of the canvas), later rows above earlier ones, as the
-// play surface places them. A tap outside every element clears the selection.
+// play surface places them. A tap outside every element clears the selection. With the keyboard
+// focus on the canvas, Tab and Shift+Tab walk the selection through the elements in stacking
+// order; past the last (or the first) the focus moves on to the next control.
 Item {
     id: canvas
 
@@ -15,7 +17,10 @@ Item {
     readonly property real gridSpacing: 0.02 * width
     readonly property bool gridShown: editor.snapEnabled && gridSpacing >= 4
 
-    activeFocusOnTab: false
+    activeFocusOnTab: true
+
+    Keys.onTabPressed: event => event.accepted = canvas.editor.selectNext(true)
+    Keys.onBacktabPressed: event => event.accepted = canvas.editor.selectNext(false)
 
     // The play surface's near-black ground, without a layout's shell.
     PlayBackground {
@@ -79,5 +84,15 @@ Item {
         text: qsTr("Skin: %1").arg(QvoTheme.playSkinLabel)
         font: QvoType.labelSmall
         color: QvoTheme.mutedText
+    }
+
+    // Where the keyboard is before Tab picks an element; a selected element shows its own box.
+    Rectangle {
+        objectName: "canvasFocus"
+        anchors.fill: parent
+        color: "transparent"
+        border.width: 2
+        border.color: QvoTheme.accent
+        visible: canvas.activeFocus && canvas.editor.selectedId === ""
     }
 }

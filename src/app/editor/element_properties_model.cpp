@@ -111,7 +111,9 @@ PropertyRow kindRow(const ControlElement &element, const ControlProperty &proper
                 .kind = QStringLiteral("text"),
                 .value = element.keys().join(QLatin1Char(','))};
     case Editor::wheelMode:
-        return choice(property.key, property.label, kWheelModes, element.wheelMode(),
+        // Any mode but "tilt" steers with the finger, so that is what the drop-down shows.
+        return choice(property.key, property.label, kWheelModes,
+                      element.wheelMode() == u"tilt" ? kWheelModes.first() : kWheelModes.last(),
                       {tr("Tilt (gyroscope)"), tr("Drag (touch)")});
     }
     return {};

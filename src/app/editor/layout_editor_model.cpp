@@ -272,6 +272,19 @@ void LayoutEditorModel::select(const QString &id)
     setSelected(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
 }
 
+bool LayoutEditorModel::selectNext(bool forward)
+{
+    const qsizetype count = m_layout.elements.size();
+    const qsizetype from = m_selectedId ? positionOf(*m_selectedId) : -1;
+    const qsizetype next = from < 0 ? (forward ? 0 : count - 1) : from + (forward ? 1 : -1);
+    if (next < 0 || next >= count) {
+        setSelected(std::nullopt);
+        return false;
+    }
+    setSelected(m_layout.elements.at(next).id());
+    return true;
+}
+
 void LayoutEditorModel::toggleSnap()
 {
     m_snapEnabled = !m_snapEnabled;

@@ -91,6 +91,10 @@ public:
     Q_INVOKABLE void setCategory(const QString &category);
     // A tap: selects the element, locked or not; an empty id clears the selection.
     Q_INVOKABLE void select(const QString &id);
+    // Tab on the canvas: selects the element after the selected one in stacking order (before
+    // it with `forward` false; the first or the last when none is selected). Past the end it
+    // clears the selection and answers false, so the key can move the focus on.
+    Q_INVOKABLE bool selectNext(bool forward);
     Q_INVOKABLE void toggleSnap();
     Q_INVOKABLE void undo();
     Q_INVOKABLE void redo();
