@@ -39,7 +39,7 @@ void TestWindowPlacement::savedGeometryIsKeptReachable_data()
     QTest::addColumn<QRect>("saved");
     QTest::addColumn<QRect>("geometry");
 
-    const QRect available(0, 0, 1920, 1040);
+    // On a screen whose available area is 1920 × 1040 at the origin.
     QTest::newRow("inside") << QRect(100, 80, 900, 700) << QRect(100, 80, 900, 700);
     QTest::newRow("off the right") << QRect(1800, 80, 900, 700) << QRect(1020, 80, 900, 700);
     QTest::newRow("above the top") << QRect(100, -300, 900, 700) << QRect(100, 0, 900, 700);
@@ -50,7 +50,8 @@ void TestWindowPlacement::savedGeometryIsKeptReachable_data()
 void TestWindowPlacement::savedGeometryIsKeptReachable()
 {
     QFETCH(QRect, saved);
-    QTEST(fittedGeometry(saved, QRect(0, 0, 1920, 1040)), "geometry");
+    const QRect available(0, 0, 1920, 1040);
+    QTEST(fittedGeometry(saved, available), "geometry");
 }
 
 void TestWindowPlacement::remembersGeometryAndMaximisedBetweenRuns()
