@@ -231,7 +231,7 @@ void TestConnectScreenModel::qrDetection()
     QCOMPARE(screen.model->pin(), host.manager->pin());
     QCOMPARE(screen.model->client()->port(), host.manager->port());
     QTRY_COMPARE(screen.welcomedHosts, QStringList{"Studio PC"});
-    Q_EMIT screen.model->galleryClosed();
+    screen.model->galleryClosed();
     QTRY_VERIFY(!screen.model->isQrLocked());
     QCOMPARE(screen.camera->calls, (QStringList{"start", "stop", "start"}));
 }
@@ -348,7 +348,7 @@ void TestConnectScreenModel::returnFromTheGallery()
         QTRY_VERIFY(!screen.model->link()->isReconnecting() && !screen.model->link()->isQueued());
         QVERIFY(host.comeBack());
     }
-    Q_EMIT screen.model->galleryClosed();
+    screen.model->galleryClosed();
     QTRY_COMPARE(screen.camera->calls, (QStringList{"start", "stop", "start"}));
     QCOMPARE(screen.model->link()->status(), QvoConnectionState::connected);
     QTEST(host.connections, "connections");

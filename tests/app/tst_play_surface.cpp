@@ -117,6 +117,8 @@ void TestPlaySurface::initTestCase()
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     m_touch = QTest::createTouchDevice();
+    // The caller owns the device: it goes, unregistered, with the test object.
+    m_touch->setParent(this);
 }
 
 void TestPlaySurface::init()

@@ -201,15 +201,16 @@ QCoro::Task<> ConnectScreenModel::connectFromPairing(PairingPayload payload)
     setPin(payload.pin());
     const QPointer self(this);
     // The port is the code's own: a host on another port is dialled there.
-    co_await connectTo(payload.ip(), payload.port(), payload.pin());
-    // After a welcome the return from the page above has already unlocked and restarted.
-    if (!self || !m_shown || !m_qrLocked)
+    const bool welcomed = co_await connectTo(payload.ip(), payload.port(), payload.pin());
+    // After a welcome the return from the page above unlocks and restarts.
+    if (welcomed || !self || !m_shown || !m_qrLocked)
         co_return;
     setQrLocked(false);
     startCamera();
 }
 
-QCoro::Task<> ConnectScreenModel::connectTo(QString address, int port, std::optional<QString> pin)
+QCoro::Task<bool> ConnectScreenModel::connectTo(QString address, int port,
+                                                 std::optional<QString> pin)
 {
     // Only the PIN's length is judged here; the host judges the digits.
     const ConnectFormResult form = checkConnectForm(
@@ -218,7 +219,7 @@ QCoro::Task<> ConnectScreenModel::connectTo(QString address, int port, std::opti
         setError(*form.error == ConnectFormError::noAddress
                      ? tr("Enter the host's IP address.")
                      : tr("Enter the 6-digit PIN shown on the host."));
-        co_return;
+        co_return false;
     }
     const QString trimmedPin = form.pin;
     address = form.address;
@@ -239,17 +240,26 @@ QCoro::Task<> ConnectScreenModel::connectTo(QString address, int port, std::opti
         result.reason = QString::fromUtf8(error.what());
     }
     if (!self || !m_shown || !client)
-        co_return;
+        co_return false;
     setConnecting(false);
     if (!result.ok) {
         setError(tr("Could not connect: %1").arg(result.reason));
-        co_return;
+        co_return false;
     }
-
     Q_EMIT welcomed(client, result.hostName);
-    co_await qCoro(this, &ConnectScreenModel::galleryClosed);
-    if (!self || !m_shown)
+    co_return true;
+}
+
+void ConnectScreenModel::galleryClosed()
+{
+    returnFromGallery();
+}
+
+QCoro::Task<> ConnectScreenModel::returnFromGallery()
+{
+    if (!m_shown)
         co_return;
+    const QPointer self(this);
     // A link that dropped while the pages above were shown, and that nobody brought back, is
     // tried once more now that this screen is in view again.
     if (m_link.status() != QvoConnectionState::connected && m_themeController.autoReconnect() &&

@@ -110,8 +110,12 @@ public:
     void setPort(const QString &port);
     void setPin(const QString &pin);
 
-    // The one connect path: without `pin`, the PIN field's text.
-    QCoro::Task<> connectTo(QString address, int port, std::optional<QString> pin = {});
+    // The one connect path: without `pin`, the PIN field's text. True once the host has
+    // welcomed the controller and `welcomed` has been emitted.
+    QCoro::Task<bool> connectTo(QString address, int port, std::optional<QString> pin = {});
+    // The screen tells the model that the page opened after a welcome is gone and this screen
+    // is in view again: a link that dropped meanwhile is tried once more, then scanning resumes.
+    Q_INVOKABLE void galleryClosed();
 
 Q_SIGNALS:
     void scanningChanged();
@@ -129,13 +133,11 @@ Q_SIGNALS:
     // The host welcomed the controller: the screen opens the next page with `client` and calls
     // `galleryClosed` when that page is gone.
     void welcomed(qvo::ControllerClient *client, const QString &hostName);
-    // The screen tells the model that the page opened after a welcome is gone and this screen
-    // is in view again.
-    void galleryClosed();
 
 private:
     QCoro::Task<> runLanScan();
     QCoro::Task<> connectFromPairing(PairingPayload payload);
+    QCoro::Task<> returnFromGallery();
     void startCamera();
     void replaceClient(std::unique_ptr<ControllerClient> client);
     void setScanning(bool scanning);
