@@ -17,11 +17,26 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace qvo::bench {
+
+// Notes when a window receives a touch (a finger going down or moving), before any item sees
+// it: where a sample starts, apart from the time the test library spends making the touch.
+class TouchArrival : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::TouchBegin || event->type() == QEvent::TouchUpdate)
+            received = std::chrono::steady_clock::now();
+        return false;
+    }
+
+    std::chrono::steady_clock::time_point received;
+};
 
 struct PlaySurface {
     std::unique_ptr<PlayScreenModel> model;

@@ -27,6 +27,7 @@
 #include <QQuickStyle>
 #include <QSignalSpy>
 
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -34,8 +35,6 @@ using namespace qvo;
 using qvo::bench::percentile;
 
 namespace {
-
-QElapsedTimer benchClock;
 
 // Notes when the controls' input has been handed to the client.
 class TimedPlayScreenModel : public PlayScreenModel {
@@ -45,23 +44,10 @@ public:
     void deliver(const QList<InputEvent> &events) override
     {
         PlayScreenModel::deliver(events);
-        delivered = benchClock.nsecsElapsed();
+        delivered = std::chrono::steady_clock::now();
     }
 
-    qint64 delivered = 0;
-};
-
-// Notes when the window receives a touch, before any item sees it.
-class TouchArrival : public QObject {
-public:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::TouchBegin)
-            received = benchClock.nsecsElapsed();
-        return false;
-    }
-
-    qint64 received = 0;
+    std::chrono::steady_clock::time_point delivered;
 };
 
 } // namespace
@@ -105,15 +91,16 @@ int main(int argc, char *argv[])
         if (!surface.window)
             return 1;
         const auto &model = static_cast<const TimedPlayScreenModel &>(*surface.model);
-        TouchArrival arrival;
+        bench::TouchArrival arrival;
         surface.window->installEventFilter(&arrival);
-        benchClock.start();
         const QPoint a = surface.centreOf(QStringLiteral("btn_a"));
         std::vector<double> pressUs;
         pressUs.reserve(size_t(presses));
         for (int i = 0; i < presses; ++i) {
             QTest::touchEvent(surface.window, touch).press(1, a, surface.window);
-            pressUs.push_back(double(model.delivered - arrival.received) / 1000.0);
+            pressUs.push_back(
+                std::chrono::duration<double, std::micro>(model.delivered - arrival.received)
+                    .count());
             QTest::touchEvent(surface.window, touch).release(1, a, surface.window);
             // Let the client flush now and then, as the app's event loop would.
             if (i % 8 == 0)

@@ -5,8 +5,9 @@
 // The whole controller-to-host path on one machine: the play screen offscreen (software
 // renderer), its client welcomed by the real `qovara host` in its own process (as on the other
 // computer) on 127.0.0.1, whose X11 keyboard and mouse drive a private Xvfb, and a second X
-// connection that listens to the server's raw XInput2 events the way any application would. Each sample is the time from handing the touch to the window until
-// the observer receives the matching raw event:
+// connection that listens to the server's raw XInput2 events the way any application would.
+// Each sample is the time from the window receiving the touch (the test library's own delay in
+// making it left out) until the observer receives the matching raw event:
 //   - presses: the game controller's A button (KEY_SPACE down), released between samples;
 //   - moves: one finger on the touchpad of "Touchpad + Mouse" moving 4 px (a pointer move).
 // The client sends input in batches every 16 ms, so part of each sample is spent waiting for the
@@ -20,8 +21,10 @@
 #include "models/preset_layouts.h"
 #include "platform/memory_preferences_store.h"
 
-#include <QElapsedTimer>
 #include "options.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <QGuiApplication>
 #include <QPointingDevice>
@@ -149,23 +152,28 @@ struct Samples {
             waitShare += batchWait[i];
         }
         std::printf("%-34s %5zu samples: p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms; waiting for "
-                    "the batch p50 %5.2f ms (%.0f %% of the time)\n",
+                    "the batch p50 %5.2f ms, p99 %5.2f ms (%.0f %% of the time)\n",
                     what, total.size(), percentile(total, 0.5), percentile(total, 0.99),
                     percentile(total, 1.0), percentile(batchWait, 0.5),
-                    totalSum > 0 ? 100.0 * waitShare / totalSum : 0.0);
+                    percentile(batchWait, 0.99), totalSum > 0 ? 100.0 * waitShare / totalSum : 0.0);
     }
 };
 
-// Runs the event loop until `arrived` holds or a second has passed; false on the timeout.
+// Runs the event loop until `arrived` holds or a second has passed; false on the timeout. The
+// loop sleeps between looks (one a millisecond), as it would on a device, so the host and the X
+// server are not kept from the processor; the samples are stamped where the events arrive.
 template <typename Predicate>
 bool waitFor(Predicate arrived)
 {
+    QTimer look;
+    look.setTimerType(Qt::PreciseTimer);
+    look.start(1);
     QElapsedTimer limit;
     limit.start();
     while (!arrived()) {
         if (limit.elapsed() > 1000)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -219,11 +227,12 @@ int main(int argc, char *argv[])
             return 1;
         const QPoint a = surface.centreOf(QStringLiteral("btn_a"));
         Samples samples;
+        bench::TouchArrival arrival;
+        surface.window->installEventFilter(&arrival);
         for (int i = 0; i < presses; ++i) {
             const int before = observer.keyPresses();
-            const Clock::time_point touched = Clock::now();
-            written = touched;
             QTest::touchEvent(surface.window, touch).press(1, a, surface.window);
+            const Clock::time_point touched = arrival.received;
             if (!waitFor([&] { return observer.keyPresses() > before; })) {
                 std::fprintf(stderr, "Press %d never reached the X server\n", i);
                 return 1;
@@ -248,12 +257,13 @@ int main(int argc, char *argv[])
         QTest::touchEvent(surface.window, touch).move(1, at, surface.window);
         waitFor([&] { return observer.motions() > 0; });
         Samples samples;
+        bench::TouchArrival arrival;
+        surface.window->installEventFilter(&arrival);
         for (int i = 0; i < moves; ++i) {
             const int before = observer.motions();
             at += QPoint(i % 2 == 0 ? 4 : -4, 0);
-            const Clock::time_point touched = Clock::now();
-            written = touched;
             QTest::touchEvent(surface.window, touch).move(1, at, surface.window);
+            const Clock::time_point touched = arrival.received;
             if (!waitFor([&] { return observer.motions() > before; })) {
                 std::fprintf(stderr, "Move %d never reached the X server\n", i);
                 return 1;

@@ -327,9 +327,13 @@ void ControllerClient::flushPendingInputs(bool force)
 void ControllerClient::send(const QvoMessage &message)
 {
     // Sending on a socket that is not open does nothing, and write failures arrive through the
-    // socket's error signal, so a send never fails its caller.
-    if (m_channel)
+    // socket's error signal, so a send never fails its caller. The frame is handed to the
+    // system now rather than on the event loop's next pass, which a frame of the screen may
+    // hold up for milliseconds.
+    if (m_channel) {
         m_channel->sendTextMessage(message.encode());
+        m_channel->flush();
+    }
 }
 
 } // namespace qvo
