@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <chrono>
 
 // Off below warnings unless QT_LOGGING_RULES asks: what a peer sends must not fill the log.
@@ -53,7 +54,8 @@ QString makeSessionId(qint64 micros)
 class SocketSession : public QObject {
 public:
     SocketSession(HostServer *server, QWebSocket *socket)
-        : QObject(server), m_server(server), m_socket(socket), m_peer(socket->peerAddress())
+        : QObject(server), m_server(server), m_socket(socket), m_peer(socket->peerAddress()),
+          m_since(server->m_waitStamp++)
     {
         socket->setParent(this);
         socket->setMaxAllowedIncomingFrameSize(server->m_options.maxMessageBytes);
@@ -95,6 +97,8 @@ public:
     bool isWaiting() const { return !m_connection && !m_ended; }
     // Where the socket came from, kept from its start: an ended socket no longer knows.
     const QHostAddress &peer() const { return m_peer; }
+    // When it started to wait as an upgraded socket, on the server's stamp.
+    quint64 since() const { return m_since; }
 
     void abortUnwelcomed()
     {
@@ -203,6 +207,7 @@ private:
     HostServer *m_server;
     QPointer<QWebSocket> m_socket;
     QHostAddress m_peer;
+    quint64 m_since;
     ControllerConnection *m_connection = nullptr;
     QTimer m_helloTimer;
     QTimer m_silenceTimer;
@@ -230,6 +235,7 @@ HostServer::HostServer(quint16 port, HandshakeHandler onHandshake, ConnectionHan
     m_webSockets.setHandshakeTimeout(m_options.helloTimeout);
     connect(&m_tcp, &QTcpServer::newConnection, this, &HostServer::acceptTcpConnections);
     connect(&m_webSockets, &QWebSocketServer::newConnection, this, &HostServer::acceptWebSockets);
+    m_clock.start();
 }
 
 HostServer::~HostServer()
@@ -253,9 +259,9 @@ QCoro::Task<quint16> HostServer::start()
 QCoro::Task<> HostServer::stop()
 {
     m_tcp.close();
-    for (const QPointer<QTcpSocket> &socket : std::exchange(m_front, {})) {
-        if (socket)
-            socket->abort();
+    for (const FrontSocket &front : std::exchange(m_front, {})) {
+        if (front.socket)
+            front.socket->abort();
     }
     for (const QPointer<SocketSession> &session : std::as_const(m_sessions)) {
         if (session)
@@ -267,8 +273,8 @@ QCoro::Task<> HostServer::stop()
 int HostServer::waitingFrom(const QHostAddress &peer) const
 {
     int count = 0;
-    for (const QPointer<QTcpSocket> &socket : m_front) {
-        if (socket && socket->peerAddress().isEqual(peer))
+    for (const FrontSocket &front : m_front) {
+        if (front.socket && front.peer.isEqual(peer))
             ++count;
     }
     for (const QPointer<SocketSession> &session : m_sessions) {
@@ -281,47 +287,79 @@ int HostServer::waitingFrom(const QHostAddress &peer) const
 int HostServer::waitingCount() const
 {
     int count = 0;
-    for (const QPointer<QTcpSocket> &socket : m_front)
-        count += socket ? 1 : 0;
+    for (const FrontSocket &front : m_front)
+        count += front.socket ? 1 : 0;
     for (const QPointer<SocketSession> &session : m_sessions)
         count += session && session->isWaiting() ? 1 : 0;
     return count;
 }
 
-void HostServer::dropLongestWaiting()
+bool HostServer::makeRoomFor(const QHostAddress &peer)
 {
-    // Upgraded sockets have waited longer than those still sending their request.
-    for (const QPointer<SocketSession> &session : std::as_const(m_sessions)) {
-        if (session && session->isWaiting()) {
-            session->abortUnwelcomed();
-            return;
+    const qint64 now = m_clock.elapsed();
+    int mostAttempts = -1;
+    quint64 earliest = 0;
+    QTcpSocket *frontVictim = nullptr;
+    SocketSession *sessionVictim = nullptr;
+    const auto consider = [&](const QHostAddress &address, quint64 since) {
+        const int attempts = m_attempts.recent(address, now);
+        if (attempts > mostAttempts || (attempts == mostAttempts && since < earliest)) {
+            mostAttempts = attempts;
+            earliest = since;
+            return true;
+        }
+        return false;
+    };
+    for (const FrontSocket &front : std::as_const(m_front)) {
+        if (front.socket && consider(front.peer, front.since)) {
+            frontVictim = front.socket;
+            sessionVictim = nullptr;
         }
     }
-    m_front.removeAll(nullptr);
-    if (!m_front.isEmpty())
-        m_front.takeFirst()->abort();
+    for (const QPointer<SocketSession> &session : std::as_const(m_sessions)) {
+        if (session && session->isWaiting() && consider(session->peer(), session->since())) {
+            sessionVictim = session;
+            frontVictim = nullptr;
+        }
+    }
+    if (m_attempts.recent(peer, now) > mostAttempts)
+        return false;
+    if (sessionVictim) {
+        sessionVictim->abortUnwelcomed();
+    } else if (frontVictim) {
+        removeFront(frontVictim);
+        frontVictim->abort();
+    }
+    return true;
+}
+
+void HostServer::removeFront(QTcpSocket *socket)
+{
+    m_front.removeIf([socket](const FrontSocket &front) { return front.socket == socket; });
 }
 
 void HostServer::acceptTcpConnections()
 {
     while (QTcpSocket *socket = m_tcp.nextPendingConnection()) {
-        m_front.removeAll(nullptr);
+        m_front.removeIf([](const FrontSocket &front) { return !front.socket; });
         m_sessions.removeAll(nullptr);
-        if (waitingFrom(socket->peerAddress()) >= m_options.maxWaitingSocketsPerAddress) {
+        const QHostAddress peer = socket->peerAddress();
+        m_attempts.record(peer, m_clock.elapsed());
+        if (waitingFrom(peer) >= m_options.maxWaitingSocketsPerAddress ||
+            (waitingCount() >= m_options.maxWaitingSockets && !makeRoomFor(peer))) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
-        if (waitingCount() >= m_options.maxWaitingSockets)
-            dropLongestWaiting();
         // The operating system's own check of a link that has gone quiet, behind the host's.
         socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
-        m_front.append(socket);
+        m_front.append(FrontSocket{.socket = socket, .peer = peer, .since = m_waitStamp++});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { inspectRequest(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         QTimer::singleShot(m_options.requestTimeout, this, [this, socket = QPointer(socket)] {
-            if (socket && m_front.contains(socket)) {
-                m_front.removeAll(socket);
+            const auto stillInFront = [&](const FrontSocket &front) { return front.socket == socket; };
+            if (socket && std::any_of(m_front.cbegin(), m_front.cend(), stillInFront)) {
+                removeFront(socket);
                 socket->abort();
             }
         });
@@ -334,16 +372,16 @@ void HostServer::inspectRequest(QTcpSocket *socket)
     case RequestHead::incomplete:
         return;
     case RequestHead::tooLarge:
-        m_front.removeAll(socket);
+        removeFront(socket);
         socket->abort();
         return;
     case RequestHead::plainHttp:
-        m_front.removeAll(socket);
+        removeFront(socket);
         socket->disconnect(this);
         answerForbidden(socket);
         return;
     case RequestHead::webSocketUpgrade:
-        m_front.removeAll(socket);
+        removeFront(socket);
         socket->disconnect(this);
         // The WebSocket server reads the upgrade request itself; nothing has been consumed yet.
         disconnect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

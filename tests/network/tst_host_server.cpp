@@ -82,6 +82,7 @@ private Q_SLOTS:
     void closesSocketsThatNeverSayHello();
     void limitsSocketsWaitingForHello();
     void newcomerTakesThePlaceOfTheLongestWaiting();
+    void reconnectingPeersCannotPushOutAController();
     void returnsSlotOfSocketThatLeftWhileDeciding();
     void closeEndsWhenTheSocketGoesWhileWaiting();
     void closesControllersThatFallSilent();
@@ -476,6 +477,47 @@ void TestHostServer::newcomerTakesThePlaceOfTheLongestWaiting()
     QTRY_COMPARE(m_connected.size(), 1);
     QTRY_COMPARE(idle[2]->state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(idle[4]->state(), QAbstractSocket::ConnectedState);
+}
+
+// Peers that connect again as soon as they are dropped keep the waiting places full; the place
+// given up always belongs to the address that has tried most often, so a controller that connected
+// once in their midst keeps its place until its hello is welcomed.
+void TestHostServer::reconnectingPeersCannotPushOutAController()
+{
+    HostServer::Options options;
+    options.maxWaitingSockets = 4;
+    const quint16 port = startServer(options);
+    std::vector<std::unique_ptr<QTcpSocket>> peers;
+    int dropped = 0;
+    // Each connection is queued at the host before the next starts, so the host takes them in
+    // this order.
+    const auto dial = [&](int from) {
+        auto socket = std::make_unique<QTcpSocket>();
+        connect(socket.get(), &QTcpSocket::stateChanged, [&dropped](QAbstractSocket::SocketState state) {
+            dropped += state == QAbstractSocket::UnconnectedState ? 1 : 0;
+        });
+        const bool bound = socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(from)));
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        const bool connected = socket->waitForConnected(3000);
+        peers.push_back(std::move(socket));
+        return bound && connected;
+    };
+    QVERIFY(dial(2));
+    QVERIFY(dial(2));
+    QVERIFY(dial(3));
+    Client controller;
+    QVERIFY(controller.open(port));
+
+    // Every place is taken: each newcomer costs one peer its place, or is refused itself once its
+    // address is the noisiest of all.
+    for (int round = 0; round < 12; ++round) {
+        QVERIFY(dial(2 + (round + 2) % 3));
+        QTRY_VERIFY(dropped == round + 1 || controller.disconnected->count() > 0);
+        QCOMPARE(controller.disconnected->count(), 0);
+    }
+    controller.send(kHello);
+    QTRY_COMPARE(m_connected.size(), 1);
+    QCOMPARE(dropped, 12);
 }
 
 void TestHostServer::returnsSlotOfSocketThatLeftWhileDeciding()
