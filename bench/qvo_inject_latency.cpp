@@ -201,6 +201,7 @@ public:
     }
 
     bool isRunning() const { return m_child > 0; }
+    pid_t pid() const { return m_child; }
 
     void send(Command command)
     {
@@ -280,6 +281,16 @@ std::pair<long, long> systemCalls(qint64 pid)
     return {writes, reads};
 }
 
+// CPU time the process's main thread has used so far, in microseconds (/proc/PID/schedstat):
+// what a message costs the receiver, whatever else the machine runs meanwhile.
+double cpuMicroseconds(qint64 pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+    double nanoseconds = 0;
+    stat >> nanoseconds;
+    return nanoseconds / 1000;
+}
+
 std::string moves(const std::vector<int> &dxs)
 {
     std::string events;
@@ -350,10 +361,13 @@ int main(int argc, char **argv)
                     {"single key", 1, {}, {}, {}},
                     {"4-move batch", 4, {}, {}, {}}};
     std::pair<long, long> calls[3] = {};
+    std::pair<double, double> cpuPerMessage[3] = {};
     const int warmUp = 200;
     for (int k = 0; k < 3; ++k) {
         Kind &kind = kinds[k];
         const auto before = systemCalls(host.processId());
+        const double hostCpuBefore = cpuMicroseconds(host.processId());
+        const double floorCpuBefore = cpuMicroseconds(floor.pid());
         for (int i = 0; i < warmUp + samples; ++i) {
             const bool even = i % 2 == 0;
             // Pointer moves go back and forth, keys down and up, so nothing drifts or sticks.
@@ -389,15 +403,18 @@ int main(int argc, char **argv)
         }
         const auto after = systemCalls(host.processId());
         calls[k] = {after.first - before.first, after.second - before.second};
+        cpuPerMessage[k] = {(cpuMicroseconds(host.processId()) - hostCpuBefore) / (warmUp + samples),
+                            (cpuMicroseconds(floor.pid()) - floorCpuBefore) / (warmUp + samples)};
     }
 
     std::printf("qvo_inject_latency: %d samples per kind, microseconds from the write of the "
                 "message to the server's raw event; floor: a bare receiving process, in-process: "
                 "the XTest call made here\n",
                 samples);
-    std::printf("%-14s %9s %9s %10s %10s %9s %9s %13s %13s %11s %10s\n", "kind", "host p50",
-                "host p99", "floor p50", "floor p99", "p50 ratio", "p99 ratio", "in-proc p50",
-                "in-proc p99", "writes/msg", "reads/msg");
+    std::printf("%-14s %9s %9s %10s %10s %9s %9s %12s %12s %13s %13s %11s %10s\n", "kind",
+                "host p50", "host p99", "floor p50", "floor p99", "p50 ratio", "p99 ratio",
+                "host CPU/msg", "floor CPU/msg", "in-proc p50", "in-proc p99", "writes/msg",
+                "reads/msg");
     for (int k = 0; k < 3; ++k) {
         const Kind &kind = kinds[k];
         const double hostP50 = percentile(kind.host, 0.5);
@@ -405,9 +422,11 @@ int main(int argc, char **argv)
         const double floorP50 = percentile(kind.floor, 0.5);
         const double floorP99 = percentile(kind.floor, 0.99);
         const double messages = double(warmUp + samples);
-        std::printf("%-14s %9.1f %9.1f %10.1f %10.1f %9.2f %9.2f %13.1f %13.1f %11.2f %10.2f\n",
+        std::printf("%-14s %9.1f %9.1f %10.1f %10.1f %9.2f %9.2f %12.1f %13.1f %13.1f %13.1f "
+                    "%11.2f %10.2f\n",
                     kind.name, hostP50, hostP99, floorP50, floorP99, hostP50 / floorP50,
-                    hostP99 / floorP99, percentile(kind.inProcess, 0.5),
+                    hostP99 / floorP99, cpuPerMessage[k].first, cpuPerMessage[k].second,
+                    percentile(kind.inProcess, 0.5),
                     percentile(kind.inProcess, 0.99), double(calls[k].first) / messages,
                     double(calls[k].second) / messages);
     }
