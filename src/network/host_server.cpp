@@ -78,9 +78,16 @@ public:
         });
         m_helloTimer.start(server->m_options.helloTimeout);
 
+        // Restarting a timer for every frame would cost more than the rest of a small frame's
+        // handling; each frame only notes its arrival, and the timer, when it runs out, waits
+        // again for what is left since the last one.
         m_silenceTimer.setSingleShot(true);
-        m_silenceTimer.setInterval(server->m_options.silenceLimit);
         connect(&m_silenceTimer, &QTimer::timeout, this, [this] {
+            const auto quiet = std::chrono::milliseconds(m_lastArrival.elapsed());
+            if (quiet < m_server->m_options.silenceLimit) {
+                m_silenceTimer.start(m_server->m_options.silenceLimit - quiet);
+                return;
+            }
             qCInfo(lcHostServer) << "Closing a controller that has been silent too long";
             if (m_socket)
                 m_socket->abort();
@@ -109,8 +116,7 @@ public:
 private:
     void onText(const QString &text)
     {
-        if (m_connection)
-            m_silenceTimer.start();
+        m_lastArrival.start();
         QvoMessage message;
         try {
             message = QvoMessage::decode(text);
@@ -176,7 +182,8 @@ private:
             m_socket->sendTextMessage(welcome.toMessage().encode());
         }
         m_helloTimer.stop();
-        m_silenceTimer.start();
+        m_lastArrival.start();
+        m_silenceTimer.start(m_server->m_options.silenceLimit);
         m_connection =
             new ControllerConnection(m_socket, hello.deviceName, hello.platform, sessionId, slot, this);
         m_server->m_onConnected(m_connection);
@@ -211,6 +218,7 @@ private:
     ControllerConnection *m_connection = nullptr;
     QTimer m_helloTimer;
     QTimer m_silenceTimer;
+    QElapsedTimer m_lastArrival;
     bool m_deciding = false;
     bool m_ended = false;
     bool m_disconnectNotified = false;
