@@ -18,6 +18,12 @@ namespace qvo {
 
 namespace {
 
+// A socket's share of handling is renewed this often while it has no backlog.
+constexpr std::chrono::nanoseconds kSliceWindow = std::chrono::milliseconds(10);
+
+// A WebSocket frame header: 2 bytes, 8 of extended length, 4 of mask.
+constexpr qint64 kMaxFrameHeaderBytes = 14;
+
 constexpr QByteArrayView kForbiddenBody = "QVO host: WebSocket upgrade required";
 
 qint64 sessionCounter = 0;
@@ -60,6 +66,9 @@ public:
         socket->setParent(this);
         socket->setMaxAllowedIncomingFrameSize(server->m_options.maxMessageBytes);
         socket->setMaxAllowedIncomingMessageSize(server->m_options.maxMessageBytes);
+        // A peer's backlog is read and handled at most one largest frame at a time, so a flood
+        // from one socket lets the event loop serve the others between its turns.
+        socket->setReadBufferSize(qint64(server->m_options.maxMessageBytes) + kMaxFrameHeaderBytes);
 
         connect(socket, &QWebSocket::textMessageReceived, this, &SocketSession::onText);
         connect(socket, &QWebSocket::disconnected, this, &SocketSession::onEnded);
@@ -83,7 +92,8 @@ public:
         // again for what is left since the last one.
         m_silenceTimer.setSingleShot(true);
         connect(&m_silenceTimer, &QTimer::timeout, this, [this] {
-            const auto quiet = std::chrono::milliseconds(m_lastArrival.elapsed());
+            const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::nanoseconds(m_clock.nsecsElapsed() - m_lastArrivalNs));
             if (quiet < m_server->m_options.silenceLimit) {
                 m_silenceTimer.start(m_server->m_options.silenceLimit - quiet);
                 return;
@@ -92,6 +102,11 @@ public:
             if (m_socket)
                 m_socket->abort();
         });
+
+        m_drainTimer.setSingleShot(true);
+        m_drainTimer.setInterval(0);
+        connect(&m_drainTimer, &QTimer::timeout, this, &SocketSession::drainBacklog);
+        m_clock.start();
     }
 
     ~SocketSession() override
@@ -114,9 +129,65 @@ public:
     }
 
 private:
+    // Each socket's frames are handled as they arrive for up to `handlingSlice` of work within
+    // kSliceWindow. Past that, a peer's further frames wait in its backlog, which is worked
+    // off a slice per turn of the event loop, so the other sockets are served in between however
+    // much one peer sends; a backlog beyond `maxBacklogBytes` means a peer sending faster than
+    // the host can ever handle, which no controller does, and closes it.
     void onText(const QString &text)
     {
-        m_lastArrival.start();
+        const qint64 now = m_clock.nsecsElapsed();
+        m_lastArrivalNs = now;
+        if (m_flooding)
+            return;
+        if (m_backlog.isEmpty()) {
+            if (now - m_sliceStartNs >= kSliceWindow.count()) {
+                m_sliceStartNs = now;
+                m_sliceSpentNs = 0;
+            }
+            if (m_sliceSpentNs <= sliceBudgetNs()) {
+                handleText(text);
+                m_sliceSpentNs += m_clock.nsecsElapsed() - now;
+                return;
+            }
+        }
+        m_backlogBytes += text.size();
+        m_backlog.append(text);
+        if (m_backlogBytes > m_server->m_options.maxBacklogBytes) {
+            qCInfo(lcHostServer) << "Closing a peer that sends more than the host can handle";
+            m_flooding = true;
+            m_backlog.clear();
+            // Not from inside the socket's own delivery of this frame.
+            QMetaObject::invokeMethod(m_socket, &QWebSocket::abort, Qt::QueuedConnection);
+            return;
+        }
+        m_drainTimer.start();
+    }
+
+    void drainBacklog()
+    {
+        QPointer<SocketSession> self(this);
+        m_sliceStartNs = m_clock.nsecsElapsed();
+        m_sliceSpentNs = 0;
+        while (!m_backlog.isEmpty() && m_sliceSpentNs <= sliceBudgetNs()) {
+            const QString text = m_backlog.takeFirst();
+            m_backlogBytes -= text.size();
+            handleText(text);
+            if (!self)
+                return;
+            m_sliceSpentNs = m_clock.nsecsElapsed() - m_sliceStartNs;
+        }
+        if (!m_backlog.isEmpty())
+            m_drainTimer.start();
+    }
+
+    qint64 sliceBudgetNs() const
+    {
+        return std::chrono::nanoseconds(m_server->m_options.handlingSlice).count();
+    }
+
+    void handleText(const QString &text)
+    {
         QvoMessage message;
         try {
             message = QvoMessage::decode(text);
@@ -182,7 +253,7 @@ private:
             m_socket->sendTextMessage(welcome.toMessage().encode());
         }
         m_helloTimer.stop();
-        m_lastArrival.start();
+        m_lastArrivalNs = m_clock.nsecsElapsed();
         m_silenceTimer.start(m_server->m_options.silenceLimit);
         m_connection =
             new ControllerConnection(m_socket, hello.deviceName, hello.platform, sessionId, slot, this);
@@ -198,6 +269,8 @@ private:
     void onEnded()
     {
         m_ended = true;
+        m_backlog.clear();
+        m_drainTimer.stop();
         notifyDisconnection();
         if (!m_deciding)
             deleteLater();
@@ -218,7 +291,14 @@ private:
     ControllerConnection *m_connection = nullptr;
     QTimer m_helloTimer;
     QTimer m_silenceTimer;
-    QElapsedTimer m_lastArrival;
+    QTimer m_drainTimer;
+    QElapsedTimer m_clock;
+    qint64 m_lastArrivalNs = 0;
+    qint64 m_sliceStartNs = 0;
+    qint64 m_sliceSpentNs = 0;
+    QList<QString> m_backlog;
+    qint64 m_backlogBytes = 0;
+    bool m_flooding = false;
     bool m_deciding = false;
     bool m_ended = false;
     bool m_disconnectNotified = false;
