@@ -24,6 +24,17 @@ constexpr std::chrono::nanoseconds kSliceWindow = std::chrono::milliseconds(10);
 // A WebSocket frame header: 2 bytes, 8 of extended length, 4 of mask.
 constexpr qint64 kMaxFrameHeaderBytes = 14;
 
+// A socket reads at most one largest frame per turn of the event loop: the frame reader needs a
+// whole frame in the buffer, and more would only be a backlog read in one go.
+qint64 readBufferBytes(const HostServer::Options &options)
+{
+    return qint64(options.maxMessageBytes) + kMaxFrameHeaderBytes;
+}
+
+// The read buffer of a socket whose backlog is being worked off: full at once, so it reads no
+// more (0 would mean unlimited).
+constexpr qint64 kPausedReadBufferBytes = 1;
+
 constexpr QByteArrayView kForbiddenBody = "QVO host: WebSocket upgrade required";
 
 qint64 sessionCounter = 0;
@@ -66,9 +77,7 @@ public:
         socket->setParent(this);
         socket->setMaxAllowedIncomingFrameSize(server->m_options.maxMessageBytes);
         socket->setMaxAllowedIncomingMessageSize(server->m_options.maxMessageBytes);
-        // A peer's backlog is read and handled at most one largest frame at a time, so a flood
-        // from one socket lets the event loop serve the others between its turns.
-        socket->setReadBufferSize(qint64(server->m_options.maxMessageBytes) + kMaxFrameHeaderBytes);
+        socket->setReadBufferSize(readBufferBytes(server->m_options));
 
         connect(socket, &QWebSocket::textMessageReceived, this, &SocketSession::onText);
         connect(socket, &QWebSocket::disconnected, this, &SocketSession::onEnded);
@@ -130,16 +139,14 @@ public:
 
 private:
     // Each socket's frames are handled as they arrive for up to `handlingSlice` of work within
-    // kSliceWindow. Past that, a peer's further frames wait in its backlog, which is worked
-    // off a slice per turn of the event loop, so the other sockets are served in between however
-    // much one peer sends; a backlog beyond `maxBacklogBytes` means a peer sending faster than
-    // the host can ever handle, which no controller does, and closes it.
+    // kSliceWindow. Past that, the frames already read wait in the socket's backlog, which is
+    // worked off a slice per turn of the event loop, and the socket reads nothing more until the
+    // backlog is gone: the other sockets are served in between, and a peer that sends faster
+    // than the host handles is held back by TCP itself, with at most one read buffer waiting.
     void onText(const QString &text)
     {
         const qint64 now = m_clock.nsecsElapsed();
         m_lastArrivalNs = now;
-        if (m_flooding)
-            return;
         if (m_backlog.isEmpty()) {
             if (now - m_sliceStartNs >= kSliceWindow.count()) {
                 m_sliceStartNs = now;
@@ -150,18 +157,13 @@ private:
                 m_sliceSpentNs += m_clock.nsecsElapsed() - now;
                 return;
             }
+            // A socket whose read buffer is full reads no more; the frame reader keeps what it
+            // has of a frame and goes on once the buffer may grow again.
+            if (m_socket)
+                m_socket->setReadBufferSize(kPausedReadBufferBytes);
+            m_drainTimer.start();
         }
-        m_backlogBytes += text.size();
         m_backlog.append(text);
-        if (m_backlogBytes > m_server->m_options.maxBacklogBytes) {
-            qCInfo(lcHostServer) << "Closing a peer that sends more than the host can handle";
-            m_flooding = true;
-            m_backlog.clear();
-            // Not from inside the socket's own delivery of this frame.
-            QMetaObject::invokeMethod(m_socket, &QWebSocket::abort, Qt::QueuedConnection);
-            return;
-        }
-        m_drainTimer.start();
     }
 
     void drainBacklog()
@@ -170,15 +172,15 @@ private:
         m_sliceStartNs = m_clock.nsecsElapsed();
         m_sliceSpentNs = 0;
         while (!m_backlog.isEmpty() && m_sliceSpentNs <= sliceBudgetNs()) {
-            const QString text = m_backlog.takeFirst();
-            m_backlogBytes -= text.size();
-            handleText(text);
+            handleText(m_backlog.takeFirst());
             if (!self)
                 return;
             m_sliceSpentNs = m_clock.nsecsElapsed() - m_sliceStartNs;
         }
         if (!m_backlog.isEmpty())
             m_drainTimer.start();
+        else if (m_socket)
+            m_socket->setReadBufferSize(readBufferBytes(m_server->m_options));
     }
 
     qint64 sliceBudgetNs() const
@@ -297,8 +299,6 @@ private:
     qint64 m_sliceStartNs = 0;
     qint64 m_sliceSpentNs = 0;
     QList<QString> m_backlog;
-    qint64 m_backlogBytes = 0;
-    bool m_flooding = false;
     bool m_deciding = false;
     bool m_ended = false;
     bool m_disconnectNotified = false;

@@ -65,12 +65,8 @@ public:
         // Largest incoming WebSocket frame and message.
         quint64 maxMessageBytes = kMaxMessageBytes;
         // Work on one socket's frames before the others get their turn: a flood from one peer
-        // waits in its own backlog while the host serves everyone else.
+        // waits in its own backlog, and in TCP, while the host serves everyone else.
         std::chrono::microseconds handlingSlice{2000};
-        // Text (in characters) a socket may have waiting in its backlog: one largest message. A
-        // controller sends a few kilobytes a second, so a peer this far ahead of the host is
-        // flooding it and is closed.
-        qint64 maxBacklogBytes = qint64(kMaxMessageBytes);
     };
 
     HostServer(quint16 port, HandshakeHandler onHandshake, ConnectionHandler onConnected,

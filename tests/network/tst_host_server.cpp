@@ -541,12 +541,8 @@ void TestHostServer::returnsSlotOfSocketThatLeftWhileDeciding()
 // the peer's answer; the close must end then, not wait for ever.
 void TestHostServer::closeEndsWhenTheSocketGoesWhileWaiting()
 {
-    // The pings below arrive faster than the host answers them; this peer is let off the
-    // flooding limit so that it stays to be closed.
-    HostServer::Options options;
-    options.maxBacklogBytes = qint64(1) << 30;
     test::SilentController peer;
-    QVERIFY(peer.join(startServer(options), QStringLiteral("123456")));
+    QVERIFY(peer.join(startServer(), QStringLiteral("123456")));
     QTRY_COMPARE(m_connected.size(), 1);
     QPointer<ControllerConnection> connection = m_connected.first();
     // Pongs pile up on the host, far beyond what the system takes at once: the host's socket
@@ -591,12 +587,12 @@ void TestHostServer::closesControllersThatFallSilent()
 
 // A burst of frames from one controller, arriving in one read, is handled a slice at a time, so
 // a frame from another controller that comes meanwhile is handled before the burst is through;
-// a controller whose backlog outgrows the limit is closed, and the others stay.
+// a burst many read buffers long, cut anywhere, is handled whole and in order.
 void TestHostServer::aFloodingPeerWaitsItsTurn()
 {
     HostServer::Options options;
     options.handlingSlice = 0us; // every frame after the first of a burst waits its turn
-    options.maxBacklogBytes = 20000;
+    options.maxMessageBytes = 1000; // a read buffer holds about eight of the frames below
     const quint16 port = startServer(options);
     test::SilentController flooding, other;
     QVERIFY(flooding.join(port, QStringLiteral("123456")));
@@ -605,34 +601,38 @@ void TestHostServer::aFloodingPeerWaitsItsTurn()
 
     const QByteArray batch = R"({"v":1,"type":"input","payload":{"events":[{"target":"keyboard",)"
                              R"("kind":"button","code":"KEY_A","state":"down"}]}})";
-    const auto burst = [&](int frames) {
+    // Numbered axis events, so that the order they are handled in shows.
+    const auto burst = [&](int from, int frames) {
         QByteArray bytes;
-        for (int i = 0; i < frames; ++i)
-            bytes += test::maskedTextFrame(batch);
+        for (int i = from; i < from + frames; ++i)
+            bytes += test::maskedTextFrame(QByteArray(R"({"v":1,"type":"input","payload":{"events":[)"
+                                                      R"({"target":"gamepad","kind":"axis",)"
+                                                      R"("code":"AXIS_LX","value":)") +
+                                           QByteArray::number(i) + "}]}}");
         return bytes;
     };
     QString handled;
-    connect(m_connected[0], &ControllerConnection::inputBatch, this, [&] {
+    QList<double> keys;
+    connect(m_connected[0], &ControllerConnection::inputBatch, this, [&](const QList<InputEvent> &events) {
         handled += u'f';
+        keys.append(events.first().value.value_or(-1));
         // The other's frame is on its way once the burst has begun to be handled.
         if (handled == u"f")
             other.sendText(batch);
     });
     connect(m_connected[1], &ControllerConnection::inputBatch, this, [&] { handled += u'o'; });
 
-    flooding.socket.write(burst(50));
+    flooding.socket.write(burst(0, 8));
     flooding.socket.flush();
-    QTRY_COMPARE(handled.size(), 51);
-    QVERIFY2(handled.indexOf(u'o') < 50, qPrintable(handled));
+    QTRY_COMPARE(handled.size(), 9);
+    QVERIFY2(handled.indexOf(u'o') < 8, qPrintable(handled));
 
-    // 400 frames are 40,000 characters, past the backlog's limit.
-    flooding.socket.write(burst(400));
+    flooding.socket.write(burst(8, 400));
     flooding.socket.flush();
-    QTRY_COMPARE(m_disconnected.size(), 1);
-    QCOMPARE(m_disconnected.first(), m_connected[0]);
-    other.sendText(batch);
-    QTRY_COMPARE(handled.count(u'o'), 2);
-    QCOMPARE(m_disconnected.size(), 1);
+    QTRY_COMPARE(keys.size(), 408);
+    for (int i = 0; i < 408; ++i)
+        QCOMPARE(keys[i], double(i));
+    QVERIFY(m_disconnected.isEmpty());
 }
 
 namespace {
@@ -693,7 +693,6 @@ void TestHostServer::productionLimits()
     QCOMPARE(options.maxWaitingSocketsPerAddress, 4);
     QCOMPARE(options.maxMessageBytes, quint64(1024 * 1024));
     QCOMPARE(options.handlingSlice, 2000us);
-    QCOMPARE(options.maxBacklogBytes, 1024 * 1024);
     QCOMPARE(options.bindAddress, QHostAddress(QHostAddress::AnyIPv4));
 }
 
