@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <QWebSocket>
 
-#include <algorithm>
 #include <chrono>
 
 // Off below warnings unless QT_LOGGING_RULES asks: what a peer sends must not fill the log.
@@ -421,9 +420,9 @@ bool HostServer::makeRoomFor(const QHostAddress &peer)
     return true;
 }
 
-void HostServer::removeFront(QTcpSocket *socket)
+bool HostServer::removeFront(QTcpSocket *socket)
 {
-    m_front.removeIf([socket](const FrontSocket &front) { return front.socket == socket; });
+    return m_front.removeIf([socket](const FrontSocket &front) { return front.socket == socket; }) > 0;
 }
 
 void HostServer::acceptTcpConnections()
@@ -445,11 +444,8 @@ void HostServer::acceptTcpConnections()
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { inspectRequest(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         QTimer::singleShot(m_options.requestTimeout, this, [this, socket = QPointer(socket)] {
-            const auto stillInFront = [&](const FrontSocket &front) { return front.socket == socket; };
-            if (socket && std::any_of(m_front.cbegin(), m_front.cend(), stillInFront)) {
-                removeFront(socket);
+            if (socket && removeFront(socket))
                 socket->abort();
-            }
         });
     }
 }

@@ -109,7 +109,8 @@ private:
     // attempts (ties: the one waiting longest), or tells that the newcomer from `peer` is to be
     // refused because its address has tried more often than any other waiting one.
     bool makeRoomFor(const QHostAddress &peer);
-    void removeFront(QTcpSocket *socket);
+    // Whether `socket` was still waiting for its request head.
+    bool removeFront(QTcpSocket *socket);
 
     quint16 m_port;
     HandshakeHandler m_onHandshake;
