@@ -1,14 +1,19 @@
 // qvo_inject_latency: how long input takes from a controller's message to the X server, next to
-// the cheapest way there is to inject the same thing.
+// the cheapest receiver there can be that injects the same thing.
 //
 //   qvo_inject_latency [--samples N]
 //
 // A private Xvfb; the real `qovara host` on it, with its X11 devices; a controller on 127.0.0.1
 // that writes one WebSocket frame per sample on a plain socket; and a second X connection that
 // watches the server with XInput2 raw events, which the server emits as it handles each injected
-// event. A sample is the time from the frame's write to the last raw event it causes. The floor,
-// measured in the same run and interleaved sample by sample, is a bare XTest call (four for a
-// batch) and XFlush from this process, watched the same way.
+// event. A sample is the time from the write of the message to the last raw event it causes.
+//
+// The floor is the cheapest receiver: a forked process blocking in read() on its own loopback TCP
+// socket, which for each one-byte message makes the same XTEST request(s) the host makes (four
+// for a batch) and one xcb_flush. It pays the loopback hop and the wake-up of another process as
+// the host does, so host / floor is what the host's own work costs. Its samples are interleaved
+// with the host's, sample by sample, and watched the same way. A third column keeps the bare
+// XTest call + XFlush made from this process, which pays neither the hop nor the wake-up.
 //
 // Kinds: one pointer move per message, one key (press or release) per message, and a batch of
 // four moves in one message. Also reported: the host's write and read system calls per message
@@ -34,11 +39,13 @@
 #include <optional>
 #include <string>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 // Xlib after every Qt header: it defines Bool and Status as macros.
 #include <X11/Xlib.h>
+#include <xcb/xtest.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -148,11 +155,107 @@ private:
     int m_opcode = 0;
 };
 
+// What the floor receiver is asked to inject, one byte per message.
+enum Command : char { moveRight = 'r', moveLeft = 'l', keyDown = 'd', keyUp = 'u', batch = 'b' };
+
+// The cheapest receiver: a child process with its own X connection that blocks in read() on a
+// loopback TCP socket and, per message, makes the XTEST request(s) and one flush.
+class FloorReceiver {
+public:
+    FloorReceiver(const QByteArray &displayName, quint8 keyCode)
+    {
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+            ::listen(listener, 1) != 0 ||
+            ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+            ::close(listener);
+            return;
+        }
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int one = 1;
+        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        if (::connect(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+            ::close(listener);
+            return;
+        }
+        const int accepted = ::accept(listener, nullptr, nullptr);
+        ::close(listener);
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(m_fd);
+            serve(accepted, displayName, keyCode);
+        }
+        ::close(accepted);
+    }
+
+    ~FloorReceiver()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (m_child > 0)
+            ::waitpid(m_child, nullptr, 0);
+    }
+
+    bool isRunning() const { return m_child > 0; }
+    pid_t pid() const { return m_child; }
+
+    void send(Command command)
+    {
+        const char byte = command;
+        if (::write(m_fd, &byte, 1) != 1)
+            std::fputs("qvo_inject_latency: the floor receiver has gone\n", stderr);
+    }
+
+private:
+    // The child's whole life; it ends when the bench closes its end.
+    [[noreturn]] static void serve(int fd, const QByteArray &displayName, quint8 keyCode)
+    {
+        xcb_connection_t *x = xcb_connect(displayName.constData(), nullptr);
+        const auto move = [x](qint16 dx) {
+            xcb_test_fake_input(x, XCB_MOTION_NOTIFY, 1, XCB_CURRENT_TIME, XCB_NONE, dx, 0, 0);
+        };
+        char commands[64];
+        ssize_t got = 0;
+        while ((got = ::read(fd, commands, sizeof commands)) > 0) {
+            for (ssize_t i = 0; i < got; ++i) {
+                switch (commands[i]) {
+                case moveRight:
+                    move(1);
+                    break;
+                case moveLeft:
+                    move(-1);
+                    break;
+                case keyDown:
+                case keyUp:
+                    xcb_test_fake_input(x, commands[i] == keyDown ? XCB_KEY_PRESS : XCB_KEY_RELEASE,
+                                        keyCode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+                    break;
+                default:
+                    for (const qint16 dx : {1, 1, -1, -1})
+                        move(dx);
+                    break;
+                }
+            }
+            xcb_flush(x);
+        }
+        xcb_disconnect(x);
+        ::_exit(0);
+    }
+
+    int m_fd = -1;
+    pid_t m_child = -1;
+};
+
 struct Kind {
     const char *name;
     int rawEvents;
     std::vector<double> host;
     std::vector<double> floor;
+    std::vector<double> inProcess;
 };
 
 double percentile(std::vector<double> values, double p)
@@ -176,6 +279,16 @@ std::pair<long, long> systemCalls(qint64 pid)
             reads = value;
     }
     return {writes, reads};
+}
+
+// CPU time the process's main thread has used so far, in microseconds (/proc/PID/schedstat):
+// what a message costs the receiver, whatever else the machine runs meanwhile.
+double cpuMicroseconds(qint64 pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+    double nanoseconds = 0;
+    stat >> nanoseconds;
+    return nanoseconds / 1000;
 }
 
 std::string moves(const std::vector<int> &dxs)
@@ -238,13 +351,23 @@ int main(int argc, char **argv)
     RawEventWatch watch(xvfb.displayName());
     Display *bare = XOpenDisplay(xvfb.displayName().constData());
     const KeyCode keyA = XKeysymToKeycode(bare, XK_a);
+    FloorReceiver floor(xvfb.displayName(), keyA);
+    if (!floor.isRunning()) {
+        std::fputs("qvo_inject_latency: the floor receiver did not start\n", stderr);
+        return 1;
+    }
 
-    Kind kinds[] = {{"single move", 1, {}, {}}, {"single key", 1, {}, {}}, {"4-move batch", 4, {}, {}}};
+    Kind kinds[] = {{"single move", 1, {}, {}, {}},
+                    {"single key", 1, {}, {}, {}},
+                    {"4-move batch", 4, {}, {}, {}}};
     std::pair<long, long> calls[3] = {};
+    std::pair<double, double> cpuPerMessage[3] = {};
     const int warmUp = 200;
     for (int k = 0; k < 3; ++k) {
         Kind &kind = kinds[k];
         const auto before = systemCalls(host.processId());
+        const double hostCpuBefore = cpuMicroseconds(host.processId());
+        const double floorCpuBefore = cpuMicroseconds(floor.pid());
         for (int i = 0; i < warmUp + samples; ++i) {
             const bool even = i % 2 == 0;
             // Pointer moves go back and forth, keys down and up, so nothing drifts or sticks.
@@ -256,6 +379,12 @@ int main(int argc, char **argv)
             const double hostUs = microseconds(watch.waitFor(kind.rawEvents) - start);
 
             start = Clock::now();
+            floor.send(k == 0   ? (even ? moveRight : moveLeft)
+                       : k == 1 ? (even ? keyDown : keyUp)
+                                : batch);
+            const double floorUs = microseconds(watch.waitFor(kind.rawEvents) - start);
+
+            start = Clock::now();
             if (k == 0) {
                 XTestFakeRelativeMotionEvent(bare, even ? 1 : -1, 0, CurrentTime);
             } else if (k == 1) {
@@ -265,21 +394,27 @@ int main(int argc, char **argv)
                     XTestFakeRelativeMotionEvent(bare, dx, 0, CurrentTime);
             }
             XFlush(bare);
-            const double floorUs = microseconds(watch.waitFor(kind.rawEvents) - start);
+            const double inProcessUs = microseconds(watch.waitFor(kind.rawEvents) - start);
             if (i >= warmUp) {
                 kind.host.push_back(hostUs);
                 kind.floor.push_back(floorUs);
+                kind.inProcess.push_back(inProcessUs);
             }
         }
         const auto after = systemCalls(host.processId());
         calls[k] = {after.first - before.first, after.second - before.second};
+        cpuPerMessage[k] = {(cpuMicroseconds(host.processId()) - hostCpuBefore) / (warmUp + samples),
+                            (cpuMicroseconds(floor.pid()) - floorCpuBefore) / (warmUp + samples)};
     }
 
     std::printf("qvo_inject_latency: %d samples per kind, microseconds from the write of the "
-                "message (floor: of the XTest call) to the server's raw event\n",
+                "message to the server's raw event; floor: a bare receiving process, in-process: "
+                "the XTest call made here\n",
                 samples);
-    std::printf("%-14s %9s %9s %11s %11s %10s %10s %13s %12s\n", "kind", "host p50", "host p99",
-                "floor p50", "floor p99", "p50 ratio", "p99 ratio", "writes/msg", "reads/msg");
+    std::printf("%-14s %9s %9s %10s %10s %9s %9s %12s %12s %13s %13s %11s %10s\n", "kind",
+                "host p50", "host p99", "floor p50", "floor p99", "p50 ratio", "p99 ratio",
+                "host CPU/msg", "floor CPU/msg", "in-proc p50", "in-proc p99", "writes/msg",
+                "reads/msg");
     for (int k = 0; k < 3; ++k) {
         const Kind &kind = kinds[k];
         const double hostP50 = percentile(kind.host, 0.5);
@@ -287,9 +422,13 @@ int main(int argc, char **argv)
         const double floorP50 = percentile(kind.floor, 0.5);
         const double floorP99 = percentile(kind.floor, 0.99);
         const double messages = double(warmUp + samples);
-        std::printf("%-14s %9.1f %9.1f %11.1f %11.1f %10.2f %10.2f %13.2f %12.2f\n", kind.name,
-                    hostP50, hostP99, floorP50, floorP99, hostP50 / floorP50, hostP99 / floorP99,
-                    double(calls[k].first) / messages, double(calls[k].second) / messages);
+        std::printf("%-14s %9.1f %9.1f %10.1f %10.1f %9.2f %9.2f %12.1f %13.1f %13.1f %13.1f "
+                    "%11.2f %10.2f\n",
+                    kind.name, hostP50, hostP99, floorP50, floorP99, hostP50 / floorP50,
+                    hostP99 / floorP99, cpuPerMessage[k].first, cpuPerMessage[k].second,
+                    percentile(kind.inProcess, 0.5),
+                    percentile(kind.inProcess, 0.99), double(calls[k].first) / messages,
+                    double(calls[k].second) / messages);
     }
 
     XCloseDisplay(bare);

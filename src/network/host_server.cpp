@@ -17,6 +17,23 @@ namespace qvo {
 
 namespace {
 
+// A socket's share of handling is renewed this often while it has no backlog.
+constexpr std::chrono::nanoseconds kSliceWindow = std::chrono::milliseconds(10);
+
+// A WebSocket frame header: 2 bytes, 8 of extended length, 4 of mask.
+constexpr qint64 kMaxFrameHeaderBytes = 14;
+
+// A socket reads at most one largest frame per turn of the event loop: the frame reader needs a
+// whole frame in the buffer, and more would only be a backlog read in one go.
+qint64 readBufferBytes(const HostServer::Options &options)
+{
+    return qint64(options.maxMessageBytes) + kMaxFrameHeaderBytes;
+}
+
+// The read buffer of a socket whose backlog is being worked off: full at once, so it reads no
+// more (0 would mean unlimited).
+constexpr qint64 kPausedReadBufferBytes = 1;
+
 constexpr QByteArrayView kForbiddenBody = "QVO host: WebSocket upgrade required";
 
 qint64 sessionCounter = 0;
@@ -53,11 +70,13 @@ QString makeSessionId(qint64 micros)
 class SocketSession : public QObject {
 public:
     SocketSession(HostServer *server, QWebSocket *socket)
-        : QObject(server), m_server(server), m_socket(socket), m_peer(socket->peerAddress())
+        : QObject(server), m_server(server), m_socket(socket), m_peer(socket->peerAddress()),
+          m_since(server->m_waitStamp++)
     {
         socket->setParent(this);
         socket->setMaxAllowedIncomingFrameSize(server->m_options.maxMessageBytes);
         socket->setMaxAllowedIncomingMessageSize(server->m_options.maxMessageBytes);
+        socket->setReadBufferSize(readBufferBytes(server->m_options));
 
         connect(socket, &QWebSocket::textMessageReceived, this, &SocketSession::onText);
         connect(socket, &QWebSocket::disconnected, this, &SocketSession::onEnded);
@@ -76,13 +95,26 @@ public:
         });
         m_helloTimer.start(server->m_options.helloTimeout);
 
+        // Restarting a timer for every frame would cost more than the rest of a small frame's
+        // handling; each frame only notes its arrival, and the timer, when it runs out, waits
+        // again for what is left since the last one.
         m_silenceTimer.setSingleShot(true);
-        m_silenceTimer.setInterval(server->m_options.silenceLimit);
         connect(&m_silenceTimer, &QTimer::timeout, this, [this] {
+            const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::nanoseconds(m_clock.nsecsElapsed() - m_lastArrivalNs));
+            if (quiet < m_server->m_options.silenceLimit) {
+                m_silenceTimer.start(m_server->m_options.silenceLimit - quiet);
+                return;
+            }
             qCInfo(lcHostServer) << "Closing a controller that has been silent too long";
             if (m_socket)
                 m_socket->abort();
         });
+
+        m_drainTimer.setSingleShot(true);
+        m_drainTimer.setInterval(0);
+        connect(&m_drainTimer, &QTimer::timeout, this, &SocketSession::drainBacklog);
+        m_clock.start();
     }
 
     ~SocketSession() override
@@ -95,6 +127,8 @@ public:
     bool isWaiting() const { return !m_connection && !m_ended; }
     // Where the socket came from, kept from its start: an ended socket no longer knows.
     const QHostAddress &peer() const { return m_peer; }
+    // When it started to wait as an upgraded socket, on the server's stamp.
+    quint64 since() const { return m_since; }
 
     void abortUnwelcomed()
     {
@@ -103,10 +137,58 @@ public:
     }
 
 private:
+    // Each socket's frames are handled as they arrive for up to `handlingSlice` of work within
+    // kSliceWindow. Past that, the frames already read wait in the socket's backlog, which is
+    // worked off a slice per turn of the event loop, and the socket reads nothing more until the
+    // backlog is gone: the other sockets are served in between, and a peer that sends faster
+    // than the host handles is held back by TCP itself, with at most one read buffer waiting.
     void onText(const QString &text)
     {
-        if (m_connection)
-            m_silenceTimer.start();
+        const qint64 now = m_clock.nsecsElapsed();
+        m_lastArrivalNs = now;
+        if (m_backlog.isEmpty()) {
+            if (now - m_sliceStartNs >= kSliceWindow.count()) {
+                m_sliceStartNs = now;
+                m_sliceSpentNs = 0;
+            }
+            if (m_sliceSpentNs <= sliceBudgetNs()) {
+                handleText(text);
+                m_sliceSpentNs += m_clock.nsecsElapsed() - now;
+                return;
+            }
+            // A socket whose read buffer is full reads no more; the frame reader keeps what it
+            // has of a frame and goes on once the buffer may grow again.
+            if (m_socket)
+                m_socket->setReadBufferSize(kPausedReadBufferBytes);
+            m_drainTimer.start();
+        }
+        m_backlog.append(text);
+    }
+
+    void drainBacklog()
+    {
+        QPointer<SocketSession> self(this);
+        m_sliceStartNs = m_clock.nsecsElapsed();
+        m_sliceSpentNs = 0;
+        while (!m_backlog.isEmpty() && m_sliceSpentNs <= sliceBudgetNs()) {
+            handleText(m_backlog.takeFirst());
+            if (!self)
+                return;
+            m_sliceSpentNs = m_clock.nsecsElapsed() - m_sliceStartNs;
+        }
+        if (!m_backlog.isEmpty())
+            m_drainTimer.start();
+        else if (m_socket)
+            m_socket->setReadBufferSize(readBufferBytes(m_server->m_options));
+    }
+
+    qint64 sliceBudgetNs() const
+    {
+        return std::chrono::nanoseconds(m_server->m_options.handlingSlice).count();
+    }
+
+    void handleText(const QString &text)
+    {
         QvoMessage message;
         try {
             message = QvoMessage::decode(text);
@@ -172,7 +254,8 @@ private:
             m_socket->sendTextMessage(welcome.toMessage().encode());
         }
         m_helloTimer.stop();
-        m_silenceTimer.start();
+        m_lastArrivalNs = m_clock.nsecsElapsed();
+        m_silenceTimer.start(m_server->m_options.silenceLimit);
         m_connection =
             new ControllerConnection(m_socket, hello.deviceName, hello.platform, sessionId, slot, this);
         m_server->m_onConnected(m_connection);
@@ -187,6 +270,8 @@ private:
     void onEnded()
     {
         m_ended = true;
+        m_backlog.clear();
+        m_drainTimer.stop();
         notifyDisconnection();
         if (!m_deciding)
             deleteLater();
@@ -203,9 +288,16 @@ private:
     HostServer *m_server;
     QPointer<QWebSocket> m_socket;
     QHostAddress m_peer;
+    quint64 m_since;
     ControllerConnection *m_connection = nullptr;
     QTimer m_helloTimer;
     QTimer m_silenceTimer;
+    QTimer m_drainTimer;
+    QElapsedTimer m_clock;
+    qint64 m_lastArrivalNs = 0;
+    qint64 m_sliceStartNs = 0;
+    qint64 m_sliceSpentNs = 0;
+    QList<QString> m_backlog;
     bool m_deciding = false;
     bool m_ended = false;
     bool m_disconnectNotified = false;
@@ -230,6 +322,7 @@ HostServer::HostServer(quint16 port, HandshakeHandler onHandshake, ConnectionHan
     m_webSockets.setHandshakeTimeout(m_options.helloTimeout);
     connect(&m_tcp, &QTcpServer::newConnection, this, &HostServer::acceptTcpConnections);
     connect(&m_webSockets, &QWebSocketServer::newConnection, this, &HostServer::acceptWebSockets);
+    m_clock.start();
 }
 
 HostServer::~HostServer()
@@ -253,9 +346,9 @@ QCoro::Task<quint16> HostServer::start()
 QCoro::Task<> HostServer::stop()
 {
     m_tcp.close();
-    for (const QPointer<QTcpSocket> &socket : std::exchange(m_front, {})) {
-        if (socket)
-            socket->abort();
+    for (const FrontSocket &front : std::exchange(m_front, {})) {
+        if (front.socket)
+            front.socket->abort();
     }
     for (const QPointer<SocketSession> &session : std::as_const(m_sessions)) {
         if (session)
@@ -267,8 +360,8 @@ QCoro::Task<> HostServer::stop()
 int HostServer::waitingFrom(const QHostAddress &peer) const
 {
     int count = 0;
-    for (const QPointer<QTcpSocket> &socket : m_front) {
-        if (socket && socket->peerAddress().isEqual(peer))
+    for (const FrontSocket &front : m_front) {
+        if (front.socket && front.peer.isEqual(peer))
             ++count;
     }
     for (const QPointer<SocketSession> &session : m_sessions) {
@@ -281,49 +374,78 @@ int HostServer::waitingFrom(const QHostAddress &peer) const
 int HostServer::waitingCount() const
 {
     int count = 0;
-    for (const QPointer<QTcpSocket> &socket : m_front)
-        count += socket ? 1 : 0;
+    for (const FrontSocket &front : m_front)
+        count += front.socket ? 1 : 0;
     for (const QPointer<SocketSession> &session : m_sessions)
         count += session && session->isWaiting() ? 1 : 0;
     return count;
 }
 
-void HostServer::dropLongestWaiting()
+bool HostServer::makeRoomFor(const QHostAddress &peer)
 {
-    // Upgraded sockets have waited longer than those still sending their request.
-    for (const QPointer<SocketSession> &session : std::as_const(m_sessions)) {
-        if (session && session->isWaiting()) {
-            session->abortUnwelcomed();
-            return;
+    const qint64 now = m_clock.elapsed();
+    int mostAttempts = -1;
+    quint64 earliest = 0;
+    QTcpSocket *frontVictim = nullptr;
+    SocketSession *sessionVictim = nullptr;
+    const auto consider = [&](const QHostAddress &address, quint64 since) {
+        const int attempts = m_attempts.recent(address, now);
+        if (attempts > mostAttempts || (attempts == mostAttempts && since < earliest)) {
+            mostAttempts = attempts;
+            earliest = since;
+            return true;
+        }
+        return false;
+    };
+    for (const FrontSocket &front : std::as_const(m_front)) {
+        if (front.socket && consider(front.peer, front.since)) {
+            frontVictim = front.socket;
+            sessionVictim = nullptr;
         }
     }
-    m_front.removeAll(nullptr);
-    if (!m_front.isEmpty())
-        m_front.takeFirst()->abort();
+    for (const QPointer<SocketSession> &session : std::as_const(m_sessions)) {
+        if (session && session->isWaiting() && consider(session->peer(), session->since())) {
+            sessionVictim = session;
+            frontVictim = nullptr;
+        }
+    }
+    if (m_attempts.recent(peer, now) > mostAttempts)
+        return false;
+    if (sessionVictim) {
+        sessionVictim->abortUnwelcomed();
+    } else if (frontVictim) {
+        removeFront(frontVictim);
+        frontVictim->abort();
+    }
+    return true;
+}
+
+bool HostServer::removeFront(QTcpSocket *socket)
+{
+    return m_front.removeIf([socket](const FrontSocket &front) { return front.socket == socket; }) > 0;
 }
 
 void HostServer::acceptTcpConnections()
 {
     while (QTcpSocket *socket = m_tcp.nextPendingConnection()) {
-        m_front.removeAll(nullptr);
+        m_front.removeIf([](const FrontSocket &front) { return !front.socket; });
         m_sessions.removeAll(nullptr);
-        if (waitingFrom(socket->peerAddress()) >= m_options.maxWaitingSocketsPerAddress) {
+        const QHostAddress peer = socket->peerAddress();
+        m_attempts.record(peer, m_clock.elapsed());
+        if (waitingFrom(peer) >= m_options.maxWaitingSocketsPerAddress ||
+            (waitingCount() >= m_options.maxWaitingSockets && !makeRoomFor(peer))) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
-        if (waitingCount() >= m_options.maxWaitingSockets)
-            dropLongestWaiting();
         // The operating system's own check of a link that has gone quiet, behind the host's.
         socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
-        m_front.append(socket);
+        m_front.append(FrontSocket{.socket = socket, .peer = peer, .since = m_waitStamp++});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { inspectRequest(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         QTimer::singleShot(m_options.requestTimeout, this, [this, socket = QPointer(socket)] {
-            if (socket && m_front.contains(socket)) {
-                m_front.removeAll(socket);
+            if (socket && removeFront(socket))
                 socket->abort();
-            }
         });
     }
 }
@@ -334,16 +456,16 @@ void HostServer::inspectRequest(QTcpSocket *socket)
     case RequestHead::incomplete:
         return;
     case RequestHead::tooLarge:
-        m_front.removeAll(socket);
+        removeFront(socket);
         socket->abort();
         return;
     case RequestHead::plainHttp:
-        m_front.removeAll(socket);
+        removeFront(socket);
         socket->disconnect(this);
         answerForbidden(socket);
         return;
     case RequestHead::webSocketUpgrade:
-        m_front.removeAll(socket);
+        removeFront(socket);
         socket->disconnect(this);
         // The WebSocket server reads the upgrade request itself; nothing has been consumed yet.
         disconnect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

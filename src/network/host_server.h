@@ -1,10 +1,12 @@
 #pragma once
 
+#include "network/connection_attempts.h"
 #include "network/controller_connection.h"
 #include "network/handshake_decision.h"
 #include "protocol/qvo_message.h"
 #include "protocol/session_messages.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
@@ -53,13 +55,18 @@ public:
         // ping at least every 5 s, so only a phone that has left the network stays this quiet.
         std::chrono::milliseconds silenceLimit{12000};
         // Sockets not welcomed yet, before or after their upgrade. One address holds at most
-        // `maxWaitingSocketsPerAddress` of them and is refused more; when the host as a whole
-        // holds `maxWaitingSockets`, the one waiting longest makes room for the newcomer, so idle
-        // connections can never keep a real controller out.
+        // `maxWaitingSocketsPerAddress` of them and is refused more. When the host as a whole
+        // holds `maxWaitingSockets`, the address that has tried to connect most often lately
+        // gives up a place (its socket waiting longest), or the newcomer is refused when its own
+        // address is that one: idle sockets, and peers that reconnect as soon as they are
+        // dropped, can never keep out a real controller, which connects once.
         int maxWaitingSockets = 32;
         int maxWaitingSocketsPerAddress = 4;
         // Largest incoming WebSocket frame and message.
         quint64 maxMessageBytes = kMaxMessageBytes;
+        // Work on one socket's frames before the others get their turn: a flood from one peer
+        // waits in its own backlog, and in TCP, while the host serves everyone else.
+        std::chrono::microseconds handlingSlice{2000};
     };
 
     HostServer(quint16 port, HandshakeHandler onHandshake, ConnectionHandler onConnected,
@@ -88,10 +95,22 @@ private:
     void acceptTcpConnections();
     void inspectRequest(QTcpSocket *socket);
     void acceptWebSockets();
+    // A connection not yet handed to the WebSocket server; `since` orders the waiting.
+    struct FrontSocket {
+        QPointer<QTcpSocket> socket;
+        QHostAddress peer;
+        quint64 since = 0;
+    };
+
     // Sockets not welcomed yet from `peer`, and from anywhere.
     int waitingFrom(const QHostAddress &peer) const;
     int waitingCount() const;
-    void dropLongestWaiting();
+    // With every waiting place taken: drops a waiting socket of the address with the most recent
+    // attempts (ties: the one waiting longest) and returns true, or drops nothing and returns
+    // false when the newcomer's address `peer` has tried more often than any waiting one.
+    bool makeRoomFor(const QHostAddress &peer);
+    // Whether `socket` was still waiting for its request head.
+    bool removeFront(QTcpSocket *socket);
 
     quint16 m_port;
     HandshakeHandler m_onHandshake;
@@ -102,8 +121,12 @@ private:
 
     QTcpServer m_tcp;
     QWebSocketServer m_webSockets;
-    QList<QPointer<QTcpSocket>> m_front;
+    QList<FrontSocket> m_front;
     QList<QPointer<SocketSession>> m_sessions;
+    ConnectionAttempts m_attempts;
+    QElapsedTimer m_clock;
+    // Stamps each socket as it starts to wait, at its TCP connection and again at its upgrade.
+    quint64 m_waitStamp = 0;
 };
 
 } // namespace qvo

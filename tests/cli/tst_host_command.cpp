@@ -284,9 +284,13 @@ void TstHostCommand::secondSignalEndsAtOnce()
     test::SilentController silent;
     QVERIFY(silent.join(port, toQString(started.at("pin"))));
     QCOMPARE(text(host.nextEvent().at("event")), R"("controller_connected")");
-    // Answers the host cannot hand over: its socket cannot finish closing.
+    // Answers the host cannot hand over: its socket cannot finish closing. The host works off a
+    // flood a slice at a time; the layout report behind the pings shows it has answered them all.
     silent.floodWithPings(120000);
+    silent.sendText(R"({"v":1,"type":"layout_info","payload":{"layoutName":"Flood"}})");
     QTRY_VERIFY_WITH_TIMEOUT(silent.socket.bytesToWrite() == 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(host.process.canReadLine(), 30000);
+    QCOMPARE(text(host.nextEvent().at("event")), R"("layout")");
 
     if (first == 0) {
         host.write("quit\n");

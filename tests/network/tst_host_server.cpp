@@ -2,6 +2,7 @@
 #include "network/socket_error.h"
 #include "support/run_task.h"
 #include "support/silent_controller.h"
+#include "support/websocket_frame.h"
 
 #include <QDeadlineTimer>
 #include <QScopeGuard>
@@ -82,9 +83,11 @@ private Q_SLOTS:
     void closesSocketsThatNeverSayHello();
     void limitsSocketsWaitingForHello();
     void newcomerTakesThePlaceOfTheLongestWaiting();
+    void reconnectingPeersCannotPushOutAController();
     void returnsSlotOfSocketThatLeftWhileDeciding();
     void closeEndsWhenTheSocketGoesWhileWaiting();
     void closesControllersThatFallSilent();
+    void aFloodingPeerWaitsItsTurn();
     void whatAPeerSendsWritesNothingToTheLog();
     void failsToStartOnATakenPort();
     void productionLimits();
@@ -478,6 +481,47 @@ void TestHostServer::newcomerTakesThePlaceOfTheLongestWaiting()
     QCOMPARE(idle[4]->state(), QAbstractSocket::ConnectedState);
 }
 
+// Peers that connect again as soon as they are dropped keep the waiting places full; the place
+// given up always belongs to the address that has tried most often, so a controller that connected
+// once in their midst keeps its place until its hello is welcomed.
+void TestHostServer::reconnectingPeersCannotPushOutAController()
+{
+    HostServer::Options options;
+    options.maxWaitingSockets = 4;
+    const quint16 port = startServer(options);
+    std::vector<std::unique_ptr<QTcpSocket>> peers;
+    int dropped = 0;
+    // Each connection is queued at the host before the next starts, so the host takes them in
+    // this order.
+    const auto dial = [&](int from) {
+        auto socket = std::make_unique<QTcpSocket>();
+        connect(socket.get(), &QTcpSocket::stateChanged, [&dropped](QAbstractSocket::SocketState state) {
+            dropped += state == QAbstractSocket::UnconnectedState ? 1 : 0;
+        });
+        const bool bound = socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(from)));
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        const bool connected = socket->waitForConnected(3000);
+        peers.push_back(std::move(socket));
+        return bound && connected;
+    };
+    QVERIFY(dial(2));
+    QVERIFY(dial(2));
+    QVERIFY(dial(3));
+    Client controller;
+    QVERIFY(controller.open(port));
+
+    // Every place is taken: each newcomer costs one peer its place, or is refused itself once its
+    // address is the noisiest of all.
+    for (int round = 0; round < 12; ++round) {
+        QVERIFY(dial(2 + (round + 2) % 3));
+        QTRY_VERIFY(dropped == round + 1 || controller.disconnected->count() > 0);
+        QCOMPARE(controller.disconnected->count(), 0);
+    }
+    controller.send(kHello);
+    QTRY_COMPARE(m_connected.size(), 1);
+    QCOMPARE(dropped, 12);
+}
+
 void TestHostServer::returnsSlotOfSocketThatLeftWhileDeciding()
 {
     Gate gate;
@@ -541,6 +585,56 @@ void TestHostServer::closesControllersThatFallSilent()
     QVERIFY(talking.roundTrip());
 }
 
+// A burst of frames from one controller, arriving in one read, is handled a slice at a time, so
+// a frame from another controller that comes meanwhile is handled before the burst is through;
+// a burst many read buffers long, cut anywhere, is handled whole and in order.
+void TestHostServer::aFloodingPeerWaitsItsTurn()
+{
+    HostServer::Options options;
+    options.handlingSlice = 0us; // every frame after the first of a burst waits its turn
+    options.maxMessageBytes = 1000; // a read buffer holds about eight of the frames below
+    const quint16 port = startServer(options);
+    test::SilentController flooding, other;
+    QVERIFY(flooding.join(port, QStringLiteral("123456")));
+    QVERIFY(other.join(port, QStringLiteral("123456")));
+    QTRY_COMPARE(m_connected.size(), 2);
+
+    const QByteArray batch = R"({"v":1,"type":"input","payload":{"events":[{"target":"keyboard",)"
+                             R"("kind":"button","code":"KEY_A","state":"down"}]}})";
+    // Numbered axis events, so that the order they are handled in shows.
+    const auto burst = [&](int from, int frames) {
+        QByteArray bytes;
+        for (int i = from; i < from + frames; ++i)
+            bytes += test::maskedTextFrame(QByteArray(R"({"v":1,"type":"input","payload":{"events":[)"
+                                                      R"({"target":"gamepad","kind":"axis",)"
+                                                      R"("code":"AXIS_LX","value":)") +
+                                           QByteArray::number(i) + "}]}}");
+        return bytes;
+    };
+    QString handled;
+    QList<double> keys;
+    connect(m_connected[0], &ControllerConnection::inputBatch, this, [&](const QList<InputEvent> &events) {
+        handled += u'f';
+        keys.append(events.first().value.value_or(-1));
+        // The other's frame is on its way once the burst has begun to be handled.
+        if (handled == u"f")
+            other.sendText(batch);
+    });
+    connect(m_connected[1], &ControllerConnection::inputBatch, this, [&] { handled += u'o'; });
+
+    flooding.socket.write(burst(0, 8));
+    flooding.socket.flush();
+    QTRY_COMPARE(handled.size(), 9);
+    QVERIFY2(handled.indexOf(u'o') < 8, qPrintable(handled));
+
+    flooding.socket.write(burst(8, 400));
+    flooding.socket.flush();
+    QTRY_COMPARE(keys.size(), 408);
+    for (int i = 0; i < 408; ++i)
+        QCOMPARE(keys[i], double(i));
+    QVERIFY(m_disconnected.isEmpty());
+}
+
 namespace {
 QStringList logged;
 void collect(QtMsgType, const QMessageLogContext &, const QString &message)
@@ -598,6 +692,7 @@ void TestHostServer::productionLimits()
     QCOMPARE(options.maxWaitingSockets, 32);
     QCOMPARE(options.maxWaitingSocketsPerAddress, 4);
     QCOMPARE(options.maxMessageBytes, quint64(1024 * 1024));
+    QCOMPARE(options.handlingSlice, 2000us);
     QCOMPARE(options.bindAddress, QHostAddress(QHostAddress::AnyIPv4));
 }
 
