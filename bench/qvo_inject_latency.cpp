@@ -19,13 +19,11 @@
 // four moves in one message. Also reported: the host's write and read system calls per message
 // (/proc/PID/io), whose writes are the X requests it hands to the server.
 
+#include "host_process.h"
 #include "support/websocket_frame.h"
 #include "support/xvfb_server.h"
 
-#include "protocol/json.h"
-
 #include <QCoreApplication>
-#include <QProcess>
 #include <QStringList>
 
 #include <algorithm>
@@ -330,20 +328,11 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    QProcess host;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(xvfb.displayName()));
-    host.setProcessEnvironment(environment);
-    host.start(QStringLiteral(QOVARA_PATH),
-               {QStringLiteral("host"), QStringLiteral("--port"), QStringLiteral("0"),
-                QStringLiteral("--discovery-port"), QStringLiteral("0"), QStringLiteral("--json")});
-    if (!host.waitForReadyRead(10000) || !host.canReadLine()) {
-        std::fputs("qvo_inject_latency: qovara host did not start\n", stderr);
+    qvo::bench::HostProcess host;
+    if (!host.start(QStringLiteral(QOVARA_PATH), xvfb.displayName()))
         return 1;
-    }
-    const qvo::Json started = qvo::parseJson(host.readLine().trimmed().toStdString());
     RawController controller;
-    if (!controller.join(started.at("port").get<quint16>(), started.at("pin").get<std::string>())) {
+    if (!controller.join(host.port(), host.pin())) {
         std::fputs("qvo_inject_latency: the host did not welcome the controller\n", stderr);
         return 1;
     }
@@ -432,8 +421,5 @@ int main(int argc, char **argv)
     }
 
     XCloseDisplay(bare);
-    host.write("quit\n");
-    if (!host.waitForFinished(5000))
-        host.kill();
     return 0;
 }
