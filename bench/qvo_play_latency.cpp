@@ -23,7 +23,7 @@
 
 #include "options.h"
 
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <QGuiApplication>
@@ -120,6 +120,8 @@ private:
                 ++m_keyPresses;
             else if (cookie->evtype == XI_RawMotion)
                 ++m_motions;
+            // Wakes the event loop under test, which sleeps until something happens.
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
             XFreeEventData(m_display, cookie);
         }
     }
@@ -160,22 +162,33 @@ struct Samples {
 };
 
 // Runs the event loop until `arrived` holds or a second has passed; false on the timeout. The
-// loop sleeps between looks (one a millisecond), as it would on a device, so the host and the X
-// server are not kept from the processor; the samples are stamped where the events arrive.
+// loop sleeps in between, as on a device, until the observer reports an event or the time is
+// up: a loop that spins, or wakes every millisecond to look, would itself delay the client's
+// batch timer.
 template <typename Predicate>
 bool waitFor(Predicate arrived)
 {
-    QTimer look;
-    look.setTimerType(Qt::PreciseTimer);
-    look.start(1);
-    QElapsedTimer limit;
-    limit.start();
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.start(1000);
     while (!arrived()) {
-        if (limit.elapsed() > 1000)
+        if (!limit.isActive())
             return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// Runs the event loop until `milliseconds` have passed since `from`.
+void runUntil(Clock::time_point from, int milliseconds)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        from + std::chrono::milliseconds(milliseconds) - Clock::now());
+    if (left.count() <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(left, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace
@@ -241,7 +254,7 @@ int main(int argc, char *argv[])
             samples.batchWait.push_back(msBetween(touched, written));
             QTest::touchEvent(surface.window, touch).release(1, a, surface.window);
             // The release goes out with the next batch, before the next press is timed.
-            waitFor([&] { return msBetween(touched, Clock::now()) > 40; });
+            runUntil(touched, 40);
         }
         samples.print("press (A button -> KEY_SPACE down)");
     }
