@@ -489,8 +489,9 @@ void TestHostServer::reconnectingPeersCannotPushOutAController()
     HostServer::Options options;
     options.maxWaitingSockets = 4;
     const quint16 port = startServer(options);
-    std::vector<std::unique_ptr<QTcpSocket>> peers;
+    // Declared before the sockets, which report their close to it as they are destroyed.
     int dropped = 0;
+    std::vector<std::unique_ptr<QTcpSocket>> peers;
     // Each connection is queued at the host before the next starts, so the host takes them in
     // this order.
     const auto dial = [&](int from) {
