@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtTest
 import Qovara.Editor
 import Qovara.Theme
@@ -15,116 +14,48 @@ TestCase {
     when: windowShown
     visible: true
 
-    readonly property string storedLayout: JSON.stringify({
-        id: "custom.1",
-        name: "Mine",
-        category: "Custom",
-        elements: [
-            { id: "jump", type: "button", x: 0.2, y: 0.2, w: 0.2, h: 0.2, label: "Jump",
-              config: { target: "gamepad", code: "A" } },
-            { id: "pad", type: "dpad", x: 0.6, y: 0.5, w: 0.2, h: 0.3, label: "", config: {} }
-        ]
-    })
-
-    Component {
-        id: stackComponent
-
-        StackView {
-            width: testCase.width
-            height: testCase.height
-            focus: true
-            initialItem: Item {}
-        }
-    }
-
-    Component {
-        id: editorComponent
-
-        LayoutEditorPage {}
-    }
-
-    SignalSpy {
-        id: savedSpy
-        signalName: "saved"
-    }
-
-    function openEditor(width, height) {
-        testCase.width = width;
-        testCase.height = height;
-        Fixture.setStoredLayouts("[" + storedLayout + "]");
-        const stack = createTemporaryObject(stackComponent, testCase);
-        const page = stack.push(editorComponent, {
-            layoutJson: storedLayout,
-            preset: false,
-            factory: Fixture.screens()
-        });
-        tryCompare(stack, "busy", false);
-        waitForRendering(stack);
-        savedSpy.clear();
-        savedSpy.target = page;
-        return stack;
-    }
-
-    function element(page, id) {
-        const item = findChild(page, "element_" + id);
-        verify(item, "element " + id);
-        return item;
-    }
-
-    // A hand-like drag from the middle of `item`: press, then small moves, so the drag
-    // handler takes over; positions are taken in the window, which stays put.
-    function drag(item, dx, dy) {
-        const window = item.Window.window.contentItem;
-        const start = item.mapToItem(window, item.width / 2, item.height / 2);
-        mousePress(window, start.x, start.y);
-        const steps = 12;
-        for (let i = 1; i <= steps; ++i)
-            mouseMove(window, start.x + dx * i / steps, start.y + dy * i / steps);
-        mouseRelease(window, start.x + dx, start.y + dy);
+    EditorFixture {
+        id: fixture
+        testCase: testCase
     }
 
     function test_dragUndoRedoSave() {
-        const stack = openEditor(1280, 800);
+        const stack = fixture.openEditor(1280, 800);
         const page = stack.currentItem;
         const canvas = findChild(page, "editorCanvas");
-        const jump = element(page, "jump");
+        const jump = fixture.element(page, "jump");
         compare(jump.x, Math.round(0.2 * canvas.width * 100) / 100);
 
         // A tenth of the canvas right and down: the box lands on the grid, 0.3 from the edges.
-        drag(jump, 0.1 * canvas.width, 0.1 * canvas.height);
-        const moved = element(page, "jump");
+        fixture.drag(jump, 0.1 * canvas.width, 0.1 * canvas.height);
+        const moved = fixture.element(page, "jump");
         fuzzyCompare(moved.x, 0.3 * canvas.width, 0.5);
         fuzzyCompare(moved.y, 0.3 * canvas.height, 0.5);
         compare(page.model.selectedId, "jump");
         verify(findChild(page, "undoButton").enabled);
 
         mouseClick(findChild(page, "undoButton"));
-        fuzzyCompare(element(page, "jump").x, 0.2 * canvas.width, 0.5);
+        fuzzyCompare(fixture.element(page, "jump").x, 0.2 * canvas.width, 0.5);
         verify(findChild(page, "redoButton").enabled);
         keySequence("Ctrl+Y");
-        fuzzyCompare(element(page, "jump").x, 0.3 * canvas.width, 0.5);
+        fuzzyCompare(fixture.element(page, "jump").x, 0.3 * canvas.width, 0.5);
 
         keySequence(StandardKey.Save);
-        compare(savedSpy.count, 1);
+        compare(fixture.savedSpy.count, 1);
         tryCompare(stack, "depth", 1);
         const exported = Fixture.exportLayout("custom.1");
         verify(exported.indexOf('"id":"jump","type":"button","x":0.3,"y":0.3') >= 0, exported);
     }
 
     function test_backAsksBeforeDiscarding() {
-        const stack = openEditor(1280, 800);
+        const stack = fixture.openEditor(1280, 800);
         const page = stack.currentItem;
 
         // Nothing changed yet: Back leaves at once.
         keyClick(Qt.Key_Escape);
         tryCompare(stack, "depth", 1);
 
-        const again = stack.push(editorComponent, {
-            layoutJson: storedLayout,
-            preset: false,
-            factory: Fixture.screens()
-        });
-        tryCompare(stack, "busy", false);
+        const again = fixture.pushEditor(stack);
         mouseClick(findChild(again, "add_joystick"));
         keyClick(Qt.Key_Escape);
         const dialog = findChild(again, "discardDialog");
@@ -145,19 +76,19 @@ TestCase {
     // The keyboard: Delete removes the selection, arrows nudge a grid step, Ctrl+D duplicates;
     // a locked element stays where it is.
     function test_keysAndLock() {
-        const stack = openEditor(1280, 800);
+        const stack = fixture.openEditor(1280, 800);
         const page = stack.currentItem;
         const canvas = findChild(page, "editorCanvas");
-        mouseClick(element(page, "jump"));
+        mouseClick(fixture.element(page, "jump"));
         compare(page.model.selectedId, "jump");
         keyClick(Qt.Key_Right);
-        fuzzyCompare(element(page, "jump").x, 0.22 * canvas.width, 0.5);
+        fuzzyCompare(fixture.element(page, "jump").x, 0.22 * canvas.width, 0.5);
         keySequence("Ctrl+D");
         compare(page.model.elements.count, 3);
         keyClick(Qt.Key_Delete);
         compare(page.model.elements.count, 2);
 
-        mouseClick(element(page, "pad"));
+        mouseClick(fixture.element(page, "pad"));
         compare(page.model.selectedId, "pad");
         const rows = findChild(page, "propertyRows");
         // The list lays its new rows out on the next frame.
@@ -165,16 +96,16 @@ TestCase {
         const locked = Helpers.findAllNamed(rows.contentItem, "property_locked")[0].item;
         mouseClick(locked);
         compare(page.model.lockedIds, ["pad"]);
-        const before = element(page, "pad").x;
-        drag(element(page, "pad"), -100, -100);
-        compare(element(page, "pad").x, before);
+        const before = fixture.element(page, "pad").x;
+        fixture.drag(fixture.element(page, "pad"), -100, -100);
+        compare(fixture.element(page, "pad").x, before);
     }
 
     // Without a pointer: on the canvas, Tab walks the selection through the elements in stacking
     // order and then lets the focus go on; Shift+Tab walks back from the last. The canvas shows
     // that it has the keys before an element is picked.
     function test_tabWalksTheElements() {
-        const stack = openEditor(1280, 800);
+        const stack = fixture.openEditor(1280, 800);
         const page = stack.currentItem;
         const canvas = findChild(page, "editorCanvas");
         mouseClick(canvas, 8, canvas.height / 2);
@@ -191,7 +122,7 @@ TestCase {
         keyClick(Qt.Key_Tab);
         compare(page.model.selectedId, "pad");
         keyClick(Qt.Key_Right);
-        fuzzyCompare(element(page, "pad").x, 0.62 * canvas.width, 0.5);
+        fuzzyCompare(fixture.element(page, "pad").x, 0.62 * canvas.width, 0.5);
         keyClick(Qt.Key_Tab);
         compare(page.model.selectedId, "");
         verify(!canvas.activeFocus);
@@ -206,9 +137,9 @@ TestCase {
 
     // A change in the panel shows on the canvas at once: the d-pad takes the chosen colour.
     function test_panelChangeRedrawsAtOnce() {
-        const stack = openEditor(1280, 800);
+        const stack = fixture.openEditor(1280, 800);
         const page = stack.currentItem;
-        const pad = element(page, "pad");
+        const pad = fixture.element(page, "pad");
         mouseClick(pad);
         const rows = findChild(page, "propertyRows");
         tryVerify(() => Helpers.findAllNamed(rows.contentItem, "swatch_4").length === 1);
@@ -234,7 +165,7 @@ TestCase {
     }
 
     function test_panelPlacement(data) {
-        const stack = openEditor(data.width, data.height);
+        const stack = fixture.openEditor(data.width, data.height);
         const page = stack.currentItem;
         const canvas = findChild(page, "editorCanvas");
         const rows = findChild(page, "propertyRows");
