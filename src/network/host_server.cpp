@@ -101,7 +101,7 @@ public:
         m_silenceTimer.setSingleShot(true);
         connect(&m_silenceTimer, &QTimer::timeout, this, [this] {
             const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::nanoseconds(m_clock.nsecsElapsed() - m_lastArrivalNs));
+                std::chrono::nanoseconds(nowNs() - m_lastArrivalNs));
             if (quiet < m_server->m_options.silenceLimit) {
                 m_silenceTimer.start(m_server->m_options.silenceLimit - quiet);
                 return;
@@ -114,7 +114,6 @@ public:
         m_drainTimer.setSingleShot(true);
         m_drainTimer.setInterval(0);
         connect(&m_drainTimer, &QTimer::timeout, this, &SocketSession::drainBacklog);
-        m_clock.start();
     }
 
     ~SocketSession() override
@@ -144,7 +143,7 @@ private:
     // than the host handles is held back by TCP itself, with at most one read buffer waiting.
     void onText(const QString &text)
     {
-        const qint64 now = m_clock.nsecsElapsed();
+        const qint64 now = nowNs();
         m_lastArrivalNs = now;
         if (m_backlog.isEmpty()) {
             if (now - m_sliceStartNs >= kSliceWindow.count()) {
@@ -153,7 +152,7 @@ private:
             }
             if (m_sliceSpentNs <= sliceBudgetNs()) {
                 handleText(text);
-                m_sliceSpentNs += m_clock.nsecsElapsed() - now;
+                m_sliceSpentNs += nowNs() - now;
                 return;
             }
             // A socket whose read buffer is full reads no more; the frame reader keeps what it
@@ -168,19 +167,22 @@ private:
     void drainBacklog()
     {
         QPointer<SocketSession> self(this);
-        m_sliceStartNs = m_clock.nsecsElapsed();
+        m_sliceStartNs = nowNs();
         m_sliceSpentNs = 0;
         while (!m_backlog.isEmpty() && m_sliceSpentNs <= sliceBudgetNs()) {
             handleText(m_backlog.takeFirst());
             if (!self)
                 return;
-            m_sliceSpentNs = m_clock.nsecsElapsed() - m_sliceStartNs;
+            m_sliceSpentNs = nowNs() - m_sliceStartNs;
         }
         if (!m_backlog.isEmpty())
             m_drainTimer.start();
         else if (m_socket)
             m_socket->setReadBufferSize(readBufferBytes(m_server->m_options));
     }
+
+    // Nanoseconds on the server's clock, which every session shares.
+    qint64 nowNs() const { return m_server->m_clock.nsecsElapsed(); }
 
     qint64 sliceBudgetNs() const
     {
@@ -254,7 +256,7 @@ private:
             m_socket->sendTextMessage(welcome.toMessage().encode());
         }
         m_helloTimer.stop();
-        m_lastArrivalNs = m_clock.nsecsElapsed();
+        m_lastArrivalNs = nowNs();
         m_silenceTimer.start(m_server->m_options.silenceLimit);
         m_connection =
             new ControllerConnection(m_socket, hello.deviceName, hello.platform, sessionId, slot, this);
@@ -293,7 +295,6 @@ private:
     QTimer m_helloTimer;
     QTimer m_silenceTimer;
     QTimer m_drainTimer;
-    QElapsedTimer m_clock;
     qint64 m_lastArrivalNs = 0;
     qint64 m_sliceStartNs = 0;
     qint64 m_sliceSpentNs = 0;
