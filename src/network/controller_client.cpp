@@ -6,6 +6,7 @@
 #include <QCoroTimer>
 #include <QCoroWebSocket>
 #include <QLoggingCategory>
+#include <QNetworkProxy>
 #include <QUrl>
 #include <QWebSocket>
 
@@ -92,6 +93,8 @@ QCoro::Task<ConnectResult> ControllerClient::connect(HelloMessage hello)
     // Anything on the network may answer discovery, so the host is not trusted with memory.
     socket->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
     socket->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
+    // Hosts are on the same network; a system proxy would only stand between them.
+    socket->setProxy(QNetworkProxy::NoProxy);
     const QPointer self(this);
     const bool opened = co_await qCoro(socket).open(url);
     if (!self)
@@ -311,13 +314,11 @@ void ControllerClient::flushPendingInputs(bool force)
     // An event that cannot be encoded (a number that is not finite) is dropped alone; the rest
     // of the batch still goes.
     batch.removeIf([](const InputEvent &event) {
-        try {
-            event.toJson();
-            return false;
-        } catch (const FormatError &error) {
-            qCWarning(lcControllerClient) << "Dropped an input event:" << error.what();
-            return true;
-        }
+        const char *field = event.unencodableField();
+        if (field)
+            qCWarning(lcControllerClient).nospace()
+                << "Dropped an input event: its field '" << field << "' is not a finite number";
+        return field != nullptr;
     });
     if (batch.isEmpty())
         return;

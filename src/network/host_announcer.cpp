@@ -5,6 +5,7 @@
 
 #include <QLoggingCategory>
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QUdpSocket>
 
 namespace qvo {
@@ -25,6 +26,7 @@ quint16 HostAnnouncer::localPort() const
 QCoro::Task<> HostAnnouncer::start()
 {
     auto socket = std::make_unique<QUdpSocket>();
+    socket->setProxy(QNetworkProxy::NoProxy); // discovery stays on the local network
     // Qt turns broadcast on for every UDP socket it creates, so binding is all there is to do.
     if (!socket->bind(QHostAddress::AnyIPv4, m_discoveryPort))
         throw SocketError::bindFailed(QLatin1String("UDP"), m_discoveryPort, socket->error(),

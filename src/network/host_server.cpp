@@ -4,6 +4,7 @@
 #include "network/socket_error.h"
 
 #include <QLoggingCategory>
+#include <QNetworkProxy>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
@@ -321,6 +322,9 @@ HostServer::HostServer(quint16 port, HandshakeHandler onHandshake, ConnectionHan
       m_webSockets(QStringLiteral("Qovara host"), QWebSocketServer::NonSecureMode)
 {
     m_webSockets.setHandshakeTimeout(m_options.helloTimeout);
+    // Controllers are on the same network: no proxy applies, and asking the system for one
+    // would start a resolver thread the host would carry for its whole life.
+    m_tcp.setProxy(QNetworkProxy::NoProxy);
     connect(&m_tcp, &QTcpServer::newConnection, this, &HostServer::acceptTcpConnections);
     connect(&m_webSockets, &QWebSocketServer::newConnection, this, &HostServer::acceptWebSockets);
     m_clock.start();

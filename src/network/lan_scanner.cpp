@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QTimer>
 #include <QUdpSocket>
 #include <qcoro/qcorotimer.h>
@@ -30,6 +31,7 @@ QCoro::Task<QList<DiscoveredHost>> LanScanner::scan() const
     QHash<QString, qsizetype> indexByKey;
 
     QUdpSocket socket; // broadcast is on for every UDP socket Qt creates
+    socket.setProxy(QNetworkProxy::NoProxy);
     if (!socket.bind(QHostAddress::AnyIPv4, 0))
         throw SocketError(socket.errorString());
     const auto listening = QObject::connect(&socket, &QUdpSocket::readyRead, &socket, [&] {

@@ -70,18 +70,26 @@ InputEvent InputEvent::scroll(InputTarget target, double dx, double dy)
     return InputEvent{.target = target, .kind = InputKind::scroll, .dx = dx, .dy = dy};
 }
 
+const char *InputEvent::unencodableField() const
+{
+    const auto finite = [](const std::optional<double> &number) {
+        return !number || std::isfinite(*number);
+    };
+    if (!finite(value))
+        return "value";
+    if (!finite(dx))
+        return "dx";
+    if (!finite(dy))
+        return "dy";
+    return nullptr;
+}
+
 Json InputEvent::toJson() const
 {
     // JSON has no infinity or NaN, and writing them as null would send something else than
     // the event: such an event cannot be encoded at all.
-    const auto finite = [](const char *key, const std::optional<double> &number) {
-        if (number && !std::isfinite(*number))
-            throw FormatError(std::string("Input event field '") + key +
-                              "' is not a finite number");
-    };
-    finite("value", value);
-    finite("dx", dx);
-    finite("dy", dy);
+    if (const char *field = unencodableField())
+        throw FormatError(std::string("Input event field '") + field + "' is not a finite number");
     Json object = Json::object();
     object["target"] = std::string_view(toWire(target).data(), size_t(toWire(target).size()));
     object["kind"] = std::string_view(toWire(kind).data(), size_t(toWire(kind).size()));

@@ -45,7 +45,10 @@ struct InputEvent {
     static InputEvent pointer(InputTarget target, double dx, double dy);
     static InputEvent scroll(InputTarget target, double dx, double dy);
 
+    // Raises FormatError for an event with a number JSON cannot hold.
     Json toJson() const;
+    // The field holding infinity or NaN, which no JSON text can carry; null when there is none.
+    const char *unencodableField() const;
     // `nowMs` stands in for `ts` when the object has none.
     static InputEvent fromJson(const Json &object,
                                qint64 nowMs = QDateTime::currentMSecsSinceEpoch());
