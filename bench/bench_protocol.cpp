@@ -47,6 +47,19 @@ void decodeInputEnvelopeFromQString(benchmark::State &state)
 }
 BENCHMARK(decodeInputEnvelopeFromQString);
 
+void decodeOneMove(benchmark::State &state)
+{
+    // The commonest frame of all: one pointer move, as a touchpad sends every 16 ms.
+    const QString text =
+        InputBatchMessage{{InputEvent::pointer(InputTarget::mouse, 4, -1)}}.toMessage(42).encode();
+    for (auto _ : state) {
+        const QvoMessage message = QvoMessage::decode(text);
+        InputBatchMessage batch = InputBatchMessage::fromPayload(message.payload);
+        benchmark::DoNotOptimize(batch);
+    }
+}
+BENCHMARK(decodeOneMove);
+
 void encodeInputEnvelope(benchmark::State &state)
 {
     const InputBatchMessage batch = mixedBatch();

@@ -8,7 +8,8 @@
 // connection that listens to the server's raw XInput2 events the way any application would.
 // Each sample is the time from the window receiving the touch (the test library's own delay in
 // making it left out) until the observer receives the matching raw event:
-//   - presses: the game controller's A button (KEY_SPACE down), released between samples;
+//   - presses: the game controller's A button (KEY_SPACE down), released between samples, each
+//     at a random moment of the batch clock;
 //   - moves: one finger on the touchpad of "Touchpad + Mouse" moving 4 px (a pointer move).
 // The client sends input in batches every 16 ms, so part of each sample is spent waiting for the
 // batch; that part (touch → the client's socket written) is reported as its own share.
@@ -35,6 +36,7 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -242,6 +244,7 @@ int main(int argc, char *argv[])
         Samples samples;
         bench::TouchArrival arrival;
         surface.window->installEventFilter(&arrival);
+        std::minstd_rand rng(15);
         for (int i = 0; i < presses; ++i) {
             const int before = observer.keyPresses();
             QTest::touchEvent(surface.window, touch).press(1, a, surface.window);
@@ -253,8 +256,10 @@ int main(int argc, char *argv[])
             samples.total.push_back(msBetween(touched, observer.lastArrival()));
             samples.batchWait.push_back(msBetween(touched, written));
             QTest::touchEvent(surface.window, touch).release(1, a, surface.window);
-            // The release goes out with the next batch, before the next press is timed.
-            runUntil(touched, 40);
+            // The release goes out with the next batch before the next press, which comes at a
+            // random moment of the batch clock, as a finger does: sometimes while the clock still
+            // runs from the release, sometimes after it has stopped (a full period to wait).
+            runUntil(touched, 40 + int(rng() % 17));
         }
         samples.print("press (A button -> KEY_SPACE down)");
     }

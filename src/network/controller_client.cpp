@@ -63,14 +63,12 @@ QLatin1String toName(QvoConnectionState state)
 
 ControllerClient::ControllerClient(const QString &ip, int port, ControllerClientPeriods periods,
                                    QObject *parent)
-    : QObject(parent), m_ip(ip), m_port(port), m_periods(periods)
+    : QObject(parent), m_ip(ip), m_port(port), m_periods(periods),
+      m_batchTimer(m_periods.inputFlush)
 {
     m_keepaliveTimer.setInterval(m_periods.keepalive);
-    m_batchTimer.setInterval(m_periods.inputFlush);
-    // A coarse timer may fire up to 5 % late, which a press would wait on top of the period.
-    m_batchTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_keepaliveTimer, &QTimer::timeout, this, &ControllerClient::onKeepaliveTick);
-    QObject::connect(&m_batchTimer, &QTimer::timeout, this, [this] { flushPendingInputs(); });
+    QObject::connect(&m_batchTimer, &PeriodicTicker::tick, this, [this] { flushPendingInputs(); });
 }
 
 QCoro::Task<ConnectResult> ControllerClient::connect(HelloMessage hello)

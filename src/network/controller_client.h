@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/periodic_ticker.h"
 #include "protocol/input_event.h"
 #include "protocol/session_messages.h"
 
@@ -123,7 +124,7 @@ private:
     QPointer<QWebSocket> m_channel;
     QList<QMetaObject::Connection> m_subscription;
     QTimer m_keepaliveTimer;
-    QTimer m_batchTimer;
+    PeriodicTicker m_batchTimer;
     std::shared_ptr<HandshakeCompletion> m_handshake;
 
     qint64 m_nextSeq = 0;
