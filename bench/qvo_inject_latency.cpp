@@ -20,6 +20,7 @@
 // (/proc/PID/io), whose writes are the X requests it hands to the server.
 
 #include "host_process.h"
+#include "percentile.h"
 #include "support/websocket_frame.h"
 #include "support/xvfb_server.h"
 
@@ -51,6 +52,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using qvo::bench::percentile;
 
 double microseconds(Clock::duration duration)
 {
@@ -255,12 +257,6 @@ struct Kind {
     std::vector<double> floor;
     std::vector<double> inProcess;
 };
-
-double percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
-}
 
 // The host's write and read system calls so far, from /proc/PID/io.
 std::pair<long, long> systemCalls(qint64 pid)

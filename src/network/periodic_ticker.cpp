@@ -33,7 +33,7 @@ struct RoundedTimer {
 
 struct PeriodicTicker::Clock {
     Clock(std::chrono::nanoseconds period, PeriodicTicker *owner)
-        : period(period), fd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC))
+        : every(toTimespec(period)), fd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC))
     {
         if (fd < 0) {
             // Out of file descriptors: the rounded timer still ticks.
@@ -62,16 +62,19 @@ struct PeriodicTicker::Clock {
             fallback->arm(on);
             return;
         }
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(period);
-        const timespec every{.tv_sec = time_t(seconds.count()),
-                             .tv_nsec = long((period - seconds).count())};
         const itimerspec setting{.it_interval = on ? every : timespec{},
                                  .it_value = on ? every : timespec{}};
         // Setting the timer also forgets expirations not yet read.
         timerfd_settime(fd, 0, &setting, nullptr);
     }
 
-    std::chrono::nanoseconds period;
+    static timespec toTimespec(std::chrono::nanoseconds period)
+    {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(period);
+        return {.tv_sec = time_t(seconds.count()), .tv_nsec = long((period - seconds).count())};
+    }
+
+    const timespec every;
     int fd;
     std::optional<QSocketNotifier> notifier;
     std::optional<RoundedTimer> fallback;
