@@ -1,5 +1,6 @@
 #include "cli/host_command.h"
 
+#include "cli/terminal_text.h"
 #include "host/qr_code.h"
 #include "network/socket_error.h"
 #include "cli/stdin_lines.h"
@@ -159,7 +160,7 @@ HostConsole::HostConsole(HostSessionManager &manager, QTextStream &out, bool jso
                 } else {
                     printLine(QStringLiteral("Player %1 shows layout \"%2\"")
                                   .arg(info.slot + 1)
-                                  .arg(info.layoutName));
+                                  .arg(terminalText(info.layoutName)));
                 }
             });
     // The manager tells at most once a minute, so the console never floods.
@@ -284,7 +285,7 @@ void HostConsole::printController(const char *event, const ConnectedControllerIn
     }
     const bool joined = std::string_view(event) == "controller_connected";
     printLine(QStringLiteral("%1 (%2) %3 as player %4")
-                  .arg(info.deviceName, info.platform,
+                  .arg(terminalText(info.deviceName), terminalText(info.platform),
                        joined ? QStringLiteral("joined") : QStringLiteral("left"))
                   .arg(info.slot + 1));
 }

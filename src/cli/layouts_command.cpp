@@ -1,5 +1,6 @@
 #include "cli/layouts_command.h"
 
+#include "cli/terminal_text.h"
 #include "controller/layout_store.h"
 
 #include <QFile>
@@ -17,11 +18,12 @@ int list(LayoutStore &store, QTextStream &out, QTextStream &err)
 {
     const LayoutCatalog catalog = store.loadAll();
     for (const ControllerLayout &layout : catalog.layouts) {
-        out << layout.id << '\t' << layout.name << '\t' << layout.category << '\t'
-            << (layout.isPreset ? "preset" : "custom") << '\n';
+        out << terminalText(layout.id) << '\t' << terminalText(layout.name) << '\t'
+            << terminalText(layout.category) << '\t' << (layout.isPreset ? "preset" : "custom")
+            << '\n';
     }
     if (catalog.customLayoutsError) {
-        err << kUnreadableLayouts << *catalog.customLayoutsError << '\n';
+        err << kUnreadableLayouts << terminalText(*catalog.customLayoutsError) << '\n';
         return kFailed;
     }
     return kOk;
@@ -36,9 +38,9 @@ int exportOne(LayoutStore &store, const QString &id, QTextStream &out, QTextStre
             return kOk;
         }
     }
-    err << "No layout with id " << id << '\n';
+    err << "No layout with id " << terminalText(id) << '\n';
     if (catalog.customLayoutsError)
-        err << kUnreadableLayouts << *catalog.customLayoutsError << '\n';
+        err << kUnreadableLayouts << terminalText(*catalog.customLayoutsError) << '\n';
     return kFailed;
 }
 
@@ -56,12 +58,13 @@ int importOne(LayoutStore &store, const QString &source, QTextStream &in, QTextS
         }
         text = QString::fromUtf8(file.readAll());
     }
-    const std::optional<ControllerLayout> layout = store.importAndSave(text.trimmed());
+    QString why;
+    const std::optional<ControllerLayout> layout = store.importAndSave(text.trimmed(), &why);
     if (!layout) {
-        err << "Invalid layout JSON\n";
+        err << "Invalid layout JSON" << (why.isEmpty() ? QString() : ": " + terminalText(why)) << '\n';
         return kFailed;
     }
-    out << layout->id << '\t' << layout->name << '\n';
+    out << terminalText(layout->id) << '\t' << terminalText(layout->name) << '\n';
     return kOk;
 }
 

@@ -4,6 +4,7 @@
 #include "controller/device_identity.h"
 #include "network/controller_client.h"
 #include "cli/stdin_lines.h"
+#include "cli/terminal_text.h"
 #include "controller/connect_form.h"
 #include "protocol/input_codes.h"
 #include "protocol/json.h"
@@ -102,10 +103,10 @@ public:
                            {"hostName", toStdString(result.hostName)},
                            {"reason", toStdString(result.reason)}});
         } else if (result.ok) {
-            printLine(m_out, QStringLiteral("Connected to ") + result.hostName);
+            printLine(m_out, QStringLiteral("Connected to ") + terminalText(result.hostName));
         }
         if (!result.ok)
-            printLine(m_err, QStringLiteral("Could not connect: ") + result.reason);
+            printLine(m_err, QStringLiteral("Could not connect: ") + terminalText(result.reason));
     }
 
     void printError(const QString &line, const QString &message)
@@ -115,7 +116,7 @@ public:
                            {"line", toStdString(line)},
                            {"message", toStdString(message)}});
         } else {
-            printLine(m_err, QStringLiteral("Skipped \"%1\": %2").arg(line, message));
+            printLine(m_err, QStringLiteral("Skipped \"%1\": %2").arg(terminalText(line), message));
         }
     }
 

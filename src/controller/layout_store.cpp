@@ -1,6 +1,7 @@
 #include "controller/layout_store.h"
 
 #include "models/preset_layouts.h"
+#include "protocol/text_limits.h"
 
 #include <QSet>
 
@@ -10,11 +11,52 @@ LayoutStore::LayoutStore(PreferencesStore &preferences, Clock clock)
     : m_preferences(preferences), m_clock(std::move(clock))
 {}
 
+namespace {
+
+// The stored array adds one level to the layouts it holds. A layout of an older version may
+// nest one level deeper than one read today (kMaxLayoutDepth): the store is read one more level
+// deep, so such an entry is reported and kept rather than hiding the whole list.
+constexpr int kMaxStoreDepth = kMaxJsonDepth + 1;
+
+// The stored entries, each read as a layout or kept as it is with why it could not be.
+struct StoredEntries {
+    QList<ControllerLayout> layouts;
+    Json damaged = Json::array();
+    std::optional<QString> firstError;
+};
+
+StoredEntries readStored(PreferencesStore &preferences)
+{
+    StoredEntries entries;
+    const std::optional<QString> text = preferences.getString(kCustomLayoutsKey);
+    if (!text)
+        return entries;
+    const Json stored = parseJson(toStdString(*text),
+                                  "The stored custom layouts are not valid JSON", kMaxStoreDepth);
+    if (!stored.is_array())
+        throw FormatError("The stored custom layouts are not a JSON array");
+    entries.layouts.reserve(qsizetype(stored.size()));
+    for (const Json &item : stored) {
+        try {
+            entries.layouts.append(ControllerLayout::fromJson(item));
+        } catch (const FormatError &error) {
+            entries.damaged.push_back(item);
+            if (!entries.firstError)
+                entries.firstError = QString::fromUtf8(error.what());
+        }
+    }
+    return entries;
+}
+
+} // namespace
+
 LayoutCatalog LayoutStore::loadAll()
 {
     LayoutCatalog catalog{.layouts = PresetLayouts::all()};
     try {
-        catalog.layouts.append(loadCustom());
+        StoredEntries entries = readStored(m_preferences);
+        catalog.layouts.append(std::move(entries.layouts));
+        catalog.customLayoutsError = std::move(entries.firstError);
     } catch (const FormatError &error) {
         catalog.customLayoutsError = QString::fromUtf8(error.what());
     }
@@ -23,18 +65,7 @@ LayoutCatalog LayoutStore::loadAll()
 
 QList<ControllerLayout> LayoutStore::loadCustom()
 {
-    const std::optional<QString> text = m_preferences.getString(kCustomLayoutsKey);
-    QList<ControllerLayout> layouts;
-    if (!text)
-        return layouts;
-    const Json stored =
-        parseJson(toStdString(*text), "The stored custom layouts are not valid JSON");
-    if (!stored.is_array())
-        throw FormatError("The stored custom layouts are not a JSON array");
-    layouts.reserve(qsizetype(stored.size()));
-    for (const Json &item : stored)
-        layouts.append(ControllerLayout::fromJson(item));
-    return layouts;
+    return readStored(m_preferences).layouts;
 }
 
 void LayoutStore::saveCustom(const QList<ControllerLayout> &layouts)
@@ -42,6 +73,8 @@ void LayoutStore::saveCustom(const QList<ControllerLayout> &layouts)
     Json array = Json::array();
     for (const ControllerLayout &layout : layouts)
         array.push_back(layout.toJson());
+    for (Json &entry : readStored(m_preferences).damaged)
+        array.push_back(std::move(entry));
     m_preferences.setString(kCustomLayoutsKey, toQString(array.dump()));
 }
 
@@ -53,29 +86,36 @@ QString LayoutStore::exportLayout(const ControllerLayout &layout)
     return toQString(object.dump());
 }
 
-std::optional<ControllerLayout> LayoutStore::importLayout(const QString &text)
+std::optional<ControllerLayout> LayoutStore::importLayout(const QString &text, QString *why)
 {
+    Json object;
     try {
-        const Json object = parseJson(toStdString(text));
-        if (!object.is_object())
-            return std::nullopt;
-        // The wrapper's "version" is not read: any version, or none, imports the same way.
-        if (const auto layout = object.find("layout"); layout != object.end()) {
-            if (!layout->is_object())
-                return std::nullopt;
-            return ControllerLayout::fromJson(*layout);
-        }
-        if (object.contains("id") && object.contains("elements"))
-            return ControllerLayout::fromJson(object);
-        return std::nullopt;
+        object = parseJson(toStdString(text));
     } catch (const FormatError &) {
+        return std::nullopt;
+    }
+    if (!object.is_object())
+        return std::nullopt;
+    const Json *layout = nullptr;
+    // The wrapper's "version" is not read: any version, or none, imports the same way.
+    if (const auto wrapped = object.find("layout"); wrapped != object.end())
+        layout = wrapped->is_object() ? &*wrapped : nullptr;
+    else if (object.contains("id") && object.contains("elements"))
+        layout = &object;
+    if (!layout)
+        return std::nullopt;
+    try {
+        return ControllerLayout::fromJson(*layout);
+    } catch (const FormatError &error) {
+        if (why)
+            *why = boundedName(QString::fromUtf8(error.what()));
         return std::nullopt;
     }
 }
 
-std::optional<ControllerLayout> LayoutStore::importAndSave(const QString &text)
+std::optional<ControllerLayout> LayoutStore::importAndSave(const QString &text, QString *why)
 {
-    std::optional<ControllerLayout> layout = importLayout(text);
+    std::optional<ControllerLayout> layout = importLayout(text, why);
     if (!layout)
         return std::nullopt;
     layout->isPreset = false;

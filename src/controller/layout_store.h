@@ -17,8 +17,9 @@ inline constexpr int kLayoutExportVersion = 1;
 // What the gallery lists: the presets, then the stored layouts.
 struct LayoutCatalog {
     QList<ControllerLayout> layouts{};
-    // Set when the stored layouts could not be read; `layouts` then holds the presets alone and
-    // this is the reason (the FormatError's text).
+    // Set when stored layouts could not be read: the reason (a FormatError's text) the whole
+    // list or its first damaged entry gave. `layouts` then holds the presets and every stored
+    // layout that could be read.
     std::optional<QString> customLayoutsError = std::nullopt;
 };
 
@@ -33,24 +34,28 @@ public:
     explicit LayoutStore(PreferencesStore &preferences,
                          Clock clock = &QDateTime::currentMSecsSinceEpoch);
 
-    // The presets, then the stored layouts. A damaged stored entry does not hide the presets:
-    // it is reported in the catalog instead.
+    // The presets, then the stored layouts that can be read. A damaged entry hides neither the
+    // presets nor the other layouts: it is reported in the catalog instead.
     LayoutCatalog loadAll();
-    // The stored layouts in stored order. A stored text that is not a JSON array of layouts
-    // raises FormatError; bad entries are never skipped, so nothing saved after a failed load
-    // can overwrite the damaged entry.
+    // The stored layouts that can be read, in stored order. A stored text that is not a JSON
+    // array raises FormatError; a damaged entry in the array is left out here and kept in the
+    // store by every save.
     QList<ControllerLayout> loadCustom();
-    // Replaces the stored entry; passes on PreferencesError.
+    // Stores `layouts`, followed by every damaged entry of the stored array as it was, so a save
+    // never overwrites what could not be read. Raises FormatError, storing nothing, when the
+    // stored text is not a JSON array; passes on PreferencesError.
     void saveCustom(const QList<ControllerLayout> &layouts);
 
     // {"version":1,"layout":{…}} as compact JSON.
     static QString exportLayout(const ControllerLayout &layout);
     // Reads an export text or a bare layout object (one with "id" and "elements"); none for
-    // anything else. Never raises.
-    static std::optional<ControllerLayout> importLayout(const QString &text);
+    // anything else. Never raises. When the text is a layout object that does not decode (too
+    // many controls, a bad element, …), `why` receives the reason as one bounded line.
+    static std::optional<ControllerLayout> importLayout(const QString &text,
+                                                        QString *why = nullptr);
     // Imports, gives the layout a new "custom." id and appends it to the stored layouts; none,
-    // with nothing stored, when the text does not import.
-    std::optional<ControllerLayout> importAndSave(const QString &text);
+    // with nothing stored, when the text does not import (`why` as for importLayout).
+    std::optional<ControllerLayout> importAndSave(const QString &text, QString *why = nullptr);
 
     // "custom." and the clock's milliseconds, moved on past any id that `layouts` already use:
     // the editor's save replaces every stored layout with its id, so two layouts made within

@@ -1,19 +1,29 @@
 #include "models/controller_layout.h"
 
+#include "protocol/text_limits.h"
+
+#include <string>
+
 namespace qvo {
 
 ControllerLayout ControllerLayout::fromJson(const Json &object)
 {
     if (!object.is_object())
         throw FormatError("A layout must be a JSON object");
+    if (jsonDepth(object) > kMaxLayoutDepth)
+        throw FormatError("The layout nests too deeply");
     ControllerLayout layout;
     layout.id = json::requireString(object, "id");
-    layout.name = json::requireString(object, "name");
-    layout.category = json::optionalString(object, "category", QStringLiteral("Custom"));
+    layout.name = boundedName(json::requireString(object, "name"));
+    layout.category =
+        boundedName(json::optionalString(object, "category", QStringLiteral("Custom")));
     const auto elements = object.find("elements");
     if (elements != object.end() && !elements->is_null()) {
         if (!elements->is_array())
             throw FormatError("Field 'elements' must be an array");
+        if (elements->size() > size_t(kMaxLayoutElements))
+            throw FormatError("A layout may have at most " + std::to_string(kMaxLayoutElements) +
+                              " controls");
         layout.elements.reserve(qsizetype(elements->size()));
         for (const Json &element : *elements)
             layout.elements.append(ControlElement::fromJson(element));

@@ -9,6 +9,15 @@
 
 namespace qvo {
 
+// The most controls a layout may hold. Each is a touch target and a painted item of its own; a
+// layout of thousands would take the play screen and the editor seconds and hundreds of
+// megabytes to open, and no screen has room for more.
+inline constexpr int kMaxLayoutElements = 256;
+// How deeply a layout's JSON may nest, one level less than any JSON text is read with, so a
+// layout that was read can always be wrapped once more (the export object, the stored list) and
+// read back.
+inline constexpr int kMaxLayoutDepth = kMaxJsonDepth - 1;
+
 enum class LayoutOrientationPreference { portrait, landscape };
 
 // A named, categorised list of controls. The editor changes its own copy in place; the play
@@ -25,8 +34,10 @@ struct ControllerLayout {
     bool isPreset = false;
 
     // Raises FormatError for a missing or non-text "id" or "name", a non-text "category", an
-    // "elements" that is not an array, or any element that does not decode; there is no partial
-    // result. Absent "category" gives "Custom"; isPreset is false.
+    // "elements" that is not an array or holds more than kMaxLayoutElements, any element that
+    // does not decode, or nesting deeper than kMaxLayoutDepth; there is no partial result.
+    // Absent "category" gives "Custom"; the name and category are cut to one line of
+    // kMaxNameLength (`boundedName`); isPreset is false.
     static ControllerLayout fromJson(const Json &object);
     // Keys "id", "name", "category", "elements".
     Json toJson() const;

@@ -1,6 +1,7 @@
 #include "network/controller_client.h"
 
 #include "network/input_coalescer.h"
+#include "protocol/text_limits.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>
@@ -50,6 +51,8 @@ ConnectResult failure(const QString &reason)
 }
 
 const QString kConnectionClosed = QStringLiteral("connection_closed");
+const QString kBadAddress = QStringLiteral("bad_address");
+const QString kMessageTooLarge = QStringLiteral("message_too_large");
 
 } // namespace
 
@@ -78,14 +81,19 @@ QCoro::Task<ConnectResult> ControllerClient::connect(HelloMessage hello)
     m_tornDown = false;
     m_lastLossReason.reset();
 
-    const QUrl url(QStringLiteral("ws://") + m_ip + QLatin1Char(':') + QString::number(m_port) +
-                   QStringLiteral("/qvo"));
     auto handshake = std::make_shared<HandshakeCompletion>();
     m_handshake = handshake;
 
+    // The address is a host and nothing else: text that would add a port, a path or a fragment
+    // to the URL never reaches it.
+    QUrl url;
+    url.setScheme(QStringLiteral("ws"));
+    url.setHost(m_ip, QUrl::StrictMode);
+    url.setPort(m_port);
+    url.setPath(QStringLiteral("/qvo"));
     // QWebSocket reports a malformed address from inside open(), before anyone could wait for it.
-    if (!url.isValid())
-        co_return failure(QStringLiteral("connect_error: ") + url.errorString());
+    if (!isHostAddressOrName(m_ip) || !url.isValid() || m_port < 1 || m_port > 65535)
+        co_return failure(kBadAddress);
 
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     // Anything on the network may answer discovery, so the host is not trusted with memory.
@@ -213,7 +221,10 @@ void ControllerClient::onFrame(const QString &text)
                 m_handshake->complete(failure(reject.reason));
         } else if (message.type == msg::ping) {
             send(pongMessage(message.seq));
-        } else if (message.type == msg::pong) {
+        } else if (message.type == msg::pong && m_unansweredPings.contains(message.seq)) {
+            // Only the answer to a ping of ours is a sign of life: a host that pongs unasked
+            // would otherwise keep a link alive that carries nothing.
+            m_unansweredPings.clear();
             m_missedPongs = 0;
         }
     } catch (const FormatError &error) {
@@ -237,15 +248,19 @@ void ControllerClient::onSocketError(QWebSocket *socket, QAbstractSocket::Socket
 
 void ControllerClient::onSocketClosed()
 {
-    handleConnectionLost(QvoConnectionState::disconnected,
-                         m_lastLossReason.value_or(kConnectionClosed));
+    // The socket closes itself on a frame beyond the limit; that is the host's doing.
+    const bool tooLarge =
+        m_channel && m_channel->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData;
+    const QString reason = tooLarge ? kMessageTooLarge : kConnectionClosed;
+    handleConnectionLost(QvoConnectionState::disconnected, m_lastLossReason.value_or(reason));
     if (m_handshake)
-        m_handshake->complete(failure(kConnectionClosed));
+        m_handshake->complete(failure(reason));
 }
 
 void ControllerClient::startKeepalive()
 {
     m_missedPongs = 0;
+    m_unansweredPings.clear();
     m_keepaliveTimer.start();
 }
 
@@ -261,7 +276,9 @@ void ControllerClient::onKeepaliveTick()
         return;
     }
     ++m_missedPongs;
-    send(pingMessage(takeSeq()));
+    const qint64 seq = takeSeq();
+    m_unansweredPings.append(seq);
+    send(pingMessage(seq));
 }
 
 void ControllerClient::handleConnectionLost(QvoConnectionState state, const QString &reason)
@@ -329,10 +346,14 @@ void ControllerClient::send(const QvoMessage &message)
     // socket's error signal, so a send never fails its caller. The frame is handed to the
     // system now rather than on the event loop's next pass, which a frame of the screen may
     // hold up for milliseconds.
-    if (m_channel) {
-        m_channel->sendTextMessage(message.encode());
-        m_channel->flush();
-    }
+    if (!m_channel)
+        return;
+    m_channel->sendTextMessage(message.encode());
+    m_channel->flush();
+    // A host that stops reading (or floods pings to be answered) would otherwise grow what
+    // waits here without bound.
+    if (m_channel->bytesToWrite() > kMaxUnsentBytes)
+        handleConnectionLost(QvoConnectionState::error, QStringLiteral("host_not_reading"));
 }
 
 } // namespace qvo

@@ -29,6 +29,8 @@ inline constexpr std::chrono::milliseconds kKeepalivePeriod = std::chrono::secon
 inline constexpr std::chrono::milliseconds kInputFlushPeriod = std::chrono::milliseconds(16);
 // Keep-alive pings that may go unanswered; the tick after the last of them declares the loss.
 inline constexpr int kMaxMissedPongs = 4;
+// What may wait unsent for a host before the link counts as lost ("host_not_reading").
+inline constexpr qint64 kMaxUnsentBytes = 1 << 20;
 
 // The client's link as the controller-mode screens see it. Held in memory only, never sent.
 enum class QvoConnectionState { connecting, connected, rejected, disconnected, error };
@@ -41,8 +43,10 @@ struct ConnectResult {
     bool ok = false;
     // The welcome's host name; empty on failure.
     QString hostName{};
-    // Empty on success; otherwise "timeout", "connection_closed", "connect_error: " + the socket
-    // layer's text, the socket error's text, or the host's reject reason ("bad_pin", …).
+    // Empty on success; otherwise "timeout", "connection_closed", "message_too_large" (the host
+    // sent a frame beyond kMaxMessageBytes), "bad_address" (the address is not an IP address or
+    // a host name), "connect_error: " + the socket layer's text, the socket error's text, or the
+    // host's reject reason ("bad_pin", …).
     QString reason{};
 
     friend bool operator==(const ConnectResult &, const ConnectResult &) = default;
@@ -129,6 +133,8 @@ private:
 
     qint64 m_nextSeq = 0;
     int m_missedPongs = 0;
+    // The sequence numbers of the pings sent since the host last answered one.
+    QList<qint64> m_unansweredPings;
     std::optional<HelloMessage> m_lastHello;
     bool m_reconnecting = false;
     bool m_connected = false;

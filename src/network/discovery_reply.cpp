@@ -2,6 +2,7 @@
 
 #include "network/host_announcer.h"
 #include "protocol/json.h"
+#include "protocol/text_limits.h"
 
 namespace qvo {
 
@@ -30,7 +31,8 @@ std::optional<DiscoveredHost> decodeDiscoveryReply(const QByteArray &datagram,
         if (port < 0 || port > 65535)
             return std::nullopt;
         return DiscoveredHost{
-            .name = json::optionalString(object, "name", QStringLiteral("Unknown host")),
+            .name = boundedName(
+                json::optionalString(object, "name", QStringLiteral("Unknown host"))),
             .address = senderAddress,
             .port = int(port),
         };

@@ -2,13 +2,14 @@
 
 #include "network/socket_error.h"
 
-#include <QHash>
 #include <QLoggingCategory>
 #include <QNetworkDatagram>
 #include <QNetworkProxy>
 #include <QTimer>
 #include <QUdpSocket>
 #include <qcoro/qcorotimer.h>
+
+#include <algorithm>
 
 namespace qvo {
 
@@ -21,14 +22,72 @@ LanScanner::LanScanner(quint16 discoveryPort, QHostAddress destination,
       m_requestInterval(requestInterval), m_scanDuration(scanDuration)
 {}
 
+namespace {
+
+// The hosts of one scan, each with when it was last heard from (a count of replies).
+class DiscoveredHostList {
+public:
+    void heard(const DiscoveredHost &host)
+    {
+        ++m_replies;
+        const auto same = [&host](const Entry &entry) {
+            return entry.host.address == host.address && entry.host.port == host.port;
+        };
+        if (const auto found = std::find_if(m_entries.begin(), m_entries.end(), same);
+            found != m_entries.end()) {
+            *found = {host, m_replies};
+            return;
+        }
+        const auto ofAddress = [&host](const Entry &entry) {
+            return entry.host.address == host.address;
+        };
+        if (std::count_if(m_entries.cbegin(), m_entries.cend(), ofAddress) >=
+            kMaxDiscoveredPortsPerAddress)
+            dropQuietest(ofAddress);
+        else if (m_entries.size() >= kMaxDiscoveredHosts)
+            dropQuietest([](const Entry &) { return true; });
+        m_entries.append({host, m_replies});
+    }
+
+    QList<DiscoveredHost> hosts() const
+    {
+        QList<DiscoveredHost> hosts;
+        hosts.reserve(m_entries.size());
+        for (const Entry &entry : m_entries)
+            hosts.append(entry.host);
+        return hosts;
+    }
+
+private:
+    struct Entry {
+        DiscoveredHost host;
+        quint64 lastHeard = 0;
+    };
+
+    template <typename Predicate>
+    void dropQuietest(Predicate among)
+    {
+        auto quietest = m_entries.end();
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+            if (among(*it) && (quietest == m_entries.end() || it->lastHeard < quietest->lastHeard))
+                quietest = it;
+        }
+        m_entries.erase(quietest);
+    }
+
+    QList<Entry> m_entries;
+    quint64 m_replies = 0;
+};
+
+} // namespace
+
 QCoro::Task<QList<DiscoveredHost>> LanScanner::scan() const
 {
     // The scanner may be gone while the scan waits; what the timer needs later is copied now.
     const quint16 discoveryPort = m_discoveryPort;
     const QHostAddress destination = m_destination;
 
-    QList<DiscoveredHost> hosts;
-    QHash<QString, qsizetype> indexByKey;
+    DiscoveredHostList hosts;
 
     QUdpSocket socket; // broadcast is on for every UDP socket Qt creates
     socket.setProxy(QNetworkProxy::NoProxy);
@@ -39,15 +98,8 @@ QCoro::Task<QList<DiscoveredHost>> LanScanner::scan() const
             const QNetworkDatagram datagram = socket.receiveDatagram();
             const auto host =
                 decodeDiscoveryReply(datagram.data(), datagram.senderAddress().toString());
-            if (!host)
-                continue;
-            const QString key = host->address + u':' + QString::number(host->port);
-            if (const auto found = indexByKey.constFind(key); found != indexByKey.cend()) {
-                hosts[*found] = *host;
-            } else {
-                indexByKey.insert(key, hosts.size());
-                hosts.append(*host);
-            }
+            if (host)
+                hosts.heard(*host);
         }
     });
 
@@ -65,7 +117,7 @@ QCoro::Task<QList<DiscoveredHost>> LanScanner::scan() const
     requestTimer.stop();
     QObject::disconnect(listening);
     socket.close();
-    co_return hosts;
+    co_return hosts.hosts();
 }
 
 } // namespace qvo

@@ -14,6 +14,10 @@ namespace qvo {
 
 inline constexpr std::chrono::milliseconds kScanRequestInterval{400};
 inline constexpr std::chrono::milliseconds kScanDuration{2000};
+// What one scan keeps: anything on the network may answer, and as often as it likes, so the list
+// a person picks from stays short and one address cannot bury the others.
+inline constexpr qsizetype kMaxDiscoveredHosts = 64;
+inline constexpr qsizetype kMaxDiscoveredPortsPerAddress = 4;
 
 // Finds the hosts on the local IPv4 network: sends a discovery request to the destination every
 // request interval and collects the replies until the scan duration has passed. Each scan owns its
@@ -31,8 +35,10 @@ public:
     std::chrono::milliseconds scanDuration() const { return m_scanDuration; }
 
     // The hosts in the order in which each address and port first answered; a later reply from
-    // the same address and port updates that entry in place. Replies after the scan duration are
-    // lost. Fails with SocketError when the scanner's socket cannot be bound.
+    // the same address and port updates that entry in place. Past kMaxDiscoveredHosts entries, or
+    // kMaxDiscoveredPortsPerAddress for one address, the entry heard from least recently (of
+    // that address) gives way. Replies after the scan duration are lost. Fails with SocketError
+    // when the scanner's socket cannot be bound.
     QCoro::Task<QList<DiscoveredHost>> scan() const;
 
 private:

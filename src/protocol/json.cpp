@@ -1,19 +1,15 @@
 #include "protocol/json.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace qvo {
 
 namespace {
 
-// The deepest nesting any of our documents needs, with room to spare. Nesting is what makes a
-// parse cost far more than the text is long: a megabyte of brackets takes a second and a half
-// and 80 MB to refuse.
-constexpr int kMaxJsonDepth = 32;
-
-// Whether arrays and objects in `text` nest deeper than kMaxJsonDepth; brackets inside strings
-// do not count. Text that is not JSON may be misread here, but the parse refuses it anyway.
-bool nestsTooDeeply(std::string_view text)
+// Whether arrays and objects in `text` nest deeper than `maxDepth`; brackets inside strings do
+// not count. Text that is not JSON may be misread here, but the parse refuses it anyway.
+bool nestsTooDeeply(std::string_view text, int maxDepth)
 {
     int depth = 0;
     bool inString = false;
@@ -27,7 +23,7 @@ bool nestsTooDeeply(std::string_view text)
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > kMaxJsonDepth)
+            if (++depth > maxDepth)
                 return true;
         } else if (c == ']' || c == '}') {
             --depth;
@@ -38,15 +34,25 @@ bool nestsTooDeeply(std::string_view text)
 
 } // namespace
 
-// Text nested deeper than kMaxJsonDepth is refused like a syntax error.
-Json parseJson(std::string_view text, const char *what)
+// Text nested deeper than `maxDepth` is refused like a syntax error.
+Json parseJson(std::string_view text, const char *what, int maxDepth)
 {
-    if (nestsTooDeeply(text))
+    if (nestsTooDeeply(text, maxDepth))
         throw FormatError(what);
     Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded())
         throw FormatError(what);
     return value;
+}
+
+int jsonDepth(const Json &value)
+{
+    if (!value.is_structured())
+        return 0;
+    int deepest = 0;
+    for (const Json &item : value)
+        deepest = std::max(deepest, jsonDepth(item));
+    return deepest + 1;
 }
 
 namespace json {

@@ -16,8 +16,19 @@ namespace qvo {
 // ordered flavour of nlohmann::json.
 using Json = nlohmann::ordered_json;
 
-// Parses JSON text; a syntax error raises FormatError with `what` as its message.
-Json parseJson(std::string_view text, const char *what = "Invalid JSON");
+// The deepest nesting of arrays and objects any of our documents may have. Nesting is what makes
+// a parse cost far more than the text is long: a megabyte of brackets takes a second and a half
+// and 80 MB to refuse.
+inline constexpr int kMaxJsonDepth = 32;
+
+// Parses JSON text; a syntax error, or arrays and objects nested deeper than `maxDepth`, raises
+// FormatError with `what` as its message.
+Json parseJson(std::string_view text, const char *what = "Invalid JSON",
+               int maxDepth = kMaxJsonDepth);
+
+// How deeply arrays and objects nest in `value`: 0 for a number or a text, 1 for an array or
+// object of those, and so on.
+int jsonDepth(const Json &value);
 
 inline QString toQString(const std::string &text)
 {

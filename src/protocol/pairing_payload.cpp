@@ -1,6 +1,7 @@
 #include "protocol/pairing_payload.h"
 
 #include "protocol/json.h"
+#include "protocol/text_limits.h"
 
 #include <QByteArrayList>
 #include <QRandomGenerator>
@@ -94,12 +95,17 @@ std::optional<PairingPayload> PairingPayload::tryParseUri(const QUrl &url)
         query.hasQueryItem(QStringLiteral("name")) ? value(QStringLiteral("name")) : kDefaultName;
     if (!valid(ip, pin, port))
         return std::nullopt;
-    return PairingPayload(ip, int(port), pin, name);
+    return PairingPayload(ip, int(port), pin, boundedName(name));
 }
 
 std::optional<PairingPayload> PairingPayload::tryParseJson(const QString &text)
 {
-    const Json object = Json::parse(toStdString(text), nullptr, /*allow_exceptions=*/false);
+    Json object;
+    try {
+        object = parseJson(toStdString(text));
+    } catch (const FormatError &) {
+        return std::nullopt;
+    }
     if (!object.is_object())
         return std::nullopt;
 
@@ -115,14 +121,14 @@ std::optional<PairingPayload> PairingPayload::tryParseJson(const QString &text)
     const QString name = jsonText(object, "name").value_or(kDefaultName);
     if (!valid(ip, pin, port))
         return std::nullopt;
-    return PairingPayload(ip, int(port), pin, name);
+    return PairingPayload(ip, int(port), pin, boundedName(name));
 }
 
 bool PairingPayload::valid(const QString &ip, const QString &pin, qint64 port)
 {
     // Anchored with \A…\z: a "$" anchor would also accept six digits followed by a line break.
     static const QRegularExpression pinPattern(QRegularExpression::anchoredPattern(u"[0-9]{6}"));
-    return !ip.isEmpty() && port > 0 && port < 65536 && pinPattern.match(pin).hasMatch();
+    return isHostAddressOrName(ip) && port > 0 && port < 65536 && pinPattern.match(pin).hasMatch();
 }
 
 } // namespace qvo

@@ -1,5 +1,7 @@
 #include "protocol/session_messages.h"
 
+#include "protocol/text_limits.h"
+
 namespace qvo {
 
 Json DeviceCapabilities::toJson() const
@@ -32,8 +34,8 @@ HelloMessage HelloMessage::fromPayload(const Json &payload)
 {
     HelloMessage hello;
     hello.deviceId = json::requireString(payload, "deviceId");
-    hello.deviceName = json::requireString(payload, "deviceName");
-    hello.platform = json::requireString(payload, "platform");
+    hello.deviceName = boundedName(json::requireString(payload, "deviceName"));
+    hello.platform = boundedName(json::requireString(payload, "platform"));
     hello.appVersion = json::optionalString(payload, "appVersion", hello.appVersion);
     hello.pin = json::optionalString(payload, "pin", QString());
     const auto capabilities = payload.find("capabilities");
@@ -61,7 +63,7 @@ WelcomeMessage WelcomeMessage::fromPayload(const Json &payload)
     WelcomeMessage welcome;
     welcome.sessionId = json::requireString(payload, "sessionId");
     welcome.slot = int(json::requireInteger(payload, "slot"));
-    welcome.hostName = json::requireString(payload, "hostName");
+    welcome.hostName = boundedName(json::requireString(payload, "hostName"));
     welcome.maxSlots = int(json::optionalInteger(payload, "maxSlots", kMaxSlots));
     return welcome;
 }
@@ -74,7 +76,7 @@ QvoMessage RejectMessage::toMessage() const
 RejectMessage RejectMessage::fromPayload(const Json &payload)
 {
     RejectMessage reject;
-    reject.reason = json::optionalString(payload, "reason", reject.reason);
+    reject.reason = boundedName(json::optionalString(payload, "reason", reject.reason));
     return reject;
 }
 
@@ -89,8 +91,8 @@ QvoMessage LayoutInfoMessage::toMessage(qint64 seq) const
 LayoutInfoMessage LayoutInfoMessage::fromPayload(const Json &payload)
 {
     LayoutInfoMessage info;
-    info.layoutName = json::optionalString(payload, "layoutName", info.layoutName);
-    info.layoutType = json::optionalString(payload, "layoutType", info.layoutType);
+    info.layoutName = boundedName(json::optionalString(payload, "layoutName", info.layoutName));
+    info.layoutType = boundedName(json::optionalString(payload, "layoutType", info.layoutType));
     return info;
 }
 

@@ -1,3 +1,4 @@
+#include "app/controller/connect_failure_text.h"
 #include "app/controller/connect_screen_model.h"
 #include "app/theme/qvo_theme_controller.h"
 #include "host/host_session_manager.h"
@@ -110,6 +111,9 @@ private Q_SLOTS:
     void qrDetection();
     void detectionDuringAnAttemptIsIgnored();
     void pairingLinks();
+    void pairingLinkOpenedBeforeShownConnectsWithoutAScan();
+    void failureWording_data();
+    void failureWording();
     void cableTransportNeitherScansNorLists();
     void lanScanListsHostsAndFillsTheFormOnTap();
     void returnFromTheGallery_data();
@@ -180,7 +184,7 @@ void TestConnectScreenModel::wrongPinIsReportedAndHidesTheBanner()
 
     screen.model->connectManually();
     QVERIFY(screen.settled());
-    QCOMPARE(screen.model->errorText(), "Could not connect: bad_pin");
+    QCOMPARE(screen.model->errorText(), "Could not connect: the PIN is not the one the host shows.");
     QTRY_COMPARE(screen.model->link()->status(), QvoConnectionState::rejected);
     // The fields stay as they were, so the user can correct the PIN and try again.
     QCOMPARE(screen.model->address(), "127.0.0.1");
@@ -272,6 +276,45 @@ void TestConnectScreenModel::pairingLinks()
     QVERIFY(screen.settled());
     QCOMPARE(screen.welcomedHosts, QStringList{"Studio PC"});
     QCOMPARE(screen.model->errorText(), "");
+}
+
+// The link the app was opened with says where to go: nothing is broadcast for it.
+void TestConnectScreenModel::pairingLinkOpenedBeforeShownConnectsWithoutAScan()
+{
+    LoopbackHost host;
+    Screen screen;
+    screen.model->openPairingLink(host.link());
+    QVERIFY(!screen.model->hasClient());
+    screen.model->appear();
+    QVERIFY(!screen.model->isScanning());
+    QVERIFY(screen.settled());
+    QCOMPARE(screen.welcomedHosts, QStringList{"Studio PC"});
+    QVERIFY(!screen.model->isScanning());
+}
+
+void TestConnectScreenModel::failureWording_data()
+{
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("wrong PIN") << "bad_pin" << "the PIN is not the one the host shows.";
+    QTest::newRow("full") << "slots_full" << "the host already has four controllers.";
+    QTest::newRow("frame too large") << "message_too_large"
+                                     << "the host sent more than a controller accepts.";
+    QTest::newRow("empty reason") << "" << "the host gave no reason.";
+    QTest::newRow("blank reason") << "  " << "the host gave no reason.";
+    QTest::newRow("socket text") << "connect_error: Connection refused" << "Connection refused";
+    QTest::newRow("unknown code kept") << "busy" << "busy";
+    QTest::newRow("long text on one line")
+        << "connect_error: " + QString(120000, u'x') + "\nmore"
+        << QString(255, u'x') + QChar(0x2026);
+}
+
+void TestConnectScreenModel::failureWording()
+{
+    QFETCH(QString, reason);
+    QFETCH(QString, shown);
+    QCOMPARE(connectFailureText(reason), shown);
 }
 
 void TestConnectScreenModel::cableTransportNeitherScansNorLists()

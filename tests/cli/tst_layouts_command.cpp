@@ -43,6 +43,7 @@ private Q_SLOTS:
     void importFromFileAndStdin();
     void invalidImport();
     void damagedEntry();
+    void storedTextCannotForgeRows();
     void usage_data();
     void usage();
 };
@@ -112,6 +113,17 @@ void TestLayoutsCommand::invalidImport()
     QCOMPARE(result.err, "Invalid layout JSON\n");
     QVERIFY(!store.value(kKey).isValid());
 
+    // A layout too big to play says why.
+    QStringList buttons;
+    for (int i = 0; i < 257; ++i)
+        buttons.append(QStringLiteral(R"({"id":"b%1","type":"button","x":0,"y":0,"w":1,"h":1})").arg(i));
+    result = runCommand({"import", "-"}, store,
+                        QStringLiteral(R"({"id":"x","name":"N","elements":[%1]})")
+                            .arg(buttons.join(u',')));
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.err, "Invalid layout JSON: A layout may have at most 256 controls\n");
+    QVERIFY(!store.value(kKey).isValid());
+
     result = runCommand({"import", "/nonexistent/layout.json"}, store);
     QCOMPARE(result.status, 1);
     QVERIFY(result.err.startsWith("Could not read /nonexistent/layout.json: "));
@@ -154,6 +166,22 @@ void TestLayoutsCommand::usage()
     const Outcome result = runCommand(args, store);
     QCOMPARE(result.status, 2);
     QCOMPARE(result.err, "Usage: qovara layouts list | export ID | import FILE|-\n");
+}
+
+// Ids, names and categories from a stored list are printed with their control characters
+// escaped: a tab and a line break in them cannot add a field or a row, nor an escape sequence
+// reach the terminal.
+void TestLayoutsCommand::storedTextCannotForgeRows()
+{
+    MemoryPreferencesStore store;
+    store.setValue(kKey, QStringLiteral(
+        R"([{"id":"custom.1\tx\nforged\tRow\tX\tpreset","name":"A\u001b]0;t\u0007\\B","category":"C","elements":[]}])"));
+
+    const Outcome listed = runCommand({"list"}, store);
+    QCOMPARE(listed.status, 0);
+    const QStringList lines = listed.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines[6], "custom.1\\x09x\\x0aforged\\x09Row\\x09X\\x09preset\tA ]0;t \\\\B\tC\tcustom");
 }
 
 QTEST_GUILESS_MAIN(TestLayoutsCommand)

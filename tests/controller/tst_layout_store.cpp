@@ -39,6 +39,16 @@ QString elementsJson(const ControllerLayout &layout)
     return toQString(layout.toJson()["elements"].dump());
 }
 
+// A bare layout whose JSON nests `depth` levels deep: the layout, its elements, an element, its
+// config, then arrays inside the config.
+QString nestedLayout(int depth)
+{
+    const int arrays = depth - 4;
+    return QStringLiteral(R"({"id":"deep","name":"Deep","elements":[)"
+                          R"({"id":"b","type":"button","x":0,"y":0,"w":1,"h":1,"config":{"k":%1}}]})")
+        .arg(QString(arrays, QLatin1Char('[')) + QString(arrays, QLatin1Char(']')));
+}
+
 // A clock that starts at a fixed present-day time and moves on by one millisecond per reading.
 LayoutStore::Clock steppingClock()
 {
@@ -61,8 +71,11 @@ private Q_SLOTS:
     void importAndSaveAppends();
     void importsWithinOneMillisecondGetDistinctIds();
     void invalidImportStoresNothing();
+    void unreadableStore_data();
+    void unreadableStore();
     void damagedEntry_data();
     void damagedEntry();
+    void deepestLayoutRoundTrips();
 };
 
 void TestLayoutStore::nothingStored()
@@ -227,7 +240,7 @@ void TestLayoutStore::invalidImportStoresNothing()
     QVERIFY(!preferences.value(kKey).isValid());
 }
 
-void TestLayoutStore::damagedEntry_data()
+void TestLayoutStore::unreadableStore_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("error");
@@ -235,15 +248,11 @@ void TestLayoutStore::damagedEntry_data()
     QTest::newRow("not JSON") << "[{" << "The stored custom layouts are not valid JSON";
     QTest::newRow("not an array") << R"({"id":"custom.1","name":"N"})"
                                   << "The stored custom layouts are not a JSON array";
-    QTest::newRow("item not an object") << "[1]" << "A layout must be a JSON object";
-    QTest::newRow("second item misses its name")
-        << R"([{"id":"custom.1","name":"N"},{"id":"custom.2"}])"
-        << "Missing required field 'name'";
 }
 
-// A stored entry damaged from outside: the load fails rather than skipping entries, yet the
-// gallery still gets the presets and a reason to show, and no save path can overwrite it.
-void TestLayoutStore::damagedEntry()
+// A stored text damaged from outside as a whole: the gallery still gets the presets and a reason
+// to show, and no save path can overwrite it.
+void TestLayoutStore::unreadableStore()
 {
     QFETCH(QString, stored);
     QFETCH(QString, error);
@@ -265,7 +274,66 @@ void TestLayoutStore::damagedEntry()
 
     const QString valid = LayoutStore::exportLayout(custom("custom.9", "Racing"));
     QVERIFY_THROWS_EXCEPTION(FormatError, store.importAndSave(valid));
+    QVERIFY_THROWS_EXCEPTION(FormatError, store.saveCustom({}));
     QCOMPARE(preferences.value(kKey).toString(), stored);
+}
+
+void TestLayoutStore::damagedEntry_data()
+{
+    QTest::addColumn<QString>("damaged");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("not an object") << "1" << "A layout must be a JSON object";
+    QTest::newRow("misses its name") << R"({"id":"custom.2"})" << "Missing required field 'name'";
+    // What an older import let through: a layout one level deeper than a layout may be.
+    QTest::newRow("nested too deeply") << nestedLayout(kMaxLayoutDepth + 1)
+                                       << "The layout nests too deeply";
+}
+
+// One damaged entry among good ones hides none of them, and every save keeps it as it was.
+void TestLayoutStore::damagedEntry()
+{
+    QFETCH(QString, damaged);
+    QFETCH(QString, error);
+
+    MemoryPreferencesStore preferences;
+    const QString first = toQString(custom("custom.1", "First").toJson().dump());
+    const QString third = toQString(custom("custom.3", "Third").toJson().dump());
+    preferences.setValue(kKey, QStringLiteral("[%1,%2,%3]").arg(first, damaged, third));
+    LayoutStore store(preferences, steppingClock());
+
+    QCOMPARE(idsOf(store.loadCustom()), (QStringList{"custom.1", "custom.3"}));
+    const LayoutCatalog catalog = store.loadAll();
+    QCOMPARE(idsOf(catalog.layouts), (kPresetIds + QStringList{"custom.1", "custom.3"}));
+    QCOMPARE(catalog.customLayoutsError.value_or(QString()), error);
+
+    const QString valid = LayoutStore::exportLayout(custom("custom.9", "Racing"));
+    QVERIFY(store.importAndSave(valid));
+    QCOMPARE(idsOf(store.loadCustom()),
+             (QStringList{"custom.1", "custom.3", "custom.1700000000000"}));
+    const Json stored = parseJson(toStdString(preferences.value(kKey).toString()), "",
+                                  kMaxJsonDepth + 1);
+    QCOMPARE(stored.size(), size_t(4));
+    QVERIFY(stored.back() == parseJson(toStdString(damaged), "", kMaxJsonDepth + 1));
+}
+
+// Whatever imports can be stored, read back, exported and imported again; one level deeper is
+// refused at the import, before anything is stored.
+void TestLayoutStore::deepestLayoutRoundTrips()
+{
+    MemoryPreferencesStore preferences;
+    LayoutStore store(preferences);
+    store.saveCustom({custom("custom.1", "First")});
+
+    QVERIFY(!store.importAndSave(nestedLayout(kMaxLayoutDepth + 1)));
+    const std::optional<ControllerLayout> deepest =
+        store.importAndSave(nestedLayout(kMaxLayoutDepth));
+    QVERIFY(deepest);
+
+    const LayoutCatalog catalog = store.loadAll();
+    QVERIFY(!catalog.customLayoutsError);
+    QCOMPARE(idsOf(store.loadCustom()), (QStringList{"custom.1", deepest->id}));
+    QVERIFY(LayoutStore::importLayout(LayoutStore::exportLayout(store.loadCustom().back())));
 }
 
 QTEST_GUILESS_MAIN(TestLayoutStore)

@@ -149,6 +149,25 @@ void TestControllerLayout::layoutDecoding_data()
                .arg(QString::fromUtf8(element))
         << "" << "Unknown element type: slider";
     QTest::newRow("not an object") << R"([])" << "" << "A layout must be a JSON object";
+
+    const auto elements = [element](int count) {
+        QStringList list;
+        for (int i = 0; i < count; ++i)
+            list.append(QString::fromUtf8(element));
+        return u'[' + list.join(u',') + u']';
+    };
+    QTest::newRow("256 controls")
+        << QStringLiteral(R"({"id":"x","name":"N","category":"C","elements":%1})").arg(elements(256))
+        << QStringLiteral(R"({"id":"x","name":"N","category":"C","elements":%1})").arg(elements(256))
+        << "";
+    QTest::newRow("257 controls")
+        << QStringLiteral(R"({"id":"x","name":"N","elements":%1})").arg(elements(257)) << ""
+        << "A layout may have at most 256 controls";
+    QTest::newRow("names cut to one line")
+        << QStringLiteral(R"({"id":"x","name":"%1","category":"Race\nDay"})").arg(QString(300, u'n'))
+        << QStringLiteral(R"({"id":"x","name":"%1…","category":"Race Day","elements":[]})")
+               .arg(QString(255, u'n'))
+        << "";
 }
 
 void TestControllerLayout::layoutDecoding()

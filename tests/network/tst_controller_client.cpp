@@ -91,6 +91,8 @@ private Q_SLOTS:
     void welcomeAfterTimeoutStillConnects();
     void idleLinkWithoutPongsIsLostOnFifthTick();
     void answeredPingsKeepIdleLinkAlive();
+    void unaskedPongsDoNotKeepLinkAlive();
+    void hostThatStopsReadingIsDropped();
     void flowingInputReplacesPings();
     void inputIsBatchedPerFlushPeriod();
     void eventThatCannotBeEncodedIsDroppedAlone();
@@ -172,15 +174,24 @@ void TestControllerClient::failedOpen_data()
 {
     QTest::addColumn<QString>("ip");
     QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("reason"); // its start
 
-    QTest::newRow("nothing listens") << "127.0.0.1" << int(closedPort());
-    QTest::newRow("address does not parse") << "not an address" << int(kDefaultHostPort);
+    QTest::newRow("nothing listens") << "127.0.0.1" << int(closedPort()) << "connect_error: ";
+    QTest::newRow("address does not parse") << "not an address" << int(kDefaultHostPort)
+                                            << "bad_address";
+    // Text that would add a port and a path to the URL never gets there.
+    const quint16 port = closedPort();
+    QTest::newRow("address with port and path")
+        << QStringLiteral("127.0.0.1:%1/inject#").arg(port) << int(port) << "bad_address";
+    QTest::newRow("address with NUL") << QStringLiteral("127.0.0.1\u0000evil") << int(port)
+                                      << "bad_address";
 }
 
 void TestControllerClient::failedOpen()
 {
     QFETCH(QString, ip);
     QFETCH(int, port);
+    QFETCH(QString, reason);
     ControllerClient client(ip, port, kFast);
     const StatusLog log(client);
 
@@ -189,8 +200,7 @@ void TestControllerClient::failedOpen()
 
     QVERIFY(!result.ok);
     QCOMPARE(result.hostName, QString());
-    const QString prefix = QStringLiteral("connect_error: ");
-    QVERIFY2(result.reason.startsWith(prefix) && result.reason.size() > prefix.size(),
+    QVERIFY2(result.reason.startsWith(reason) && result.reason.size() >= reason.size(),
              qPrintable(result.reason));
     QCOMPARE(log.names, QStringList());
 }
@@ -253,6 +263,46 @@ void TestControllerClient::answeredPingsKeepIdleLinkAlive()
     QVERIFY2(host.log.size() >= 6, qPrintable(host.log.join(u' ')));
     for (qsizetype i = 1; i < host.log.size(); ++i)
         QCOMPARE(host.log[i], QStringLiteral("ping:%1").arg(i));
+}
+
+// Pongs the host sends unasked, or with a number no ping had, are no sign of life.
+void TestControllerClient::unaskedPongsDoNotKeepLinkAlive()
+{
+    FakeHost host;
+    host.answerPings = false;
+    ControllerClient client(QStringLiteral("127.0.0.1"), host.port(), kFast);
+    const StatusLog log(client);
+    QVERIFY(connectTo(client).ok);
+
+    QTimer pongs;
+    QObject::connect(&pongs, &QTimer::timeout, &host, [&host] { host.send(pongMessage(999)); });
+    pongs.start(kFast.keepalive / 3);
+
+    QTRY_COMPARE_WITH_TIMEOUT(log.names, (QStringList{"connecting", "connected", "error"}), 5000);
+    QCOMPARE(client.lastLossReason().value_or(QString()), QStringLiteral("keepalive_timeout"));
+}
+
+// A host that floods pings and reads nothing would have its pongs pile up here without end;
+// past kMaxUnsentBytes the link counts as lost.
+void TestControllerClient::hostThatStopsReadingIsDropped()
+{
+    FakeHost host;
+    const ControllerClientPeriods periods{
+        .handshakeLimit = 1s, .keepalive = 60s, .inputFlush = 16ms};
+    ControllerClient client(QStringLiteral("127.0.0.1"), host.port(), periods);
+    const StatusLog log(client);
+    QVERIFY(connectTo(client).ok);
+    host.socket->setReadBufferSize(1);
+
+    const QString ping = pingMessage(1).encode();
+    for (int burst = 0; burst < 2000 && client.isConnected(); ++burst) {
+        for (int i = 0; i < 1000; ++i)
+            host.socket->sendTextMessage(ping);
+        host.socket->flush();
+        QTest::qWait(1);
+    }
+    QTRY_COMPARE(log.names, (QStringList{"connecting", "connected", "error"}));
+    QCOMPARE(client.lastLossReason().value_or(QString()), QStringLiteral("host_not_reading"));
 }
 
 void TestControllerClient::flowingInputReplacesPings()
@@ -447,6 +497,7 @@ void TestControllerClient::oversizedMessageEndsTheLink()
     QTRY_COMPARE(log.names.size(), 3);
     QVERIFY(!client.isConnected());
     QVERIFY(client.canReconnect());
+    QCOMPARE(client.lastLossReason().value_or(QString()), QStringLiteral("message_too_large"));
 }
 
 void TestControllerClient::softReconnectContinuesNumbering()

@@ -4,6 +4,7 @@
 #include "support/run_task.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QNetworkDatagram>
 #include <QTest>
 #include <QTimer>
@@ -19,20 +20,20 @@ namespace {
 struct ScriptedReply {
     // Sent this long after the first request arrives.
     std::chrono::milliseconds delay;
-    // Index of the sending socket: 0 answers from 127.0.0.1, 1 from 127.0.0.2.
+    // Index of the sending socket: 0 answers from 127.0.0.1, 1 from 127.0.0.2, and so on.
     int from;
     QByteArray data;
 };
 
 // Stands in for the hosts on the network: listens where the scanner sends its requests, notes
-// each one, and answers the first with a script of replies from two loopback addresses.
+// each one, and answers the first with a script of replies from several loopback addresses.
 class FakeHosts : public QObject {
 public:
     explicit FakeHosts(QList<ScriptedReply> script) : m_script(std::move(script))
     {
         QVERIFY(m_listener.bind(QHostAddress::LocalHost, 0));
-        QVERIFY(m_senders[0].bind(QHostAddress::LocalHost, 0));
-        QVERIFY(m_senders[1].bind(QHostAddress(u"127.0.0.2"_s), 0));
+        for (quint32 i = 0; i < kSenders; ++i)
+            QVERIFY(m_senders[i].bind(QHostAddress(QHostAddress(QHostAddress::LocalHost).toIPv4Address() + i), 0));
         connect(&m_listener, &QUdpSocket::readyRead, this, &FakeHosts::onRequests);
         m_clock.start();
     }
@@ -65,7 +66,8 @@ private:
 
     QList<ScriptedReply> m_script;
     QUdpSocket m_listener;
-    QUdpSocket m_senders[2];
+    static constexpr quint32 kSenders = 20;
+    QUdpSocket m_senders[kSenders];
     QElapsedTimer m_clock;
 };
 
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void scanKeepsFirstReplyOrderAndDropsLateReplies();
     void scanIgnoresMalformedReplies_data();
     void scanIgnoresMalformedReplies();
+    void scanKeepsFewHostsPerAddressAndInAll();
     void scannerFindsAnnouncer();
     void announcerAnswersOnlyExactRequests();
     void announcerFailsOnTakenPortAndStopsTwice();
@@ -186,6 +189,27 @@ void TestDiscovery::scanIgnoresMalformedReplies()
     const LanScanner scanner(fake.port(), QHostAddress::LocalHost, 50ms, 300ms);
 
     QCOMPARE(texts(QCoro::waitFor(scanner.scan())), hosts << u"After (127.0.0.2:1)"_s);
+}
+
+// Twenty addresses answer from ten ports each, as a flood would, then the real host answers: the
+// list keeps four ports an address and 64 hosts in all, and the host heard from last is there.
+void TestDiscovery::scanKeepsFewHostsPerAddressAndInAll()
+{
+    QList<ScriptedReply> script;
+    for (int from = 0; from < 20; ++from) {
+        for (int port = 1; port <= 10; ++port)
+            script.append({10ms, from, reply(qPrintable(u"{\"name\":\"Flood\",\"port\":%1}"_s.arg(port)))});
+    }
+    script.append({100ms, 0, reply(R"({"name":"Studio PC","port":47632})")});
+    FakeHosts hosts(script);
+    const LanScanner scanner(hosts.port(), QHostAddress::LocalHost, 50ms, 400ms);
+
+    const QList<DiscoveredHost> found = QCoro::waitFor(scanner.scan());
+    QCOMPARE(found.size(), kMaxDiscoveredHosts);
+    QHash<QString, int> perAddress;
+    for (const DiscoveredHost &host : found)
+        QVERIFY(++perAddress[host.address] <= kMaxDiscoveredPortsPerAddress);
+    QVERIFY(texts(found).contains(u"Studio PC (127.0.0.1:47632)"_s));
 }
 
 void TestDiscovery::scannerFindsAnnouncer()

@@ -4,6 +4,7 @@
 #include <QTest>
 
 using namespace qvo;
+using namespace Qt::StringLiterals;
 
 class TestMessages : public QObject {
     Q_OBJECT
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void rejectAndLayoutInfoDefaults();
     void fixedMessages();
     void deepNestingIsRejectedWithoutCrash();
+    void peerNamesAreBoundedLines_data();
+    void peerNamesAreBoundedLines();
 };
 
 void TestMessages::envelopeDefaults_data()
@@ -213,6 +216,44 @@ void TestMessages::deepNestingIsRejectedWithoutCrash()
                                 QString(200000, QLatin1Char('[')) +
                                 QString(200000, QLatin1Char(']')) + QStringLiteral("}}");
     QVERIFY_THROWS_EXCEPTION(FormatError, QvoMessage::decode(deepPayload));
+}
+
+void TestMessages::peerNamesAreBoundedLines_data()
+{
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("plain") << "Studio PC" << "Studio PC";
+    QTest::newRow("terminal escapes and line breaks")
+        << u"A\u001b]0;title\u0007\nB\tC\u2028D"_s << "A ]0;title  B C D";
+    QTest::newRow("at the limit") << QString(256, u'x') << QString(256, u'x');
+    QTest::newRow("a megabyte") << QString(1 << 20, u'x') << QString(255, u'x') + u'\u2026';
+    // A cut never leaves half of a character outside the Basic Multilingual Plane.
+    QTest::newRow("cut before a surrogate pair")
+        << QString(254, u'x') + u"\U0001F3AE\U0001F3AE"_s << QString(254, u'x') + u'\u2026';
+}
+
+// Every name a peer sends reaches the screens and the terminal as one line of bounded length.
+void TestMessages::peerNamesAreBoundedLines()
+{
+    QFETCH(QString, sent);
+    QFETCH(QString, shown);
+
+    const Json name = toStdString(sent);
+    const WelcomeMessage welcome = WelcomeMessage::fromPayload(
+        Json{{"sessionId", "s"}, {"slot", 0}, {"hostName", name}});
+    QCOMPARE(welcome.hostName, shown);
+    const HelloMessage hello = HelloMessage::fromPayload(
+        Json{{"deviceId", "d"}, {"deviceName", name}, {"platform", name}});
+    QCOMPARE(hello.deviceName, shown);
+    QCOMPARE(hello.platform, shown);
+    const LayoutInfoMessage info =
+        LayoutInfoMessage::fromPayload(Json{{"layoutName", name}, {"layoutType", name}});
+    QCOMPARE(info.layoutName, shown);
+    QCOMPARE(info.layoutType, shown);
+    QCOMPARE(RejectMessage::fromPayload(Json{{"reason", name}}).reason, shown);
+    // What was cut once stays as it is.
+    QCOMPARE(WelcomeMessage::fromPayload(welcome.toMessage().payload).hostName, shown);
 }
 
 QTEST_GUILESS_MAIN(TestMessages)

@@ -102,6 +102,17 @@ void TestPairingPayload::parseAccepts_data()
     QTest::newRow("json number name") << R"({"ip":"10.0.0.5","port":47632,"pin":"001234","name":7})"
                                       << "10.0.0.5" << 47632 << "001234"
                                       << "7";
+    QTest::newRow("uri ipv6") << "qvo://pair?ip=fe80%3A%3A1&port=47632&pin=001234"
+                              << "fe80::1" << 47632 << "001234" << "Host";
+    QTest::newRow("uri host name") << "qvo://pair?ip=studio-pc.local&port=47632&pin=001234"
+                                   << "studio-pc.local" << 47632 << "001234" << "Host";
+    // Names from a link are one line of at most 256 characters.
+    QTest::newRow("uri name with line break and escape")
+        << "qvo://pair?" + query + "&name=A%0AB%1B%5D0%3Bx" << "10.0.0.5" << 47632 << "001234"
+        << "A B ]0;x";
+    QTest::newRow("uri long name") << "qvo://pair?" + query + "&name=" + QString(300, u'n')
+                                   << "10.0.0.5" << 47632 << "001234"
+                                   << QString(255, u'n') + u'\u2026';
     QTest::newRow("json surrounded by white space")
         << "\n  {\"ip\":\"10.0.0.5\",\"port\":47632,\"pin\":\"001234\"}  \n"
         << "10.0.0.5" << 47632 << "001234"
@@ -155,6 +166,16 @@ void TestPairingPayload::parseRejects_data()
     QTest::newRow("json pin in other digits")
         << u"{\"ip\":\"10.0.0.5\",\"port\":47632,\"pin\":\"١٢٣٤٥٦\"}"_s;
     QTest::newRow("json null ip") << R"({"ip":null,"port":47632,"pin":"001234"})";
+    // The address is a host and nothing more: a port, a path, a fragment, a zone or a NUL after
+    // it would take the connection elsewhere.
+    QTest::newRow("uri ip with port and path")
+        << "qvo://pair?ip=127.0.0.1%3A47051%2Finject%23&port=47050&pin=001234";
+    QTest::newRow("uri ip with NUL") << "qvo://pair?ip=127.0.0.1%00evil&port=47632&pin=001234";
+    QTest::newRow("uri ip with user") << "qvo://pair?ip=me%40host&port=47632&pin=001234";
+    QTest::newRow("uri ip with space") << "qvo://pair?ip=10.0.0.5+x&port=47632&pin=001234";
+    QTest::newRow("uri bracketed ipv6") << "qvo://pair?ip=%5B%3A%3A1%5D&port=47632&pin=001234";
+    QTest::newRow("uri ipv6 zone") << "qvo://pair?ip=fe80%3A%3A1%25eth0&port=47632&pin=001234";
+    QTest::newRow("json ip with path") << R"({"ip":"10.0.0.5/x","port":47632,"pin":"001234"})";
 }
 
 void TestPairingPayload::parseRejects()

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Qovara
 import QovaraTest
+import "TestHelpers.js" as Helpers
 
 // The layout gallery as a player meets it: the app opened with a host's pairing link lands in
 // the gallery over a loopback host.
@@ -232,5 +233,49 @@ TestCase {
         mouseClick(findChild(dialog, "acceptButton"));
         compare(snackText(stack), "Invalid layout JSON");
         compare(Fixture.storedLayouts(), "[{");
+    }
+
+    // Markup in every text a peer or a file gives (the host's name in the title, a stored
+    // layout's name and category on its card, in the delete dialog's heading and in a snack
+    // bar) shows as typed, and no picture it names is ever fetched. A request for a sentinel,
+    // made afterwards, is the first one seen. (The tooltips of such texts: tst_host_screen.)
+    function test_peerAndFileMarkupIsPlainText() {
+        const webPort = Fixture.startRequestLog();
+        const picture = name => "<img src='http://127.0.0.1:" + webPort + "/" + name + ".png'>";
+        const hostName = "<b>Host</b>" + picture("hostname") + " of the studio".repeat(4);
+        const name = "<i>Name</i>" + picture("name") + " and more".repeat(8);
+        const category = "<u>Cat</u>" + picture("cat") + " and more".repeat(8);
+        Fixture.setHostName(hostName);
+        const stack = openGallery(Qt.size(412, 915), JSON.stringify(
+            [{ id: "custom.1", name: name, category: category, elements: [] }]));
+        Fixture.setHostName("");
+        const gallery = stack.currentItem;
+        const grid = findChild(gallery, "grid");
+        grid.positionViewAtIndex(6, GridView.Contain);
+        waitForRendering(grid);
+        const card = grid.itemAtIndex(6);
+
+        const title = findChild(gallery, "appBarTitle");
+        compare(title.text, "Connected to " + hostName);
+        compare(findChild(card, "cardName").text, name);
+        compare(findChild(card, "cardCategory").text, category);
+        grid.currentIndex = 6;
+        grid.forceActiveFocus();
+        keySequence(StandardKey.Copy);
+        Fixture.setClipboard(Fixture.copied()[Fixture.copied().length - 1]);
+        keySequence(StandardKey.Paste);
+        compare(snackText(stack), 'Imported "' + name + '"');
+        keyClick(Qt.Key_Delete);
+        const dialog = findChild(gallery, "removeDialog");
+        tryCompare(dialog, "opened", true);
+        compare(findChild(dialog, "dialogHeading").text, "Delete \u201c" + name + "\u201d?");
+        waitForRendering(dialog.contentItem);
+        mouseClick(findChild(dialog, "cancelButton"));
+
+        const sentinel = createTemporaryQmlObject(
+            "import QtQuick; Image { source: 'http://127.0.0.1:" + webPort + "/sentinel' }", testCase);
+        verify(sentinel);
+        tryVerify(() => Fixture.requests().length > 0);
+        compare(Fixture.requests(), ["/sentinel"]);
     }
 }

@@ -1,5 +1,6 @@
 #include "app/controller/connect_screen_model.h"
 
+#include "app/controller/connect_failure_text.h"
 #include "app/controller/qt_camera_frame_source.h"
 #include "app/theme/qvo_theme_controller.h"
 #include "app/widgets/network_labels.h"
@@ -59,7 +60,10 @@ void ConnectScreenModel::appear()
         return;
     m_shown = true;
     startCamera();
-    if (isLan())
+    // A pairing link says where to go: it connects at once, and nothing is broadcast for it.
+    if (auto payload = std::exchange(m_pendingPairing, std::nullopt))
+        connectFromPairing(std::move(*payload));
+    else if (isLan())
         scanLan();
 }
 
@@ -187,8 +191,13 @@ void ConnectScreenModel::pastePairingLink()
 
 void ConnectScreenModel::openPairingLink(const QString &text)
 {
-    if (!PairingPayload::tryParse(text)) {
+    std::optional<PairingPayload> payload = PairingPayload::tryParse(text);
+    if (!payload) {
         setError(tr("This pairing link is not valid."));
+        return;
+    }
+    if (!m_shown) {
+        m_pendingPairing = std::move(payload);
         return;
     }
     onQrDetect({{.format = QStringLiteral("link"), .text = text}});
@@ -243,7 +252,7 @@ QCoro::Task<bool> ConnectScreenModel::connectTo(QString address, int port,
         co_return false;
     setConnecting(false);
     if (!result.ok) {
-        setError(tr("Could not connect: %1").arg(result.reason));
+        setError(tr("Could not connect: %1").arg(connectFailureText(result.reason)));
         co_return false;
     }
     Q_EMIT welcomed(client, result.hostName);

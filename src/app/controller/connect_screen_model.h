@@ -86,6 +86,8 @@ public:
     // A pairing link pasted from the clipboard connects as a scanned code would.
     Q_INVOKABLE void pastePairingLink();
     // A pairing link the app was opened with; a malformed one only shows why nothing happens.
+    // Opened before the screen is shown, it connects when the screen appears, instead of the
+    // LAN scan.
     Q_INVOKABLE void openPairingLink(const QString &text);
     // Where the camera preview is drawn.
     Q_INVOKABLE void setPreviewSink(QVideoSink *sink);
@@ -158,6 +160,8 @@ private:
     bool m_showManual = false;
     bool m_connecting = false;
     bool m_qrLocked = false;
+    // A link opened before the screen was shown, connected to when it appears.
+    std::optional<PairingPayload> m_pendingPairing;
     QString m_error;
     QString m_address;
     QString m_port;

@@ -194,8 +194,9 @@ void LayoutGalleryModel::importText(const QString &text)
     if (trimmed.isEmpty())
         return;
     std::optional<ControllerLayout> imported;
+    QString why;
     try {
-        imported = m_store.importAndSave(trimmed);
+        imported = m_store.importAndSave(trimmed, &why);
     } catch (const FormatError &error) {
         reportSaveFailure(error);
         return;
@@ -204,7 +205,8 @@ void LayoutGalleryModel::importText(const QString &text)
         return;
     }
     if (!imported) {
-        Q_EMIT message(tr("Invalid layout JSON"));
+        Q_EMIT message(why.isEmpty() ? tr("Invalid layout JSON")
+                                     : tr("Invalid layout JSON: %1").arg(why));
         return;
     }
     Q_EMIT message(tr("Imported \"%1\"").arg(imported->name));

@@ -19,13 +19,13 @@ QvoPage {
     required property ScreenFactory screens
 
     // The program was opened with a pairing link: the controller's picker and connect screen
-    // open on top of this one, so Back leads through them, and the link connects as if scanned.
+    // open on top of this one, so Back leads through them, and the link connects as if scanned
+    // as soon as the connect screen shows, without a LAN scan.
     function openPairingLink(link) {
         const picker = openPicker(qsTr("Controller transport"), "controller");
-        const connect = picker.StackView.view.push(connectComponent, {
-            model: home.screens.connectScreen("lan", home.controller)
-        });
-        connect.model.openPairingLink(link);
+        const model = home.screens.connectScreen("lan", home.controller);
+        model.openPairingLink(link);
+        picker.StackView.view.push(connectComponent, { model: model });
     }
 
     function openPicker(title, role) {

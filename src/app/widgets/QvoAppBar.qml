@@ -32,6 +32,7 @@ T.ToolBar {
         }
 
         QvoText {
+            objectName: "appBarTitle"
             Layout.fillWidth: true
             text: bar.title
             font: QvoType.titleMedium

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Templates as T
 import Qovara.Theme
 import Qovara.Widgets
@@ -25,13 +24,16 @@ T.ToolButton {
     onHoveredChanged: used = false
     onActiveFocusChanged: used = false
 
-    ToolTip.text: toolTip
     // Focus that arrives on its own (a new page focusing its first button) shows no tooltip; a
     // Tab onto the button does.
     readonly property bool tabbedTo: activeFocus && (focusReason === Qt.TabFocusReason
                                                      || focusReason === Qt.BacktabFocusReason)
-    ToolTip.visible: toolTip.length > 0 && !used && (hovered || tabbedTo)
-    ToolTip.delay: tabbedTo ? 0 : 500
+
+    QvoToolTip {
+        text: control.toolTip
+        visible: control.toolTip.length > 0 && !control.used && (control.hovered || control.tabbedTo)
+        delay: control.tabbedTo ? 0 : 500
+    }
 
     contentItem: QvoIcon {
         name: control.iconName

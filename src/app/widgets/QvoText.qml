@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQml.Models
 import Qovara.Theme
 
 // Every text of the app. Plain text by default, so that names and reasons from a peer, a file,
@@ -12,9 +12,16 @@ Text {
     color: QvoTheme.primaryText
     font: QvoType.bodyMedium
 
-    ToolTip.text: text
-    ToolTip.visible: truncated && (hover.hovered || press.pressed)
-    ToolTip.delay: hover.hovered ? 500 : 0
+    // Made only for a text that is cut, as most texts never need one.
+    Instantiator {
+        active: label.truncated
+        delegate: QvoToolTip {
+            parent: label
+            text: label.text
+            visible: label.truncated && (hover.hovered || press.pressed)
+            delay: hover.hovered ? 500 : 0
+        }
+    }
 
     HoverHandler {
         id: hover

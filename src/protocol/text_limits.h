@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace qvo {
+
+// The longest name, in UTF-16 units, that a host, device, layout or category may have once it
+// is read from a peer or a file. Longer names are cut with an ellipsis; a megabyte of name would
+// otherwise be laid out, elided and drawn on every repaint.
+inline constexpr qsizetype kMaxNameLength = 256;
+
+// `name` as one line of at most kMaxNameLength units: every control character and line or
+// paragraph separator becomes a space, and a longer name is cut, without splitting a surrogate
+// pair, to end in "…". Applying it again changes nothing.
+QString boundedName(const QString &name);
+
+// Whether `text` is an IP address literal (IPv4, or IPv6 without brackets or zone) or a plain
+// DNS host name (letters, digits and hyphens in dot-separated labels), that is something that
+// can stand between "ws://" and ":port" and mean nothing but a host.
+bool isHostAddressOrName(const QString &text);
+
+} // namespace qvo
