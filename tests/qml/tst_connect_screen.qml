@@ -107,6 +107,22 @@ TestCase {
         compare(Fixture.hostControllers(), 1);
     }
 
+    // A first attempt is not a lost link: while it runs and after it fails only the attempt and
+    // its result show, never the link-loss banner.
+    function test_firstAttemptShowsNoLossBanner() {
+        const stack = openConnectScreen();
+        const screen = stack.currentItem;
+        const banner = findChild(screen, "linkBanner");
+        mouseClick(findChild(screen, "manualToggle"));
+        typeInto(findChild(screen, "addressField"), "127.0.0.1");
+        typeInto(findChild(screen, "portField"), "1");
+        typeInto(findChild(screen, "pinField"), "123456");
+        mouseClick(findChild(screen, "connectButton"));
+        verify(!banner.visible);
+        tryVerify(() => findChild(screen, "errorCard").visible, 5000);
+        verify(!banner.visible);
+    }
+
     function test_pairingLinkFromTheClipboard() {
         const host = Fixture.startHost();
         const stack = openConnectScreen();
