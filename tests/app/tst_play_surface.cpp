@@ -103,6 +103,7 @@ private Q_SLOTS:
     void orientationFollowsTheLayout();
     void wheelFollowsTilt();
     void tiltHintWithoutSensor();
+    void silentSensorTurnsTheWheelToDrag();
 
 private:
     void open(const QString &presetId, bool withSensor = true, QSize windowSize = {});
@@ -693,6 +694,23 @@ void TestPlaySurface::tiltHintWithoutSensor()
         for (int x = band.left(); x <= band.right(); ++x)
             bright += qGray(image.pixel(x, y)) > 180;
     QVERIFY2(bright > 30, qPrintable(QString::number(bright)));
+}
+
+// A motion sensor the system reports but that never reads: the wheel is dragged after all.
+void TestPlaySurface::silentSensorTurnsTheWheelToDrag()
+{
+    open(QStringLiteral("preset.steering_wheel"));
+    QVERIFY(m_model->tiltAvailable());
+    QCOMPARE(m_accelerometer->starts, 1);
+    QTRY_VERIFY(!m_model->tiltAvailable());
+    QVERIFY(!m_accelerometer->running());
+    const QPoint top = scenePoint(QStringLiteral("wheel"), {0.5, 0.1}).toPoint();
+    const QPoint left = scenePoint(QStringLiteral("wheel"), {0.05, 0.5}).toPoint();
+    QTest::mousePress(m_window, Qt::LeftButton, {}, top);
+    QTest::mouseMove(m_window, left);
+    QCOMPARE(settle(), QStringList{"keyDown KEY_A"});
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, left);
+    QCOMPARE(settle(), QStringList{"keyUp KEY_A"});
 }
 
 QTEST_MAIN(TestPlaySurface)

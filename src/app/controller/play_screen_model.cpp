@@ -37,6 +37,8 @@ PlayScreenModel::PlayScreenModel(ControllerClient *client, const ControllerLayou
     m_leaveConfirm.setInterval(kLeaveConfirmPeriod);
     connect(&m_leaveConfirm, &QTimer::timeout, this, &PlayScreenModel::leaveArmedChanged);
     connect(&m_sensors, &SensorService::tilt, this, &PlayScreenModel::tiltControls);
+    connect(&m_sensors, &SensorService::availableChanged, this,
+            &PlayScreenModel::tiltAvailableChanged);
 }
 
 PlayScreenModel::~PlayScreenModel()

@@ -44,8 +44,9 @@ class PlayScreenModel : public ControlInputSink {
     Q_PROPERTY(QColor statusColor READ statusColor NOTIFY statusChanged)
     // The link is down: the controls are covered and input is paused.
     Q_PROPERTY(bool overlayShown READ overlayShown NOTIFY statusChanged)
-    // Whether the device can steer by tilt; tilt-mode wheels say so when it cannot.
-    Q_PROPERTY(bool tiltAvailable READ tiltAvailable CONSTANT)
+    // Whether the device can steer by tilt: false without a motion sensor, or once the sensor
+    // has stayed silent; tilt-mode wheels are then dragged and say so.
+    Q_PROPERTY(bool tiltAvailable READ tiltAvailable NOTIFY tiltAvailableChanged)
     // The pill's back arrow was tapped once: a second tap within kLeaveConfirmPeriod leaves.
     Q_PROPERTY(bool leaveArmed READ leaveArmed NOTIFY leaveArmedChanged)
     // This screen's share in bringing a dropped link back, for its banner.
@@ -98,6 +99,7 @@ public:
 Q_SIGNALS:
     void statusChanged();
     void leaveArmedChanged();
+    void tiltAvailableChanged();
     // The player left: the screen closes.
     void left();
 
