@@ -187,11 +187,11 @@ TestCase {
     }
 
     // Busy, lost with Retry, error and disconnected, each as painted; connected and rejected
-    // take no room.
+    // take no room. The busy amber is the one of the play screen's "Connecting…" dot.
     function test_bannerLooks_data() {
         return [
             { tag: "busy", linkState: "connecting", reconnecting: false, canRetry: false,
-              text: "Reconnecting to host…", tone: QvoTheme.levelAttention, retry: false },
+              text: "Reconnecting to host…", tone: "#fbbf24", retry: false },
             { tag: "lost", linkState: "disconnected", reconnecting: false, canRetry: true,
               text: "Connection lost — tap Retry to reconnect", tone: QvoTheme.levelBlocked,
               retry: true },
@@ -200,7 +200,7 @@ TestCase {
             { tag: "disconnected", linkState: "disconnected", reconnecting: false, canRetry: false,
               text: "Disconnected from host", tone: QvoTheme.levelBlocked, retry: false },
             { tag: "own attempt hides Retry", linkState: "disconnected", reconnecting: true,
-              canRetry: true, text: "Reconnecting to host…", tone: QvoTheme.levelAttention,
+              canRetry: true, text: "Reconnecting to host…", tone: "#fbbf24",
               retry: false }
         ];
     }
