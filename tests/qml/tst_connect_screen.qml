@@ -55,9 +55,10 @@ TestCase {
     }
 
     // Home → "Be a Controller" → Wi-Fi / LAN: the connect screen replaces the picker.
-    function openConnectScreen() {
+    function openConnectScreen(size) {
         Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
-        const stack = createTemporaryObject(stackComponent, testCase);
+        const stack = createTemporaryObject(stackComponent, testCase,
+                                            size ? { width: size.width, height: size.height } : {});
         const home = stack.push(homeComponent, {
             controller: Fixture.controller(),
             screens: Fixture.screens()
@@ -105,6 +106,35 @@ TestCase {
         settle(stack);
         compare(stack.currentItem.title, "Connected to Studio PC");
         compare(Fixture.hostControllers(), 1);
+    }
+
+    // The manual way in stays where it is when a scan ends, so a tap aimed at it lands.
+    function test_manualButtonStaysPutWhenAScanEnds() {
+        const stack = openConnectScreen();
+        const screen = stack.currentItem;
+        verify(screen.model.scanning);
+        waitForRendering(screen);
+        const toggle = findChild(screen, "manualToggle");
+        const before = toggle.mapToItem(screen, 0, 0).y;
+        tryCompare(screen.model, "scanning", false, 5000);
+        waitForRendering(screen);
+        compare(toggle.mapToItem(screen, 0, 0).y, before);
+    }
+
+    // On a desktop without a camera the camera box is one line and the page has two columns:
+    // the hosts found and the manual way in show on the first screen beside it.
+    function test_desktopShowsEveryWayInAtOnce() {
+        const stack = openConnectScreen(Qt.size(1280, 800));
+        const screen = stack.currentItem;
+        const camera = findChild(screen, "cameraSection");
+        tryVerify(() => Helpers.visibleTexts(screen).includes("No camera found"));
+        waitForRendering(screen);
+        verify(camera.height < 80, "camera box " + camera.height);
+        const toggle = findChild(screen, "manualToggle");
+        const toggleAt = toggle.mapToItem(screen, 0, 0);
+        verify(toggleAt.y + toggle.height <= screen.height);
+        verify(toggleAt.x >= camera.mapToItem(screen, camera.width, 0).x);
+        verify(Helpers.visibleTexts(screen).includes("Discovered on this network"));
     }
 
     // A first attempt is not a lost link: while it runs and after it fails only the attempt and
