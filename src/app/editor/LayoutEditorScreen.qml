@@ -29,7 +29,8 @@ QvoPage {
     actions: EditorActions {
         editor: screen.model
         compact: !screen.wide
-        nameWidth: screen.wide ? 180 : Math.max(72, screen.width - 6 * 48 - 16)
+        // Where a title goes: from the back button to the actions (up to seven of them).
+        nameWidth: screen.wide ? screen.width - 8 * 48 - 24 : Math.max(72, screen.width - 6 * 48 - 16)
     }
 
     Connections {
