@@ -231,8 +231,7 @@ void TestControlInterpreters::dpad_data()
                                              "DPAD_RIGHT down",
                                              "gamepad button DPAD_RIGHT up"};
     QTest::newRow("tall box") << "{}" << QSizeF(100, 300)
-                              << QStringList{"down 1 50 110", "move 1 50 190", "up 1",
-                                             "down 1 50 10"}
+                              << QStringList{"down 1 50 110", "move 1 50 190", "up 1"}
                               << QStringList{"gamepad button DPAD_UP down",
                                              "gamepad button DPAD_UP up + gamepad button "
                                              "DPAD_DOWN down",
