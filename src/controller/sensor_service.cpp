@@ -68,7 +68,7 @@ SensorService::~SensorService()
 
 void SensorService::start()
 {
-    if (m_reading || m_disposed)
+    if (m_reading || m_disposed || !available())
         return;
     m_reading = true;
     m_accelSubscription = connect(m_source.get(), &AccelerationSource::sample, this,

@@ -50,7 +50,8 @@ public:
     ~SensorService() override;
 
     bool available() const { return !m_silent && m_source->available(); }
-    // Starts reading; a second call while reading does nothing, nor does one after dispose().
+    // Starts reading; a second call while reading does nothing, nor does one after dispose() or
+    // without an available sensor.
     void start();
     // Stops reading; start() may follow.
     void stop();

@@ -249,8 +249,10 @@ QCoro::Task<bool> ConnectScreenModel::connectTo(QString address, int port,
     // The link is up: from now on a drop is a loss the banner tells of. The camera is for this
     // screen only; it starts again when the pages above are gone.
     m_link.watch(client, QvoConnectionState::connected);
-    setQrLocked(true);
-    m_scanner.stop();
+    if (!m_qrLocked) {
+        setQrLocked(true);
+        m_scanner.stop();
+    }
     Q_EMIT welcomed(client, result.hostName);
     co_return true;
 }
