@@ -110,7 +110,9 @@ TestCase {
 
     // The manual way in stays where it is when a scan ends, so a tap aimed at it lands.
     function test_manualButtonStaysPutWhenAScanEnds() {
+        Fixture.setQuietNetwork(true);
         const stack = openConnectScreen();
+        Fixture.setQuietNetwork(false);
         const screen = stack.currentItem;
         verify(screen.model.scanning);
         waitForRendering(screen);
