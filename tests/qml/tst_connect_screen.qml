@@ -57,8 +57,11 @@ TestCase {
     // Home → "Be a Controller" → Wi-Fi / LAN: the connect screen replaces the picker.
     function openConnectScreen(size) {
         Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
-        const stack = createTemporaryObject(stackComponent, testCase,
-                                            size ? { width: size.width, height: size.height } : {});
+        const stack = createTemporaryObject(stackComponent, testCase);
+        if (size) {
+            stack.width = size.width;
+            stack.height = size.height;
+        }
         const home = stack.push(homeComponent, {
             controller: Fixture.controller(),
             screens: Fixture.screens()
@@ -135,7 +138,9 @@ TestCase {
         const toggle = findChild(screen, "manualToggle");
         const toggleAt = toggle.mapToItem(screen, 0, 0);
         verify(toggleAt.y + toggle.height <= screen.height);
-        verify(toggleAt.x >= camera.mapToItem(screen, camera.width, 0).x);
+        verify(toggleAt.x >= camera.mapToItem(screen, camera.width, 0).x,
+               "manual at " + toggleAt.x + ", camera to " + camera.mapToItem(screen, camera.width, 0).x
+               + " in " + screen.width);
         verify(Helpers.visibleTexts(screen).includes("Discovered on this network"));
     }
 

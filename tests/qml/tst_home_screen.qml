@@ -40,8 +40,11 @@ TestCase {
 
     function openStack(size) {
         Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
-        const stack = createTemporaryObject(stackComponent, testCase,
-                                            size ? { width: size.width, height: size.height } : {});
+        const stack = createTemporaryObject(stackComponent, testCase);
+        if (size) {
+            stack.width = size.width;
+            stack.height = size.height;
+        }
         const home = stack.push(homeComponent, {
             controller: Fixture.controller(),
             screens: Fixture.screens()

@@ -13,6 +13,15 @@ Row {
     required property LayoutEditorModel editor
     property bool compact: false
     property real nameWidth: 180
+    // The width of the shown actions beside the name.
+    readonly property real buttonsWidth: {
+        let width = 0;
+        for (const child of actions.children) {
+            if (child !== nameField && child.visible)
+                width += child.width;
+        }
+        return width;
+    }
 
     spacing: 0
 

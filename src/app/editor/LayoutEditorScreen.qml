@@ -27,10 +27,11 @@ QvoPage {
 
     messenger: snackBar
     actions: EditorActions {
+        id: editorActions
         editor: screen.model
         compact: !screen.wide
-        // Where a title goes: from the back button to the actions (up to seven of them).
-        nameWidth: screen.wide ? screen.width - 8 * 48 - 24 : Math.max(72, screen.width - 6 * 48 - 16)
+        // Where a title goes: all the bar holds beside the back button and the other actions.
+        nameWidth: Math.max(72, screen.width - 88 - editorActions.buttonsWidth)
     }
 
     Connections {
