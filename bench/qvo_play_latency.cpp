@@ -15,7 +15,7 @@
 // batches every 16 ms, so part of a sample may be spent waiting for the batch; that part (touch →
 // the client's socket written) is reported as its own share. Last, a continuous drag on the
 // touchpad (a move every 4 ms, as a 240 Hz touch screen reports) counts the messages a second
-// the client writes.
+// that reach the host, as the pointer motions its X server makes.
 
 #include "host_process.h"
 #include "play_surface_fixture.h"
@@ -231,12 +231,8 @@ int main(int argc, char *argv[])
     }
     // When the client's socket has written a batch: the end of the wait for the batch.
     Clock::time_point written;
-    int writes = 0;
     auto *socket = client.findChild<QWebSocket *>();
-    QObject::connect(socket, &QWebSocket::bytesWritten, socket, [&written, &writes] {
-        written = Clock::now();
-        ++writes;
-    });
+    QObject::connect(socket, &QWebSocket::bytesWritten, socket, [&written] { written = Clock::now(); });
 
     MemoryPreferencesStore store;
     QvoThemeController controller(store);
@@ -306,13 +302,15 @@ int main(int argc, char *argv[])
         at += QPoint(20, 0);
         QTest::touchEvent(surface.window, touch).move(1, at, surface.window);
         runUntil(Clock::now(), 100);
-        const int writesBefore = writes;
+        // Each message moves the host's pointer once: the X server's motions count them.
+        const int motionsBefore = observer.motions();
         const Clock::time_point dragStart = Clock::now();
         QTimer finger;
         finger.setTimerType(Qt::PreciseTimer);
         int step = 0;
         QObject::connect(&finger, &QTimer::timeout, &finger, [&] {
-            at += QPoint(++step % 2 == 0 ? 4 : -4, 0);
+            ++step;
+            at += QPoint(step % 200 < 100 ? 1 : -1, 0);
             QTest::touchEvent(surface.window, touch).move(1, at, surface.window);
         });
         finger.start(4);
@@ -320,7 +318,7 @@ int main(int argc, char *argv[])
         finger.stop();
         const double seconds = msBetween(dragStart, Clock::now()) / 1000;
         std::printf("continuous drag (%d moves in %.1f s): %.1f messages per second\n", step,
-                    seconds, (writes - writesBefore) / seconds);
+                    seconds, (observer.motions() - motionsBefore) / seconds);
         QTest::touchEvent(surface.window, touch).release(1, at, surface.window);
     }
 
