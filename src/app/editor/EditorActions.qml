@@ -16,7 +16,8 @@ Row {
     // The width of the shown actions beside the name.
     readonly property real buttonsWidth: {
         let width = 0;
-        for (const child of actions.children) {
+        for (let i = 0; i < actions.children.length; ++i) {
+            const child = actions.children[i];
             if (child !== nameField && child.visible)
                 width += child.width;
         }

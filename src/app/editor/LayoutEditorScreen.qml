@@ -31,7 +31,7 @@ QvoPage {
         editor: screen.model
         compact: !screen.wide
         // Where a title goes: all the bar holds beside the back button and the other actions.
-        nameWidth: Math.max(72, screen.width - 88 - editorActions.buttonsWidth)
+        nameWidth: Math.max(72, screen.width - 76 - editorActions.buttonsWidth)
     }
 
     Connections {
