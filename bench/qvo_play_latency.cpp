@@ -1,6 +1,6 @@
 // qvo_play_latency: from a touch on the play surface to the input reaching the X server.
 //
-//   qvo_play_latency [--presses N] [--moves N]
+//   qvo_play_latency [--presses N] [--moves N] [--drag-seconds S]
 //
 // The whole controller-to-host path on one machine: the play screen offscreen (software
 // renderer), its client welcomed by the real `qovara host` in its own process (as on the other
@@ -9,10 +9,13 @@
 // Each sample is the time from the window receiving the touch (the test library's own delay in
 // making it left out) until the observer receives the matching raw event:
 //   - presses: the game controller's A button (KEY_SPACE down), released between samples, each
-//     at a random moment of the batch clock;
+//     at a random moment after the batch clock has gone quiet;
 //   - moves: one finger on the touchpad of "Touchpad + Mouse" moving 4 px (a pointer move).
-// The client sends input in batches every 16 ms, so part of each sample is spent waiting for the
-// batch; that part (touch → the client's socket written) is reported as its own share.
+// The client sends the first input after a quiet period at once and gathers what follows into
+// batches every 16 ms, so part of a sample may be spent waiting for the batch; that part (touch →
+// the client's socket written) is reported as its own share. Last, a continuous drag on the
+// touchpad (a move every 4 ms, as a 240 Hz touch screen reports) counts the messages a second
+// that reach the host, as the pointer motions its X server makes.
 
 #include "host_process.h"
 #include "play_surface_fixture.h"
@@ -203,6 +206,7 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     const int presses = bench::intOption(args, u"--presses", 1000);
     const int moves = bench::intOption(args, u"--moves", 1000);
+    const int dragSeconds = bench::intOption(args, u"--drag-seconds", 5);
 
     test::XvfbServer xvfb;
     if (!xvfb.start()) {
@@ -256,9 +260,9 @@ int main(int argc, char *argv[])
             samples.total.push_back(msBetween(touched, observer.lastArrival()));
             samples.batchWait.push_back(msBetween(touched, written));
             QTest::touchEvent(surface.window, touch).release(1, a, surface.window);
-            // The release goes out with the next batch before the next press, which comes at a
-            // random moment of the batch clock, as a finger does: sometimes while the clock still
-            // runs from the release, sometimes after it has stopped (a full period to wait).
+            // The release goes out with the batch clock's first tick; the next press comes 40 to
+            // 56 ms after this one, at a random moment once the clock has stopped on an empty
+            // tick: an isolated press, as a finger tapping a button makes.
             runUntil(touched, 40 + int(rng() % 17));
         }
         samples.print("press (A button -> KEY_SPACE down)");
@@ -291,6 +295,31 @@ int main(int argc, char *argv[])
         }
         QTest::touchEvent(surface.window, touch).release(1, at, surface.window);
         samples.print("touchpad move (4 px -> pointer)");
+
+        // A finger that keeps moving: every message the client writes in the meantime counts.
+        at = surface.centreOf(QStringLiteral("pad"));
+        QTest::touchEvent(surface.window, touch).press(1, at, surface.window);
+        at += QPoint(20, 0);
+        QTest::touchEvent(surface.window, touch).move(1, at, surface.window);
+        runUntil(Clock::now(), 100);
+        // Each message moves the host's pointer once: the X server's motions count them.
+        const int motionsBefore = observer.motions();
+        const Clock::time_point dragStart = Clock::now();
+        QTimer finger;
+        finger.setTimerType(Qt::PreciseTimer);
+        int step = 0;
+        QObject::connect(&finger, &QTimer::timeout, &finger, [&] {
+            ++step;
+            at += QPoint(step % 200 < 100 ? 1 : -1, 0);
+            QTest::touchEvent(surface.window, touch).move(1, at, surface.window);
+        });
+        finger.start(4);
+        runUntil(dragStart, dragSeconds * 1000);
+        finger.stop();
+        const double seconds = msBetween(dragStart, Clock::now()) / 1000;
+        std::printf("continuous drag (%d moves in %.1f s): %.1f messages per second\n", step,
+                    seconds, (observer.motions() - motionsBefore) / seconds);
+        QTest::touchEvent(surface.window, touch).release(1, at, surface.window);
     }
 
     QCoro::waitFor(client.disconnect());

@@ -74,7 +74,10 @@ int runPlay(QGuiApplication &app, const PlatformServices &services, const QStrin
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Qovara/Controller/PlayWindow.qml")));
     if (engine.rootObjects().isEmpty())
         return kNotJoined;
-    return app.exec();
+    const int status = app.exec();
+    // Leaving the screen ends the program: the last releases go out before the goodbye.
+    QCoro::waitFor(client.disconnect());
+    return status;
 }
 
 } // namespace qvo

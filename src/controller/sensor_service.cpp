@@ -4,6 +4,8 @@
 
 #include <QAccelerometer>
 
+#include <algorithm>
+
 namespace qvo {
 
 namespace {
@@ -20,7 +22,11 @@ public:
 
     bool available() const override
     {
-        return !QSensor::sensorsForType(QAccelerometer::sensorType).isEmpty();
+        // Qt Sensors' "dummy" backend stands in on systems without a sensor (desktops).
+        const QList<QByteArray> backends = QSensor::sensorsForType(QAccelerometer::sensorType);
+        return std::any_of(backends.begin(), backends.end(), [](const QByteArray &identifier) {
+            return !identifier.startsWith("dummy.");
+        });
     }
 
     void start(std::chrono::milliseconds period) override
@@ -42,9 +48,17 @@ std::unique_ptr<AccelerationSource> systemAccelerationSource()
     return std::make_unique<QtAccelerationSource>();
 }
 
-SensorService::SensorService(std::unique_ptr<AccelerationSource> source, QObject *parent)
+SensorService::SensorService(std::unique_ptr<AccelerationSource> source,
+                             std::chrono::milliseconds silenceLimit, QObject *parent)
     : QObject(parent), m_source(std::move(source))
 {
+    m_silence.setSingleShot(true);
+    m_silence.setInterval(silenceLimit);
+    connect(&m_silence, &QTimer::timeout, this, [this] {
+        stop();
+        m_silent = true;
+        Q_EMIT availableChanged();
+    });
 }
 
 SensorService::~SensorService()
@@ -54,13 +68,17 @@ SensorService::~SensorService()
 
 void SensorService::start()
 {
-    if (m_reading || m_disposed)
+    if (m_reading || m_disposed || !available())
         return;
     m_reading = true;
     m_accelSubscription = connect(m_source.get(), &AccelerationSource::sample, this,
                                   [this](double x, double y, double z) {
+                                      m_heard = true;
+                                      m_silence.stop();
                                       Q_EMIT tilt(tiltFromAcceleration(x, y, z));
                                   });
+    if (!m_heard)
+        m_silence.start();
     m_source->start(kAccelerometerPeriod);
 }
 
@@ -69,6 +87,7 @@ void SensorService::stop()
     if (!m_reading)
         return;
     m_reading = false;
+    m_silence.stop();
     disconnect(m_accelSubscription);
     m_source->stop();
 }

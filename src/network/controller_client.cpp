@@ -162,9 +162,13 @@ void ControllerClient::sendInput(const QList<InputEvent> &events)
         return;
     m_pendingInputs.append(events);
     m_missedPongs = 0;
-    // A running timer is left alone: the first event after idle waits one full period.
-    if (!m_batchTimer.isActive())
-        m_batchTimer.start();
+    if (m_batchTimer.isActive())
+        return;
+    // The first input after a quiet period goes at once; what follows is gathered into the
+    // ticks. The clock stops only on a tick that found nothing to send, so this send comes at
+    // least one period after the last batch: still at most one message per period.
+    m_batchTimer.start();
+    flushPendingInputs();
 }
 
 void ControllerClient::sendLayoutInfo(const QString &layoutName, const QString &layoutType)

@@ -84,7 +84,8 @@ public:
     // anything, when there was no connect, the link is up, or another reconnect is under way.
     QCoro::Task<std::optional<ConnectResult>> trySoftReconnect();
 
-    // Queues events for the next flush. Dropped while the link is not welcomed.
+    // Sends events at once after a quiet period (no batch in the last flush period), otherwise
+    // queues them for the next flush. Dropped while the link is not welcomed.
     void sendInput(const QList<InputEvent> &events);
     // Sends at once, outside the input queue. Names the layout on the play screen and its
     // category.

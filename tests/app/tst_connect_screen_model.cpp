@@ -110,6 +110,7 @@ private Q_SLOTS:
     void qrDetection_data();
     void qrDetection();
     void detectionDuringAnAttemptIsIgnored();
+    void cameraRestsWhileThePagesAboveAreShown();
     void pairingLinks();
     void pairingLinkOpenedBeforeShownConnectsWithoutAScan();
     void failureWording_data();
@@ -185,7 +186,8 @@ void TestConnectScreenModel::wrongPinIsReportedAndHidesTheBanner()
     screen.model->connectManually();
     QVERIFY(screen.settled());
     QCOMPARE(screen.model->errorText(), "Could not connect: the PIN is not the one the host shows.");
-    QTRY_COMPARE(screen.model->link()->status(), QvoConnectionState::rejected);
+    // A refused first attempt is not a lost link: no banner follows it.
+    QVERIFY(!screen.model->link()->client());
     // The fields stay as they were, so the user can correct the PIN and try again.
     QCOMPARE(screen.model->address(), "127.0.0.1");
     screen.model->setPin(host.manager->pin());
@@ -253,6 +255,33 @@ void TestConnectScreenModel::detectionDuringAnAttemptIsIgnored()
     QVERIFY(screen.settled());
     QCOMPARE(screen.welcomedHosts, QStringList{"Studio PC"});
     QCOMPARE(other.connections, 0);
+}
+
+// Whatever way the link was made, the camera stops once the host welcomes the controller and
+// a pairing code held in front of it meanwhile changes nothing; it runs again on the way back.
+void TestConnectScreenModel::cameraRestsWhileThePagesAboveAreShown()
+{
+    LoopbackHost host;
+    FakeHost other;
+    Screen screen;
+    screen.model->appear();
+    screen.model->setAddress("127.0.0.1");
+    screen.model->setPort(QString::number(host.manager->port()));
+    screen.model->setPin(host.manager->pin());
+    screen.model->connectManually();
+    QVERIFY(screen.settled());
+    QCOMPARE(screen.welcomedHosts, QStringList{"Studio PC"});
+    QCOMPARE(screen.camera->calls, (QStringList{"start", "stop"}));
+    const ControllerClient *client = screen.model->client();
+
+    screen.model->onQrDetect(codes({host.link(other.port())}));
+    QVERIFY(!screen.model->isConnecting());
+    QCOMPARE(screen.model->client(), client);
+    QVERIFY(client->isConnected());
+    QCOMPARE(other.connections, 0);
+
+    screen.model->galleryClosed();
+    QTRY_COMPARE(screen.camera->calls, (QStringList{"start", "stop", "start"}));
 }
 
 void TestConnectScreenModel::pairingLinks()

@@ -204,6 +204,12 @@ void TestHostScreenModel::reportsStartFailure()
     QTRY_VERIFY(!model->errorText().isEmpty());
     QVERIFY(model->errorText().startsWith(QLatin1String("Could not start host: ")));
     QVERIFY(!model->isRunning());
+
+    // Once the port is free again, trying again starts the host.
+    taken.close();
+    model->retryStart();
+    QTRY_VERIFY(model->isRunning());
+    QCOMPARE(model->errorText(), QString());
 }
 
 void TestHostScreenModel::listsControllersWithBadgeAndLayout()

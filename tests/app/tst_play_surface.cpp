@@ -1,11 +1,13 @@
 // The play surface as a player meets it: touches and clicks on the real window of the play
 // screen reach a host on 127.0.0.1 (recording devices) as the calls each control stands for.
 #include "app/controller/play_screen_model.h"
+#include "app/theme/qvo_theme_controller.h"
 #include "app/controls/control_item.h"
 #include "controller/controls/button.h"
 #include "controller/controller_hello.h"
 #include "host/host_session_manager.h"
 #include "models/preset_layouts.h"
+#include "platform/memory_preferences_store.h"
 #include "platform/orientation_lock.h"
 #include "platform/wake_lock.h"
 #include "support/fake_acceleration_source.h"
@@ -19,6 +21,8 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -83,16 +87,26 @@ private Q_SLOTS:
     void everyControlReachesTheHost();
     void touchesStayWithTheirControl();
     void mouseDrivesOneControl();
+    void dpadArmsAtEveryWindowShape_data();
+    void dpadArmsAtEveryWindowShape();
     void linkDropReleasesAndCoversTheControls();
     void retryOnTheBannerBringsTheLinkBack();
     void escapeLeavesAfterReleasing();
+    void opensOnALinkThatIsDown();
+    void cancelledTapOnTheTouchpadStillClicks();
+    void pillLeavesOnASecondTap();
+    void pillPassesTouchesToTheControlsBeneath_data();
+    void pillPassesTouchesToTheControlsBeneath();
+    void playWindowFillsTheScreen_data();
+    void playWindowFillsTheScreen();
     void orientationFollowsTheLayout_data();
     void orientationFollowsTheLayout();
     void wheelFollowsTilt();
     void tiltHintWithoutSensor();
+    void silentSensorTurnsTheWheelToDrag();
 
 private:
-    void open(const QString &presetId, bool withSensor = true);
+    void open(const QString &presetId, bool withSensor = true, QSize windowSize = {});
     QQuickItem *control(const QString &elementId) const;
     QPointF scenePoint(const QString &elementId, QPointF fraction) const;
     // Every keyboard and mouse call the host made since the last look, up to a sentinel key tap
@@ -156,7 +170,7 @@ void TestPlaySurface::cleanup()
     m_devices.clear();
 }
 
-void TestPlaySurface::open(const QString &presetId, bool withSensor)
+void TestPlaySurface::open(const QString &presetId, bool withSensor, QSize windowSize)
 {
     const QList<ControllerLayout> presets = PresetLayouts::all();
     const auto preset = std::find_if(presets.begin(), presets.end(),
@@ -181,7 +195,9 @@ void TestPlaySurface::open(const QString &presetId, bool withSensor)
     m_window = qobject_cast<QQuickWindow *>(root);
     QVERIFY(m_window);
     // The two shapes the layouts are made for: a landscape window, a portrait phone.
-    m_window->resize(m_model->landscape() ? QSize(1280, 800) : QSize(412, 915));
+    if (windowSize.isEmpty())
+        windowSize = m_model->landscape() ? QSize(1280, 800) : QSize(412, 915);
+    m_window->resize(windowSize);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     m_window->requestActivate();
     QTRY_VERIFY(m_window->isActive());
@@ -368,6 +384,42 @@ void TestPlaySurface::mouseDrivesOneControl()
     QCOMPARE(settle(), QStringList{"keyUp KEY_S"});
 }
 
+// The d-pad's four arms sit around its centre a third of its shorter side away, inside the
+// window, whatever its box's shape: each is pressed there with the pointer, drawn held and sent.
+void TestPlaySurface::dpadArmsAtEveryWindowShape_data()
+{
+    QTest::addColumn<QSize>("size");
+    for (const QSize size : {QSize(1280, 800), QSize(1920, 1080), QSize(915, 412), QSize(412, 915)})
+        QTest::addRow("%dx%d", size.width(), size.height()) << size;
+}
+
+void TestPlaySurface::dpadArmsAtEveryWindowShape()
+{
+    QFETCH(QSize, size);
+    open(QStringLiteral("preset.game_controller"), true, size);
+    const QQuickItem *dpad = control(QStringLiteral("dpad"));
+    QVERIFY(dpad);
+    const double reach = std::min(dpad->width(), dpad->height()) / 3;
+    const QPointF centre = dpad->mapToScene({dpad->width() / 2, dpad->height() / 2});
+    const QImage before = m_window->grabWindow();
+    const qreal dpr = before.devicePixelRatio();
+    for (const auto &[offset, code] : {std::pair{QPointF(0, -1), "KEY_ARROW_UP"},
+                                       std::pair{QPointF(0, 1), "KEY_ARROW_DOWN"},
+                                       std::pair{QPointF(-1, 0), "KEY_ARROW_LEFT"},
+                                       std::pair{QPointF(1, 0), "KEY_ARROW_RIGHT"}}) {
+        const QPoint arm = (centre + offset * reach).toPoint();
+        QVERIFY2(QRect(QPoint(), m_window->size()).contains(arm), code);
+        QTest::mousePress(m_window, Qt::LeftButton, {}, arm);
+        QCOMPARE(settle(), QStringList{QStringLiteral("keyDown ") + QLatin1String(code)});
+        const QImage held = m_window->grabWindow();
+        QVERIFY2(held.pixel((QPointF(arm) * dpr).toPoint()) !=
+                     before.pixel((QPointF(arm) * dpr).toPoint()),
+                 code);
+        QTest::mouseRelease(m_window, Qt::LeftButton, {}, arm);
+        QCOMPARE(settle(), QStringList{QStringLiteral("keyUp ") + QLatin1String(code)});
+    }
+}
+
 // A dropped link releases what the controls held, shows the overlay, and stops new touches.
 void TestPlaySurface::linkDropReleasesAndCoversTheControls()
 {
@@ -429,6 +481,7 @@ void TestPlaySurface::retryOnTheBannerBringsTheLinkBack()
     QCOMPARE(settle(), (QStringList{"keyDown KEY_SPACE", "keyUp KEY_SPACE"}));
 }
 
+// Leaving lets go of what the controls held and keeps the link up for the gallery below.
 void TestPlaySurface::escapeLeavesAfterReleasing()
 {
     open(QStringLiteral("preset.gamer_keyboard"));
@@ -438,11 +491,144 @@ void TestPlaySurface::escapeLeavesAfterReleasing()
     QCOMPARE(settle(), QStringList{"keyDown KEY_W"});
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_COMPARE(left.size(), 1);
-    QVERIFY(!m_client->isConnected());
-    // The release went out before the disconnect.
-    QCOMPARE(m_devices.front().keyboard->calls().mid(m_keyboardSeen), QStringList{"keyUp KEY_W"});
     m_engine.reset();
     QVERIFY(!m_wakeLock.held);
+    QVERIFY(m_client->isConnected());
+    QCOMPARE(settle(), QStringList{"keyUp KEY_W"});
+    QCOMPARE(m_host->connectedControllers().size(), 1);
+}
+
+// A touch the system takes back counts as lifted: a tap on the touchpad still clicks.
+void TestPlaySurface::cancelledTapOnTheTouchpadStillClicks()
+{
+    open(QStringLiteral("preset.touchpad_mouse"));
+    const QPoint at = scenePoint(QStringLiteral("pad"), {0.5, 0.5}).toPoint();
+    QTest::touchEvent(m_window, m_touch).press(1, at, m_window);
+    QCOMPARE(settle(), QStringList());
+    QTouchEvent cancel(QEvent::TouchCancel, m_touch);
+    QCoreApplication::sendEvent(m_window, &cancel);
+    QCOMPARE(settle(), (QStringList{"buttonDown MOUSE_LEFT", "buttonUp MOUSE_LEFT"}));
+}
+
+// A thumb that lands on the pill's arrow once does not end the game; a second tap does.
+void TestPlaySurface::pillLeavesOnASecondTap()
+{
+    open(QStringLiteral("preset.game_controller"));
+    QSignalSpy left(m_model.get(), &PlayScreenModel::left);
+    const QQuickItem *arrow = findItem(m_window->contentItem(), QStringLiteral("leaveButton"));
+    const QQuickItem *pillText = findItem(m_window->contentItem(), QStringLiteral("statusText"));
+    QVERIFY(arrow && pillText);
+    const QPoint at = arrow->mapToScene({arrow->width() / 2, arrow->height() / 2}).toPoint();
+    QTest::touchEvent(m_window, m_touch).press(1, at, m_window);
+    QTest::touchEvent(m_window, m_touch).release(1, at, m_window);
+    QCOMPARE(settle(), QStringList());
+    QCOMPARE(left.size(), 0);
+    QCOMPARE(pillText->property("text").toString(), QStringLiteral("Tap again to leave"));
+    QTest::touchEvent(m_window, m_touch).press(1, at, m_window);
+    QTest::touchEvent(m_window, m_touch).release(1, at, m_window);
+    QTRY_COMPARE(left.size(), 1);
+}
+
+// Beside its arrow the pill is only a label: a press there reaches the control beneath.
+void TestPlaySurface::pillPassesTouchesToTheControlsBeneath_data()
+{
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("LB") << "preset.game_controller" << "lb"
+                        << QStringList{"keyDown KEY_Q", "keyUp KEY_Q"};
+    QTest::newRow("touchpad corner") << "preset.touchpad_mouse" << "pad"
+                                     << QStringList{"buttonDown MOUSE_LEFT", "buttonUp MOUSE_LEFT"};
+}
+
+void TestPlaySurface::pillPassesTouchesToTheControlsBeneath()
+{
+    QFETCH(QString, preset);
+    QFETCH(QString, element);
+    open(preset);
+    const QQuickItem *pill = findItem(m_window->contentItem(), QStringLiteral("statusPill"));
+    const QQuickItem *arrow = findItem(m_window->contentItem(), QStringLiteral("leaveButton"));
+    const QQuickItem *beneath = control(element);
+    QVERIFY(pill && arrow && beneath);
+    const auto sceneRect = [](const QQuickItem *item) {
+        return QRectF(item->mapToScene({0, 0}), item->size());
+    };
+    // A point on the pill, right of its arrow, over the control.
+    const double y = sceneRect(pill).center().y();
+    std::optional<QPoint> at;
+    for (double x = sceneRect(arrow).right() + 4; x < sceneRect(pill).right() - 4 && !at; x += 4)
+        if (sceneRect(beneath).contains(QPointF(x, y)))
+            at = QPointF(x, y).toPoint();
+    QVERIFY(at);
+    QTest::touchEvent(m_window, m_touch).press(1, *at, m_window);
+    QTest::touchEvent(m_window, m_touch).release(1, *at, m_window);
+    QTEST(settle(), "calls");
+}
+
+// A game opened on a link that is already down says so and sends nothing.
+void TestPlaySurface::opensOnALinkThatIsDown()
+{
+    test::run(m_client->disconnect());
+    open(QStringLiteral("preset.game_controller"));
+    QCOMPARE(m_model->statusText(), QStringLiteral("Disconnected"));
+    const QQuickItem *pillText = findItem(m_window->contentItem(), QStringLiteral("statusText"));
+    QVERIFY(pillText);
+    QCOMPARE(pillText->property("text").toString(), QStringLiteral("Disconnected"));
+    QQuickItem *overlay = findItem(m_window->contentItem(), QStringLiteral("disconnectedOverlay"));
+    QVERIFY(overlay && overlay->isVisible());
+    QVERIFY(findItem(m_window->contentItem(), QStringLiteral("linkBanner"))->isVisible());
+}
+
+// The window `--play` opens covers the screen whatever way the layout prefers to be held, so
+// every control of a portrait layout is on the screen of a desktop that cannot turn.
+void TestPlaySurface::playWindowFillsTheScreen_data()
+{
+    QTest::addColumn<QString>("preset");
+    for (const char *preset : {"preset.touchpad_mouse", "preset.media_remote",
+                               "preset.media_remote_youtube", "preset.game_controller"})
+        QTest::newRow(preset) << QString::fromLatin1(preset);
+}
+
+void TestPlaySurface::playWindowFillsTheScreen()
+{
+    QFETCH(QString, preset);
+    const QList<ControllerLayout> presets = PresetLayouts::all();
+    const auto layout = std::find_if(presets.begin(), presets.end(),
+                                     [&](const ControllerLayout &l) { return l.id == preset; });
+    QVERIFY(layout != presets.end());
+    MemoryPreferencesStore preferences;
+    QvoThemeController theme(preferences);
+    // The window goes before the theme it reads.
+    const auto closeWindow = qScopeGuard([this] {
+        m_engine.reset();
+        m_window = nullptr;
+    });
+    m_model = std::make_unique<PlayScreenModel>(
+        m_client.get(), *layout,
+        PlayScreenModel::Services{.wakeLock = m_wakeLock,
+                                  .orientationLock = m_orientationLock,
+                                  .autoReconnect = [] { return false; }},
+        std::make_unique<test::FakeAccelerationSource>(false));
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_engine->setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(&theme)},
+                                    {QStringLiteral("model"), QVariant::fromValue(m_model.get())}});
+    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Qovara/Controller/PlayWindow.qml")));
+    QCOMPARE(m_engine->rootObjects().size(), 1);
+    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    const QRect screen = m_window->screen()->geometry();
+    QCOMPARE(m_window->geometry(), screen);
+    int controls = 0;
+    for (const ControlElement &element : layout->elements) {
+        const QQuickItem *item = control(element.id());
+        QVERIFY2(item, qPrintable(element.id()));
+        const QRect box = QRectF(item->mapToGlobal(QPointF()), item->size()).toAlignedRect();
+        QVERIFY2(screen.contains(box), qPrintable(element.id()));
+        ++controls;
+    }
+    QVERIFY(controls > 0);
 }
 
 // Media remotes and touchpads hold the screen upright, every other layout sideways, until the
@@ -483,13 +669,21 @@ void TestPlaySurface::wheelFollowsTilt()
     QVERIFY(!m_accelerometer->running());
 }
 
-// Without a motion sensor a tilt-mode wheel stays put and says how to steer it instead.
+// Without a motion sensor a tilt-mode wheel is steered by dragging it, and says so.
 void TestPlaySurface::tiltHintWithoutSensor()
 {
     open(QStringLiteral("preset.steering_wheel"), false);
     QVERIFY(!m_model->tiltAvailable());
+    QCOMPARE(m_accelerometer->starts, 0);
     QQuickItem *wheel = control(QStringLiteral("wheel"));
     QVERIFY(wheel);
+    const QPoint top = scenePoint(QStringLiteral("wheel"), {0.5, 0.1}).toPoint();
+    const QPoint right = scenePoint(QStringLiteral("wheel"), {0.95, 0.5}).toPoint();
+    QTest::mousePress(m_window, Qt::LeftButton, {}, top);
+    QTest::mouseMove(m_window, right);
+    QCOMPARE(settle(), QStringList{"keyDown KEY_D"});
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, right);
+    QCOMPARE(settle(), QStringList{"keyUp KEY_D"});
     // The hint is drawn in the foreground colour across the bottom of the wheel.
     const QImage image = m_window->grabWindow();
     const QRect band = QRectF(wheel->mapToScene(QPointF(0, wheel->height() - 20)),
@@ -500,6 +694,23 @@ void TestPlaySurface::tiltHintWithoutSensor()
         for (int x = band.left(); x <= band.right(); ++x)
             bright += qGray(image.pixel(x, y)) > 180;
     QVERIFY2(bright > 30, qPrintable(QString::number(bright)));
+}
+
+// A motion sensor the system reports but that never reads: the wheel is dragged after all.
+void TestPlaySurface::silentSensorTurnsTheWheelToDrag()
+{
+    open(QStringLiteral("preset.steering_wheel"));
+    QVERIFY(m_model->tiltAvailable());
+    QCOMPARE(m_accelerometer->starts, 1);
+    QTRY_VERIFY(!m_model->tiltAvailable());
+    QVERIFY(!m_accelerometer->running());
+    const QPoint top = scenePoint(QStringLiteral("wheel"), {0.5, 0.1}).toPoint();
+    const QPoint left = scenePoint(QStringLiteral("wheel"), {0.05, 0.5}).toPoint();
+    QTest::mousePress(m_window, Qt::LeftButton, {}, top);
+    QTest::mouseMove(m_window, left);
+    QCOMPARE(settle(), QStringList{"keyDown KEY_A"});
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, left);
+    QCOMPARE(settle(), QStringList{"keyUp KEY_A"});
 }
 
 QTEST_MAIN(TestPlaySurface)

@@ -41,8 +41,9 @@ QString describe(const InputEvent &event, bool withTime)
 
 // Plays a script on a control of `size` and gives the events it sent, one call's events joined
 // by " + " so that a test sees which events travel together. Steps: "down ID X Y", "move ID X Y",
-// "up ID" (lift or cancel), "all" (let go of everything), "tilt V"; each may end with "@T", the
-// time in milliseconds (0 when not given).
+// "up ID" (lift or cancel), "all" (let go of everything), "tilt V", "nosensor" (the device turns
+// out to have no motion sensor); each may end with "@T", the time in milliseconds (0 when not
+// given).
 QStringList play(ControlInterpreter &control, QSizeF size, const QStringList &steps,
                  bool withTime = false)
 {
@@ -64,6 +65,8 @@ QStringList play(ControlInterpreter &control, QSizeF size, const QStringList &st
             events = control.release(id, ts);
         else if (verb == u"all")
             events = control.releaseAll(ts);
+        else if (verb == u"nosensor")
+            control.setTiltAvailable(false);
         else if (verb == u"tilt")
             events = static_cast<SteeringWheelInterpreter &>(control).tilt(words.value(1).toDouble(), ts);
         else
@@ -214,10 +217,21 @@ void TestControlInterpreters::dpad_data()
     QTest::newRow("far past the right arm")
         << "{}" << square << QStringList{"down 1 80 45", "move 1 400 50", "up 1"}
         << QStringList{"gamepad button DPAD_RIGHT down", "gamepad button DPAD_RIGHT up"};
-    // Cells are a third of the width on both axes: a wide, low box holds only the top row.
+    // Whatever the box's shape, the cross is the square of its shorter side in the middle, so
+    // all four arms lie inside it.
     QTest::newRow("wide box") << "{}" << QSizeF(300, 100)
-                              << QStringList{"down 1 50 90", "up 1", "down 1 150 90",
-                                             "move 1 150 250", "up 1"}
+                              << QStringList{"down 1 150 10", "move 1 150 90", "move 1 110 50",
+                                             "move 1 290 50", "up 1", "down 1 50 90"}
+                              << QStringList{"gamepad button DPAD_UP down",
+                                             "gamepad button DPAD_UP up + gamepad button "
+                                             "DPAD_DOWN down",
+                                             "gamepad button DPAD_DOWN up + gamepad button "
+                                             "DPAD_LEFT down",
+                                             "gamepad button DPAD_LEFT up + gamepad button "
+                                             "DPAD_RIGHT down",
+                                             "gamepad button DPAD_RIGHT up"};
+    QTest::newRow("tall box") << "{}" << QSizeF(100, 300)
+                              << QStringList{"down 1 50 110", "move 1 50 190", "up 1"}
                               << QStringList{"gamepad button DPAD_UP down",
                                              "gamepad button DPAD_UP up + gamepad button "
                                              "DPAD_DOWN down",
@@ -424,6 +438,10 @@ void TestControlInterpreters::wheel_data()
         << QStringList{"tilt 0.25", "tilt 0.25", "tilt 3", "down 1 200 100", "move 1 0 100"}
         << QStringList{"gamepad axis RIGHT_STICK_X 0.25", "gamepad axis RIGHT_STICK_X 0.25",
                        "gamepad axis RIGHT_STICK_X 1"};
+    QTest::newRow("tilt without a sensor is dragged instead")
+        << R"({"wheelAxisCode":"RIGHT_STICK_X"})"
+        << QStringList{"nosensor", "tilt 0.5", "down 1 100 100", "move 1 200 100", "up 1"}
+        << QStringList{"gamepad axis RIGHT_STICK_X 1", "gamepad axis RIGHT_STICK_X 0"};
 }
 
 void TestControlInterpreters::wheel()
@@ -434,8 +452,9 @@ void TestControlInterpreters::wheel()
 
     SteeringWheelInterpreter control(
         element(ControlElementType::steeringWheel, config.toUtf8().constData()));
-    QCOMPARE(control.takes(QPointF(100, 100), QSizeF(200, 200)), !control.tiltMode());
+    const bool steeredByTilt = control.tiltMode() && !steps.contains(QStringLiteral("nosensor"));
     QCOMPARE(play(control, QSizeF(200, 200), steps), events);
+    QCOMPARE(control.takes(QPointF(100, 100), QSizeF(200, 200)), !steeredByTilt);
 }
 
 void TestControlInterpreters::tiltFromAcceleration_data()

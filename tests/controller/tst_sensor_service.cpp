@@ -12,6 +12,7 @@ class TestSensorService : public QObject {
 private Q_SLOTS:
     void tiltFollowsSamplesWhileReading();
     void disposeEndsTheStreamForGood();
+    void silentSensorCountsAsAbsent();
 };
 
 void TestSensorService::tiltFollowsSamplesWhileReading()
@@ -56,5 +57,32 @@ void TestSensorService::disposeEndsTheStreamForGood()
     QCOMPARE(accel.starts, 1);
 }
 
-QTEST_APPLESS_MAIN(TestSensorService)
+// A sensor the system reports but that never gives a reading is taken not to work; one that
+// reads in time stays.
+void TestSensorService::silentSensorCountsAsAbsent()
+{
+    auto silentSource = std::make_unique<test::FakeAccelerationSource>();
+    test::FakeAccelerationSource &silent = *silentSource;
+    SensorService silentSensors(std::move(silentSource), std::chrono::milliseconds(30));
+    auto workingSource = std::make_unique<test::FakeAccelerationSource>();
+    test::FakeAccelerationSource &working = *workingSource;
+    SensorService workingSensors(std::move(workingSource), std::chrono::milliseconds(30));
+    QSignalSpy silentChanged(&silentSensors, &SensorService::availableChanged);
+    QSignalSpy workingChanged(&workingSensors, &SensorService::availableChanged);
+    QVERIFY(silentSensors.available());
+
+    silentSensors.start();
+    workingSensors.start();
+    working.feed(0, 0, 9.81);
+    QVERIFY(silentChanged.wait());
+    QVERIFY(!silentSensors.available());
+    QVERIFY(!silent.running());
+    // The working sensor has had the same time and more to fall silent in.
+    QTest::qWait(60);
+    QCOMPARE(workingChanged.size(), 0);
+    QVERIFY(workingSensors.available());
+    QVERIFY(working.running());
+}
+
+QTEST_GUILESS_MAIN(TestSensorService)
 #include "tst_sensor_service.moc"

@@ -341,11 +341,14 @@ void TestControllerClient::flowingInputReplacesPings()
     QCOMPARE(host.received[firstPing].seq, host.received[firstPing - 1].seq + 1);
 }
 
+// The first input after a quiet period leaves at once (ahead of a layout_info sent right after
+// it); what follows it within the period waits for the tick and is coalesced there.
 void TestControllerClient::inputIsBatchedPerFlushPeriod()
 {
     FakeHost host;
-    ControllerClient client(QStringLiteral("127.0.0.1"), host.port(),
-                            {.handshakeLimit = 1s, .keepalive = 60s, .inputFlush = 30ms});
+    const ControllerClientPeriods periods{
+        .handshakeLimit = 1s, .keepalive = 60s, .inputFlush = 30ms};
+    ControllerClient client(QStringLiteral("127.0.0.1"), host.port(), periods);
     QVERIFY(connectTo(client).ok);
 
     client.sendInput({InputEvent::pointer(InputTarget::mouse, 1, 2)});
@@ -353,24 +356,31 @@ void TestControllerClient::inputIsBatchedPerFlushPeriod()
     client.sendInput(tap("A"));
     // Not queued: it overtakes the input waiting for the tick.
     client.sendLayoutInfo(QStringLiteral("Touchpad + mouse"), QStringLiteral("productivity"));
-    QTRY_COMPARE(host.log.size(), 3);
-    client.sendInput(tap("B"));
     QTRY_COMPARE(host.log.size(), 4);
+    // Two ticks with nothing to send: the batching has stopped, the link is quiet again.
+    QTest::qWait(int(3 * periods.inputFlush.count()));
+    client.sendInput(tap("B"));
+    client.sendLayoutInfo(QStringLiteral("Touchpad + mouse"), QStringLiteral("productivity"));
+    QTRY_COMPARE(host.log.size(), 6);
     client.sendInput({});
-    QTest::qWait(int(5 * kFast.inputFlush.count()));
+    QTest::qWait(int(3 * periods.inputFlush.count()));
 
-    QCOMPARE(host.log, (QStringList{"hello:0", "layout_info:1", "input:2", "input:3"}));
-    QCOMPARE(text(host.received[1].payload),
+    QCOMPARE(host.log, (QStringList{"hello:0", "input:1", "layout_info:2", "input:3", "input:4",
+                                    "layout_info:5"}));
+    QCOMPARE(text(host.received[2].payload),
              R"({"layoutName":"Touchpad + mouse","layoutType":"productivity"})");
-    const InputBatchMessage first = InputBatchMessage::fromPayload(host.received[2].payload);
+    const InputBatchMessage leading = InputBatchMessage::fromPayload(host.received[1].payload);
+    QCOMPARE(leading.events.size(), 1);
+    QCOMPARE(leading.events[0].dx.value_or(0), 1.0);
+    const InputBatchMessage first = InputBatchMessage::fromPayload(host.received[3].payload);
     QCOMPARE(first.events.size(), 3);
     QCOMPARE(first.events[0].kind, InputKind::pointer);
-    QCOMPARE(first.events[0].dx.value_or(0), 4.0);
-    QCOMPARE(first.events[0].dy.value_or(0), 6.0);
+    QCOMPARE(first.events[0].dx.value_or(0), 3.0);
+    QCOMPARE(first.events[0].dy.value_or(0), 4.0);
     QCOMPARE(first.events[1].code.value_or(QString()), QStringLiteral("A"));
     QVERIFY(first.events[1].state == ButtonState::down);
     QVERIFY(first.events[2].state == ButtonState::up);
-    const InputBatchMessage second = InputBatchMessage::fromPayload(host.received[3].payload);
+    const InputBatchMessage second = InputBatchMessage::fromPayload(host.received[4].payload);
     QCOMPARE(second.events.size(), 2);
     QCOMPARE(second.events[0].code.value_or(QString()), QStringLiteral("B"));
 }
@@ -421,9 +431,10 @@ void TestControllerClient::disconnect_data()
     QTest::newRow("rejected") << true << FakeHost::Answer::reject
                               << QStringList{"hello:0", "closed"}
                               << QStringList{"connecting", "rejected", "disconnected"};
+    // The first tap leaves at once, the second waits for a tick that the disconnect overtakes.
     QTest::newRow("welcomed, input queued")
         << true << FakeHost::Answer::welcome
-        << QStringList{"hello:0", "input:1", "disconnect:0", "closed"}
+        << QStringList{"hello:0", "input:1", "input:2", "disconnect:0", "closed"}
         << QStringList{"connecting", "connected", "disconnected"};
 }
 
@@ -444,6 +455,7 @@ void TestControllerClient::disconnect()
     }
 
     client.sendInput(tap("A"));
+    client.sendInput(tap("B"));
     QCoro::waitFor(client.disconnect());
     QTRY_COMPARE(host.log, wire);
     settle();

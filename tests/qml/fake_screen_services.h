@@ -15,6 +15,7 @@
 #include "support/run_task.h"
 
 #include <QStringList>
+#include <QUdpSocket>
 
 namespace qvo::test {
 
@@ -32,6 +33,10 @@ public:
     QString clipboard;
     // The one host a LAN scan finds.
     HostAnnouncer announcer{QStringLiteral("Studio PC"), kDefaultHostPort, 0};
+    // Whether the scans of screens made from now on find no host: they ask a socket that never
+    // answers.
+    bool quietNetwork = false;
+    QUdpSocket quietPeer;
     MemoryPreferencesStore controllerPreferences;
 
     // Services that read and record through this object, which must outlive them.
@@ -62,7 +67,10 @@ public:
             run(announcer.start());
         services.connect.preferences = &controllerPreferences;
         services.connect.scanDestination = QHostAddress::LocalHost;
-        services.connect.discoveryPort = announcer.localPort();
+        if (quietNetwork && quietPeer.state() != QAbstractSocket::BoundState)
+            quietPeer.bind(QHostAddress::LocalHost, 0);
+        services.connect.discoveryPort = quietNetwork ? quietPeer.localPort()
+                                                      : announcer.localPort();
         services.connect.camera = [] {
             return std::make_unique<FakeCamera>(CameraStatus::noCamera);
         };

@@ -55,9 +55,13 @@ TestCase {
     }
 
     // Home → "Be a Controller" → Wi-Fi / LAN: the connect screen replaces the picker.
-    function openConnectScreen() {
+    function openConnectScreen(size) {
         Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
         const stack = createTemporaryObject(stackComponent, testCase);
+        if (size) {
+            stack.width = size.width;
+            stack.height = size.height;
+        }
         const home = stack.push(homeComponent, {
             controller: Fixture.controller(),
             screens: Fixture.screens()
@@ -105,6 +109,55 @@ TestCase {
         settle(stack);
         compare(stack.currentItem.title, "Connected to Studio PC");
         compare(Fixture.hostControllers(), 1);
+    }
+
+    // The manual way in stays where it is when a scan ends, so a tap aimed at it lands.
+    function test_manualButtonStaysPutWhenAScanEnds() {
+        Fixture.setQuietNetwork(true);
+        const stack = openConnectScreen();
+        Fixture.setQuietNetwork(false);
+        const screen = stack.currentItem;
+        verify(screen.model.scanning);
+        waitForRendering(screen);
+        const toggle = findChild(screen, "manualToggle");
+        const before = toggle.mapToItem(screen, 0, 0).y;
+        tryCompare(screen.model, "scanning", false, 5000);
+        waitForRendering(screen);
+        compare(toggle.mapToItem(screen, 0, 0).y, before);
+    }
+
+    // On a desktop without a camera the camera box is one line and the page has two columns:
+    // the hosts found and the manual way in show on the first screen beside it.
+    function test_desktopShowsEveryWayInAtOnce() {
+        const stack = openConnectScreen(Qt.size(1280, 800));
+        const screen = stack.currentItem;
+        const camera = findChild(screen, "cameraSection");
+        tryVerify(() => Helpers.visibleTexts(screen).includes("No camera found"));
+        waitForRendering(screen);
+        verify(camera.height < 80, "camera box " + camera.height);
+        const toggle = findChild(screen, "manualToggle");
+        const toggleAt = toggle.mapToItem(screen, 0, 0);
+        verify(toggleAt.y + toggle.height <= screen.height);
+        verify(toggleAt.x >= camera.mapToItem(screen, camera.width, 0).x,
+               "manual at " + toggleAt.x + ", camera to " + camera.mapToItem(screen, camera.width, 0).x
+               + " in " + screen.width);
+        verify(Helpers.visibleTexts(screen).includes("Discovered on this network"));
+    }
+
+    // A first attempt is not a lost link: while it runs and after it fails only the attempt and
+    // its result show, never the link-loss banner.
+    function test_firstAttemptShowsNoLossBanner() {
+        const stack = openConnectScreen();
+        const screen = stack.currentItem;
+        const banner = findChild(screen, "linkBanner");
+        mouseClick(findChild(screen, "manualToggle"));
+        typeInto(findChild(screen, "addressField"), "127.0.0.1");
+        typeInto(findChild(screen, "portField"), "1");
+        typeInto(findChild(screen, "pinField"), "123456");
+        mouseClick(findChild(screen, "connectButton"));
+        verify(!banner.visible);
+        tryVerify(() => findChild(screen, "errorCard").visible, 5000);
+        verify(!banner.visible);
     }
 
     function test_pairingLinkFromTheClipboard() {
@@ -171,11 +224,11 @@ TestCase {
     }
 
     // Busy, lost with Retry, error and disconnected, each as painted; connected and rejected
-    // take no room.
+    // take no room. The busy amber is the one of the play screen's "Connecting…" dot.
     function test_bannerLooks_data() {
         return [
             { tag: "busy", linkState: "connecting", reconnecting: false, canRetry: false,
-              text: "Reconnecting to host…", tone: QvoTheme.levelAttention, retry: false },
+              text: "Reconnecting to host…", tone: "#fbbf24", retry: false },
             { tag: "lost", linkState: "disconnected", reconnecting: false, canRetry: true,
               text: "Connection lost — tap Retry to reconnect", tone: QvoTheme.levelBlocked,
               retry: true },
@@ -184,7 +237,7 @@ TestCase {
             { tag: "disconnected", linkState: "disconnected", reconnecting: false, canRetry: false,
               text: "Disconnected from host", tone: QvoTheme.levelBlocked, retry: false },
             { tag: "own attempt hides Retry", linkState: "disconnected", reconnecting: true,
-              canRetry: true, text: "Reconnecting to host…", tone: QvoTheme.levelAttention,
+              canRetry: true, text: "Reconnecting to host…", tone: "#fbbf24",
               retry: false }
         ];
     }

@@ -233,6 +233,40 @@ TestCase {
         mouseClick(findChild(dialog, "acceptButton"));
         compare(snackText(stack), "Invalid layout JSON");
         compare(Fixture.storedLayouts(), "[{");
+        // The dialog stays with the pasted text, so it can be mended.
+        verify(dialog.opened);
+        compare(field.text, "hello");
+        mouseClick(findChild(dialog, "cancelButton"));
+        tryCompare(dialog, "opened", false);
+    }
+
+    // A tap just off the "more" button's drawn box opens the menu rather than the game, and a
+    // snack bar lifts "New layout" above itself so its taps still land.
+    function test_nearMissesOnAPhone() {
+        const stack = openGallery(Qt.size(412, 915), "[]");
+        const gallery = stack.currentItem;
+        const grid = findChild(gallery, "grid");
+        const more = findChild(grid.itemAtIndex(0), "moreButton");
+        mouseClick(more, more.width / 2 - 20, more.height / 2 + 20);
+        const menu = findChild(gallery, "cardMenu");
+        tryCompare(menu, "opened", true);
+        compare(stack.depth, 4);
+        menu.close();
+        tryCompare(menu, "opened", false);
+
+        Fixture.setClipboard("not a layout");
+        grid.forceActiveFocus();
+        keySequence(StandardKey.Paste);
+        compare(snackText(stack), "Invalid layout JSON");
+        const snackBar = findChild(stack.get(0), "snackBar");
+        const button = findChild(gallery, "newLayoutButton");
+        tryVerify(() => button.mapToItem(null, 0, button.height).y
+                        <= snackBar.contentItem.mapToItem(null, 0, 0).y);
+        gallery.editorPage = editorStandIn;
+        mouseClick(button);
+        tryCompare(stack, "depth", 5);
+        stack.pop();
+        settle(stack);
     }
 
     // Markup in every text a peer or a file gives (the host's name in the title, a stored

@@ -38,15 +38,44 @@ TestCase {
         Fixture.closeControllers();
     }
 
-    function openStack() {
+    function openStack(size) {
         Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
         const stack = createTemporaryObject(stackComponent, testCase);
+        if (size) {
+            stack.width = size.width;
+            stack.height = size.height;
+        }
         const home = stack.push(homeComponent, {
             controller: Fixture.controller(),
             screens: Fixture.screens()
         });
         stack.forceActiveFocus();
         return { stack: stack, home: home };
+    }
+
+    // Both choices show whole, above the footer line, at phone sizes either way round.
+    function test_bothChoicesWithoutScrolling_data() {
+        return [
+            { tag: "915x412", size: Qt.size(915, 412) },
+            { tag: "412x700", size: Qt.size(412, 700) },
+            { tag: "412x915", size: Qt.size(412, 915) }
+        ];
+    }
+
+    function test_bothChoicesWithoutScrolling(data) {
+        const opened = openStack(data.size);
+        const home = opened.home;
+        settle(opened.stack);
+        const footer = findChild(home, "homeFooter");
+        verify(footer && footer.visible);
+        const footerTop = footer.mapToItem(home, 0, 0).y;
+        for (const name of ["controllerTile", "hostTile"]) {
+            const tile = findChild(home, name);
+            const top = tile.mapToItem(home, 0, 0).y;
+            verify(top >= home.header.height, name + " under the app bar at " + top);
+            verify(top + tile.height <= footerTop, name + " ends at " + (top + tile.height)
+                   + ", the footer starts at " + footerTop);
+        }
     }
 
     function settle(stack) {

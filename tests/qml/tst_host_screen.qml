@@ -277,4 +277,19 @@ TestCase {
         const phoneHeading = findChild(phone, "controllersHeading");
         verify(phoneHeading.mapToItem(phone, 0, 0).y > phoneCard.mapToItem(phone, 0, 0).y + phoneCard.height);
     }
+
+    // A phone held sideways shows the whole QR code and the PIN together on the first screen.
+    function test_qrAndPinTogetherOnAShortWideWindow() {
+        Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
+        const host = openHost("lan", { width: 915, height: 412 });
+        for (const name of ["qrCode", "pinText"]) {
+            const item = findChild(host, name);
+            verify(item.visible, name);
+            const top = item.mapToItem(host, 0, 0).y;
+            verify(top >= host.header.height && top + item.height <= host.height,
+                   name + " from " + top + " to " + (top + item.height) + " in " + host.height);
+        }
+        const qr = findChild(host, "qrCode");
+        verify(qr.width >= 150);
+    }
 }

@@ -177,6 +177,14 @@ TestCase {
             verify(topLeft.y >= canvas.height);
             fuzzyCompare(rows.width, data.width - 24, 1);
         }
+        // The name sits where a title goes, right of the back button, and shows whole.
+        const name = findChild(page, "nameField");
+        const back = findChild(page, "backButton");
+        verify(name.mapToItem(page, 0, 0).x <= back.mapToItem(page, back.width, 0).x + 24,
+               "name at " + name.mapToItem(page, 0, 0).x + ", back ends at "
+               + back.mapToItem(page, back.width, 0).x);
+        verify(name.contentWidth <= name.width - name.leftPadding - name.rightPadding);
+        verify(name.width >= (data.beside ? 240 : 72));
         // Everything fits the window.
         verify(topLeft.x + rows.width <= data.width);
         verify(topLeft.y + rows.height <= data.height);

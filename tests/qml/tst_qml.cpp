@@ -124,6 +124,9 @@ public:
 
     Q_INVOKABLE void closeControllers() { m_controllers.clear(); }
 
+    // Whether the LAN scans of screens made from now on find no host.
+    Q_INVOKABLE void setQuietNetwork(bool quiet) { m_fakes.quietNetwork = quiet; }
+
     // What a paste finds on the clipboard from now on.
     Q_INVOKABLE void setClipboard(const QString &text) { m_fakes.clipboard = text; }
 

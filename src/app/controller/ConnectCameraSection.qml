@@ -5,14 +5,17 @@ import Qovara.Controller
 import Qovara.Theme
 import Qovara.Widgets
 
-// The camera preview in a 4 : 3 box with the "Scan QR" chip; the plain-words reason when there
-// is no picture, and the busy layer while a connect runs.
+// The camera preview in a 4 : 3 box with the "Scan QR" chip, and the busy layer while a connect
+// runs. Without a picture (no camera, or no permission) the box is one line: the chip and the
+// reason in plain words, so the other ways in stay on the first screen.
 Rectangle {
     id: section
 
     required property ConnectScreenModel model
+    readonly property bool noPicture: model.cameraMessage.length > 0
 
-    implicitHeight: width * 3 / 4
+    implicitHeight: noPicture ? Math.max(chip.height, message.implicitHeight) + 24
+                              : width * 3 / 4
     radius: 16
     color: QvoTheme.highestSurface
     clip: true
@@ -25,20 +28,22 @@ Rectangle {
     }
 
     QvoText {
+        id: message
         objectName: "cameraMessage"
-        anchors.centerIn: parent
-        width: parent.width - 48
+        x: chip.x + chip.width + 12
+        y: (parent.height - height) / 2
+        width: parent.width - x - 12
         visible: text.length > 0
         text: section.model.cameraMessage
         color: QvoTheme.mutedText
         font: QvoType.bodyLarge
         wrapMode: Text.Wrap
-        horizontalAlignment: Text.AlignHCenter
     }
 
     QvoStatusChip {
+        id: chip
         x: 12
-        y: 12
+        y: section.noPicture ? (parent.height - height) / 2 : 12
         label: qsTr("Scan QR")
         color: QvoTheme.accent
     }

@@ -31,10 +31,12 @@ ColumnLayout {
         }
     }
 
+    // Keeps its room while a scan runs, so what lies below does not move when it ends.
     QvoCard {
         objectName: "noHostsCard"
         Layout.fillWidth: true
-        visible: section.model.hosts.count === 0 && !section.model.scanning
+        visible: section.model.hosts.count === 0
+        opacity: section.model.scanning ? 0 : 1
 
         QvoText {
             width: parent.width

@@ -83,14 +83,23 @@ QvoPage {
             contentHeight: content.implicitHeight + 40
             boundsBehavior: Flickable.StopAtBounds
 
-            ColumnLayout {
+            // From about 900 wide: the camera on the left, the hosts found and the manual card
+            // on the right, so all three show on a desktop's first screen.
+            GridLayout {
                 id: content
-                width: Math.min(scroller.width - 40, 640)
+
+                readonly property real columnWidth: screen.wide ? (width - columnSpacing) / 2
+                                                                : width
+
+                width: Math.min(scroller.width - 40, screen.wide ? 1200 : 640)
                 x: (scroller.width - width) / 2
                 y: 20
-                spacing: 16
+                columns: screen.wide ? 2 : 1
+                columnSpacing: 24
+                rowSpacing: 16
 
                 QvoText {
+                    Layout.columnSpan: content.columns
                     Layout.fillWidth: true
                     text: screen.model.hint
                     color: QvoTheme.mutedText
@@ -98,26 +107,34 @@ QvoPage {
                 }
 
                 ConnectCameraSection {
-                    Layout.fillWidth: true
+                    objectName: "cameraSection"
+                    Layout.preferredWidth: content.columnWidth
+                    Layout.alignment: Qt.AlignTop
                     model: screen.model
                 }
 
-                ConnectErrorCard {
-                    objectName: "errorCard"
-                    Layout.fillWidth: true
-                    visible: text.length > 0
-                    text: screen.model.errorText
-                }
+                ColumnLayout {
+                    Layout.preferredWidth: content.columnWidth
+                    Layout.alignment: Qt.AlignTop
+                    spacing: 16
 
-                ConnectDiscoverySection {
-                    Layout.fillWidth: true
-                    visible: screen.model.lan
-                    model: screen.model
-                }
+                    ConnectErrorCard {
+                        objectName: "errorCard"
+                        Layout.fillWidth: true
+                        visible: text.length > 0
+                        text: screen.model.errorText
+                    }
 
-                ConnectManualSection {
-                    Layout.fillWidth: true
-                    model: screen.model
+                    ConnectDiscoverySection {
+                        Layout.fillWidth: true
+                        visible: screen.model.lan
+                        model: screen.model
+                    }
+
+                    ConnectManualSection {
+                        Layout.fillWidth: true
+                        model: screen.model
+                    }
                 }
             }
         }

@@ -6,9 +6,9 @@ import Qovara.Controls
 import Qovara.Widgets
 
 // A layout played full screen: its controls over the layout's body, the link's state in a pill
-// at the top left with the reconnect banner below it while the link is down. Escape, the back key and the pill's arrow leave (the client disconnects
-// first), and then `finished` tells whoever opened the screen to close it; F11 switches full
-// screen on and off.
+// at the top left with the reconnect banner below it while the link is down. Escape, the back
+// key and two taps on the pill's arrow leave (the link stays up), and then `finished` tells
+// whoever opened the screen to close it; F11 switches full screen on and off.
 Page {
     id: screen
 
@@ -98,9 +98,9 @@ Page {
 
         PlayStatusPill {
             objectName: "statusPill"
-            text: screen.model.statusText
+            text: screen.model.leaveArmed ? qsTr("Tap again to leave") : screen.model.statusText
             dotColor: screen.model.statusColor
-            onLeave: screen.model.leave()
+            onLeave: screen.model.leaveFromPill()
         }
 
         SoftReconnectBanner {

@@ -255,6 +255,13 @@ QCoro::Task<bool> ConnectScreenModel::connectTo(QString address, int port,
         setError(tr("Could not connect: %1").arg(connectFailureText(result.reason)));
         co_return false;
     }
+    // The link is up: from now on a drop is a loss the banner tells of. The camera is for this
+    // screen only; it starts again when the pages above are gone.
+    m_link.watch(client, QvoConnectionState::connected);
+    if (!m_qrLocked) {
+        setQrLocked(true);
+        m_scanner.stop();
+    }
     Q_EMIT welcomed(client, result.hostName);
     co_return true;
 }
@@ -294,8 +301,9 @@ void ConnectScreenModel::startCamera()
 
 void ConnectScreenModel::replaceClient(std::unique_ptr<ControllerClient> client)
 {
-    // The link is watched from `disconnected`: the new client has not reported anything yet.
-    m_link.watch(client.get(), QvoConnectionState::disconnected);
+    // A first attempt is not a link that went down: nothing is watched until the host welcomes
+    // the new client, so the connect screen shows only the attempt and its result.
+    m_link.watch(nullptr, QvoConnectionState::connected);
     if (m_client)
         retire(std::exchange(m_client, std::move(client)));
     else

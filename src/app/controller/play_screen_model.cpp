@@ -4,6 +4,16 @@ namespace qvo {
 
 namespace {
 
+// What the client reports now; its stream tells only of later changes.
+QvoConnectionState currentStatus(const ControllerClient *client)
+{
+    if (client && client->isConnected())
+        return QvoConnectionState::connected;
+    if (client && client->isReconnecting())
+        return QvoConnectionState::connecting;
+    return QvoConnectionState::disconnected;
+}
+
 constexpr QRgb kAmber = 0xFFFBBF24;
 constexpr QRgb kGreen = 0xFF34D399;
 constexpr QRgb kRed = 0xFFF87171;
@@ -19,10 +29,16 @@ PlayScreenModel::PlayScreenModel(ControllerClient *client, const ControllerLayou
       m_wakeLock(services.wakeLock),
       m_orientationLock(services.orientationLock),
       m_sensors(std::move(accelerometer)),
-      m_link(std::move(services.autoReconnect))
+      m_link(std::move(services.autoReconnect)),
+      m_status(currentStatus(client))
 {
     m_elements.setLayout(layout);
+    m_leaveConfirm.setSingleShot(true);
+    m_leaveConfirm.setInterval(kLeaveConfirmPeriod);
+    connect(&m_leaveConfirm, &QTimer::timeout, this, &PlayScreenModel::leaveArmedChanged);
     connect(&m_sensors, &SensorService::tilt, this, &PlayScreenModel::tiltControls);
+    connect(&m_sensors, &SensorService::availableChanged, this,
+            &PlayScreenModel::tiltAvailableChanged);
 }
 
 PlayScreenModel::~PlayScreenModel()
@@ -70,7 +86,7 @@ void PlayScreenModel::open()
     // before an attempt starts.
     m_statusSubscription =
         connect(m_client, &ControllerClient::statusStream, this, &PlayScreenModel::onStatus);
-    m_link.watch(m_client, QvoConnectionState::connected);
+    m_link.watch(m_client, m_status);
 }
 
 void PlayScreenModel::close()
@@ -91,20 +107,23 @@ void PlayScreenModel::leave()
     if (m_leaving)
         return;
     m_leaving = true;
-    disconnectThenLeave();
-}
-
-QCoro::Task<> PlayScreenModel::disconnectThenLeave()
-{
-    // The controls' releases go out with the last batch, before the disconnect; the user ends
-    // the link, so this screen does not bring it back.
+    // The controls' releases go out in the next batch while the link stays up for the screen
+    // below; a drop from now on is that screen's to bring back.
     releaseAllControls();
     m_link.dispose();
-    QPointer<PlayScreenModel> self(this);
-    if (QPointer<ControllerClient> client = m_client)
-        co_await client->disconnect();
-    if (self)
-        Q_EMIT self->left();
+    QMetaObject::invokeMethod(this, &PlayScreenModel::left, Qt::QueuedConnection);
+}
+
+void PlayScreenModel::leaveFromPill()
+{
+    if (m_leaveConfirm.isActive()) {
+        m_leaveConfirm.stop();
+        Q_EMIT leaveArmedChanged();
+        leave();
+        return;
+    }
+    m_leaveConfirm.start();
+    Q_EMIT leaveArmedChanged();
 }
 
 void PlayScreenModel::deliver(const QList<InputEvent> &events)

@@ -12,16 +12,22 @@
 #include <QColor>
 #include <QCoroTask>
 #include <QPointer>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
+
+#include <chrono>
 
 namespace qvo {
 
+// How long the pill's back arrow waits for the second tap that leaves the game.
+inline constexpr std::chrono::milliseconds kLeaveConfirmPeriod = std::chrono::seconds(2);
+
 // The full-screen play surface of one layout over a connected client. While shown it keeps the
 // display on, holds the screen in the layout's orientation, tells the host which layout is
-// played, follows the link's state (bringing a dropped link back in place), and passes the
-// controls' input to the client only while connected. Whatever the controls hold is released
-// when the link drops, the window loses focus or the screen is left; leaving disconnects the
-// client first and then asks the screen to close.
+// played, follows the link's state from the client's own (bringing a dropped link back in
+// place), and passes the controls' input to the client only while connected. Whatever the
+// controls hold is released when the link drops, the window loses focus or the screen is left;
+// leaving keeps the link up for the screen below and asks this one to close.
 class PlayScreenModel : public ControlInputSink {
     Q_OBJECT
     QML_ELEMENT
@@ -38,8 +44,11 @@ class PlayScreenModel : public ControlInputSink {
     Q_PROPERTY(QColor statusColor READ statusColor NOTIFY statusChanged)
     // The link is down: the controls are covered and input is paused.
     Q_PROPERTY(bool overlayShown READ overlayShown NOTIFY statusChanged)
-    // Whether the device can steer by tilt; tilt-mode wheels say so when it cannot.
-    Q_PROPERTY(bool tiltAvailable READ tiltAvailable CONSTANT)
+    // Whether the device can steer by tilt: false without a motion sensor, or once the sensor
+    // has stayed silent; tilt-mode wheels are then dragged and say so.
+    Q_PROPERTY(bool tiltAvailable READ tiltAvailable NOTIFY tiltAvailableChanged)
+    // The pill's back arrow was tapped once: a second tap within kLeaveConfirmPeriod leaves.
+    Q_PROPERTY(bool leaveArmed READ leaveArmed NOTIFY leaveArmedChanged)
     // This screen's share in bringing a dropped link back, for its banner.
     Q_PROPERTY(qvo::SoftReconnect *link READ link CONSTANT)
 
@@ -68,13 +77,17 @@ public:
     QvoConnectionState lastStatus() const { return m_status; }
     bool tiltAvailable() const { return m_sensors.available(); }
     SoftReconnect *link() { return &m_link; }
+    bool leaveArmed() const { return m_leaveConfirm.isActive(); }
 
     // Once, when the screen is first shown: takes the wake lock, turns the screen to the layout's
     // orientation, reports the layout to the host and starts following the link.
     Q_INVOKABLE void open();
-    // Releases every control, disconnects the client, then emits left() if the screen is still
-    // there. Also for a link that is already down.
+    // Releases every control (the releases reach the host in the next batch) and emits left()
+    // on a later turn of the event loop. The client stays as it is, connected or not.
     Q_INVOKABLE void leave();
+    // The pill's back arrow: a thumb aimed at a control near it must not end the game, so the
+    // first tap only arms it and a second one within kLeaveConfirmPeriod leaves.
+    Q_INVOKABLE void leaveFromPill();
     // When the screen goes away for whatever reason: releases the controls, stops following the
     // link, lets the display dim and turn again. Safe to call more than once.
     Q_INVOKABLE void close();
@@ -85,12 +98,13 @@ public:
 
 Q_SIGNALS:
     void statusChanged();
-    // The client is disconnected: the screen closes.
+    void leaveArmedChanged();
+    void tiltAvailableChanged();
+    // The player left: the screen closes.
     void left();
 
 private:
     void onStatus(QvoConnectionState state);
-    QCoro::Task<> disconnectThenLeave();
 
     QPointer<ControllerClient> m_client;
     WakeLock &m_wakeLock;
@@ -100,6 +114,7 @@ private:
     SoftReconnect m_link;
     QvoConnectionState m_status = QvoConnectionState::connected;
     QMetaObject::Connection m_statusSubscription;
+    QTimer m_leaveConfirm;
     bool m_open = false;
     bool m_leaving = false;
 };

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QQuickWindow>
 
+#include <utility>
+
 namespace qvo {
 
 namespace {
@@ -93,7 +95,11 @@ void ControlItem::setTiltAvailable(bool available)
     if (available == m_tiltAvailable)
         return;
     m_tiltAvailable = available;
+    releaseAll();
+    if (m_interpreter)
+        m_interpreter->setTiltAvailable(available);
     refreshLook();
+    announceTilt();
     Q_EMIT themeChanged();
 }
 
@@ -109,6 +115,8 @@ void ControlItem::rebuild()
     releaseAll();
     const ControlElement *e = element();
     m_interpreter = e ? controlKind(e->type()).interpreter(*e, m_model->category()) : nullptr;
+    if (m_interpreter)
+        m_interpreter->setTiltAvailable(m_tiltAvailable);
     m_paintedRevision = 0;
     refreshLook();
     announceTilt();
@@ -152,8 +160,19 @@ void ControlItem::deliver(const QList<InputEvent> &events)
 
 void ControlItem::releaseAll()
 {
+    m_touchPoints.clear();
     if (m_interpreter)
         deliver(m_interpreter->releaseAll(now()));
+}
+
+void ControlItem::liftTouches()
+{
+    // The system took the touches back (a gesture of its own, a dialog): each counts as lifted
+    // where it was, so a tap still clicks and nothing stays held.
+    const qint64 ts = now();
+    for (const int id : std::exchange(m_touchPoints, {}))
+        if (m_interpreter)
+            deliver(m_interpreter->release(id, ts));
 }
 
 void ControlItem::paint(QPainter *painter)
@@ -172,7 +191,7 @@ void ControlItem::touchEvent(QTouchEvent *event)
         return;
     }
     if (event->type() == QEvent::TouchCancel) {
-        releaseAll();
+        liftTouches();
         event->accept();
         return;
     }
@@ -186,6 +205,7 @@ void ControlItem::touchEvent(QTouchEvent *event)
                 mutablePoint.setAccepted(false);
                 break;
             }
+            m_touchPoints.append(point.id());
             deliver(m_interpreter->press(point.id(), point.position(), size(), ts));
             event->setExclusiveGrabber(point, this);
             mutablePoint.setAccepted(true);
@@ -196,6 +216,7 @@ void ControlItem::touchEvent(QTouchEvent *event)
             taken = true;
             break;
         case QEventPoint::Released:
+            m_touchPoints.removeAll(point.id());
             deliver(m_interpreter->release(point.id(), ts));
             taken = true;
             break;
@@ -208,7 +229,7 @@ void ControlItem::touchEvent(QTouchEvent *event)
 
 void ControlItem::touchUngrabEvent()
 {
-    releaseAll();
+    liftTouches();
 }
 
 void ControlItem::mousePressEvent(QMouseEvent *event)

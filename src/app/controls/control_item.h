@@ -46,6 +46,8 @@ public:
 
     // Lets go of every point: whatever the control holds goes up through the sink.
     void releaseAll();
+    // Lifts every touch point this control holds, as if each finger had lifted where it was.
+    void liftTouches();
     // One sample of the device's tilt (−1…1), for controls that follow it.
     void tilt(double value);
     // What drives the control; null before its element is known.
@@ -80,6 +82,8 @@ private:
     QPointer<QvoThemeExtension> m_theme;
     bool m_tiltAvailable = true;
     std::unique_ptr<ControlInterpreter> m_interpreter;
+    // The touch points this control took and that have not lifted yet.
+    QList<int> m_touchPoints;
     ControlLook m_look;
     quint64 m_paintedRevision = 0;
     QMetaObject::Connection m_modelConnection;

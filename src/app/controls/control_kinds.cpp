@@ -259,7 +259,7 @@ std::span<const ControlKind> controlKinds()
 
 QString tiltUnavailableHint()
 {
-    return tr("Tilt needs a motion sensor \u2014 switch to drag in the editor");
+    return tr("No motion sensor \u2014 drag to steer");
 }
 
 } // namespace qvo

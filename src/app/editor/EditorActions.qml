@@ -13,6 +13,16 @@ Row {
     required property LayoutEditorModel editor
     property bool compact: false
     property real nameWidth: 180
+    // The width of the shown actions beside the name.
+    readonly property real buttonsWidth: {
+        let width = 0;
+        for (let i = 0; i < actions.children.length; ++i) {
+            const child = actions.children[i];
+            if (child !== nameField && child.visible)
+                width += child.width;
+        }
+        return width;
+    }
 
     spacing: 0
 

@@ -27,9 +27,11 @@ QvoPage {
 
     messenger: snackBar
     actions: EditorActions {
+        id: editorActions
         editor: screen.model
         compact: !screen.wide
-        nameWidth: screen.wide ? 180 : Math.max(72, screen.width - 6 * 48 - 16)
+        // Where a title goes: all the bar holds beside the back button and the other actions.
+        nameWidth: Math.max(72, screen.width - 76 - editorActions.buttonsWidth)
     }
 
     Connections {

@@ -12,6 +12,11 @@ Dialog {
 
     property string heading
     property string acceptText
+    // False: the action only asks (acceptRequested) and whoever handles it closes the dialog
+    // once the action has worked.
+    property bool closesOnAccept: true
+
+    signal acceptRequested()
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -68,7 +73,7 @@ Dialog {
             Layout.bottomMargin: 24
             Layout.rightMargin: 24
             text: dialog.acceptText
-            onClicked: dialog.accept()
+            onClicked: dialog.closesOnAccept ? dialog.accept() : dialog.acceptRequested()
         }
     }
 }

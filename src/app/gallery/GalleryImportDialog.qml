@@ -4,7 +4,8 @@ import Qovara.Theme
 import Qovara.Widgets
 
 // "Import layout JSON": a field of eight lines for pasted text. `imported` hands on the text
-// when the user chooses "Import"; "Cancel" hands on nothing.
+// when the user chooses "Import", and the dialog stays open with the text until its handler
+// closes it, so a text that does not import can be mended; "Cancel" hands on nothing.
 GalleryDialog {
     id: dialog
 
@@ -15,7 +16,8 @@ GalleryDialog {
 
     onAboutToShow: field.clear()
     onOpened: field.forceActiveFocus()
-    onAccepted: imported(field.text)
+    closesOnAccept: false
+    onAcceptRequested: imported(field.text)
 
     ScrollView {
         anchors.fill: parent

@@ -63,14 +63,22 @@ T.ItemDelegate {
                 Layout.fillWidth: true
             }
 
-            QvoIconButton {
-                objectName: "moreButton"
+            // Drawn in 36 × 36; a finger gets 44 × 44, so a near miss opens the menu rather
+            // than starting the game.
+            Item {
                 implicitWidth: 36
                 implicitHeight: 36
-                focusPolicy: Qt.NoFocus
-                iconName: "more_vert"
-                toolTip: qsTr("More")
-                onClicked: card.menuRequested()
+
+                QvoIconButton {
+                    objectName: "moreButton"
+                    anchors.centerIn: parent
+                    width: 44
+                    height: 44
+                    focusPolicy: Qt.NoFocus
+                    iconName: "more_vert"
+                    toolTip: qsTr("More")
+                    onClicked: card.menuRequested()
+                }
             }
         }
 

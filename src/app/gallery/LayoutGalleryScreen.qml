@@ -157,6 +157,9 @@ QvoPage {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
+        // A snack bar lifts the button above itself, so its taps are never swallowed.
+        anchors.bottomMargin: 16 + (screen.messenger && screen.messenger.visible
+                                    ? screen.messenger.height + 16 : 0)
         iconName: "add"
         text: qsTr("New layout")
         onClicked: screen.openEditor(screen.gallery.newLayoutJson(), false)
@@ -173,7 +176,10 @@ QvoPage {
     GalleryImportDialog {
         id: importDialog
         objectName: "importDialog"
-        onImported: text => screen.gallery.importText(text)
+        onImported: text => {
+            if (screen.gallery.importText(text))
+                importDialog.close();
+        }
         onClosed: screen.returnFocus()
     }
 

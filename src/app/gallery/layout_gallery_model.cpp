@@ -188,29 +188,30 @@ void LayoutGalleryModel::exportToFile(int row, const QUrl &file)
     Q_EMIT message(tr("Layout JSON saved to %1").arg(QFileInfo(out.fileName()).fileName()));
 }
 
-void LayoutGalleryModel::importText(const QString &text)
+bool LayoutGalleryModel::importText(const QString &text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
-        return;
+        return false;
     std::optional<ControllerLayout> imported;
     QString why;
     try {
         imported = m_store.importAndSave(trimmed, &why);
     } catch (const FormatError &error) {
         reportSaveFailure(error);
-        return;
+        return false;
     } catch (const PreferencesError &error) {
         reportSaveFailure(error);
-        return;
+        return false;
     }
     if (!imported) {
         Q_EMIT message(why.isEmpty() ? tr("Invalid layout JSON")
                                      : tr("Invalid layout JSON: %1").arg(why));
-        return;
+        return false;
     }
     Q_EMIT message(tr("Imported \"%1\"").arg(imported->name));
     reload();
+    return true;
 }
 
 void LayoutGalleryModel::importFromClipboard()

@@ -94,8 +94,9 @@ public:
     // The export text of the user's own layout at `row`, to the clipboard or a file.
     Q_INVOKABLE void exportToClipboard(int row);
     Q_INVOKABLE void exportToFile(int row, const QUrl &file);
-    // Pasted or typed text; a blank text does nothing.
-    Q_INVOKABLE void importText(const QString &text);
+    // Pasted or typed text; a blank text does nothing. True once the layout is stored; the
+    // message tells the outcome either way.
+    Q_INVOKABLE bool importText(const QString &text);
     Q_INVOKABLE void importFromClipboard();
     Q_INVOKABLE void importFromFile(const QUrl &file);
 

@@ -5,17 +5,21 @@ import Qovara.Theme
 import Qovara.Widgets
 
 // What a controller needs to join: the host's name and status chips, the QR code of the pairing
-// link, the PIN, and the manual details behind their toggle.
+// link, the PIN, and the manual details behind their toggle. Compact (a short, wide window): the
+// QR code and the PIN side by side right under the name, so both show on the first screen.
 QvoHeroCard {
     id: card
 
     required property HostScreenModel model
+    property bool compact: false
 
-    ColumnLayout {
+    GridLayout {
         width: parent.width
-        spacing: 12
+        columns: 1
+        rowSpacing: 12
 
         Flow {
+            Layout.row: 0
             Layout.fillWidth: true
             spacing: 10
 
@@ -42,6 +46,7 @@ QvoHeroCard {
         }
 
         Flow {
+            Layout.row: card.compact ? 2 : 1
             Layout.fillWidth: true
             spacing: 8
 
@@ -58,52 +63,64 @@ QvoHeroCard {
         }
 
         QvoText {
+            Layout.row: card.compact ? 3 : 2
             Layout.fillWidth: true
             text: card.model.hint
             color: QvoTheme.mutedText
             wrapMode: Text.Wrap
         }
 
-        Item {
-            Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 4
-            implicitWidth: 240
-            implicitHeight: 240
+        GridLayout {
+            Layout.row: card.compact ? 1 : 3
+            Layout.fillWidth: true
+            columns: card.compact ? 2 : 1
+            columnSpacing: 20
+            rowSpacing: 16
 
-            QvoQrCode {
-                objectName: "qrCode"
-                anchors.fill: parent
-                visible: card.model.qrData.length > 0
-                text: card.model.qrData
-            }
+            Item {
+                Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
+                Layout.topMargin: 4
+                implicitWidth: card.compact ? 160 : 240
+                implicitHeight: implicitWidth
 
-            Rectangle {
-                objectName: "noAddressBox"
-                anchors.fill: parent
-                visible: card.model.qrData.length === 0
-                radius: 16
-                color: QvoTheme.highestSurface
-
-                QvoText {
+                QvoQrCode {
+                    objectName: "qrCode"
                     anchors.fill: parent
-                    anchors.margins: 16
-                    text: qsTr("No usable address for this transport yet.\nConnect Wi\u2011Fi / Ethernet or enable USB tethering.")
-                    color: QvoTheme.mutedText
-                    wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
+                    visible: card.model.qrData.length > 0
+                    text: card.model.qrData
+                }
+
+                Rectangle {
+                    objectName: "noAddressBox"
+                    anchors.fill: parent
+                    visible: card.model.qrData.length === 0
+                    radius: 16
+                    color: QvoTheme.highestSurface
+
+                    QvoText {
+                        anchors.fill: parent
+                        anchors.margins: 16
+                        text: qsTr("No usable address for this transport yet.\nConnect Wi\u2011Fi / Ethernet or enable USB tethering.")
+                        color: QvoTheme.mutedText
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
                 }
             }
-        }
 
-        HostPinRow {
-            Layout.fillWidth: true
-            Layout.topMargin: 4
-            model: card.model
+            HostPinRow {
+                objectName: "pinRow"
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
+                Layout.topMargin: 4
+                model: card.model
+            }
         }
 
         QvoOutlinedButton {
             objectName: "manualButton"
+            Layout.row: 4
             Layout.fillWidth: true
             iconName: card.model.showManual ? "expand_less" : "expand_more"
             text: card.model.manualButtonText
@@ -112,6 +129,7 @@ QvoHeroCard {
 
         HostManualDetails {
             objectName: "manualDetails"
+            Layout.row: 5
             Layout.fillWidth: true
             visible: card.model.showManual
             model: card.model

@@ -13,6 +13,8 @@ QvoPage {
     id: host
 
     required property HostScreenModel model
+    // A phone held sideways: one column, the QR code and the PIN side by side at the top.
+    readonly property bool shortLandscape: height < 600 && width > height
 
     title: model.title
     actions: [
@@ -35,16 +37,29 @@ QvoPage {
         }
     }
 
-    QvoText {
-        objectName: "startError"
+    Column {
         anchors.centerIn: parent
         width: Math.min(parent.width - 40, 520)
         visible: host.model.errorText.length > 0
-        text: host.model.errorText
-        color: QvoTheme.error
-        font: QvoType.bodyLarge
-        wrapMode: Text.Wrap
-        horizontalAlignment: Text.AlignHCenter
+        spacing: 16
+
+        QvoText {
+            objectName: "startError"
+            width: parent.width
+            text: host.model.errorText
+            color: QvoTheme.error
+            font: QvoType.bodyLarge
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+
+        QvoFilledButton {
+            objectName: "retryStartButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            iconName: "refresh"
+            text: qsTr("Try again")
+            onClicked: host.model.retryStart()
+        }
     }
 
     BusyIndicator {
@@ -66,12 +81,12 @@ QvoPage {
         GridLayout {
             id: content
 
-            readonly property real columnWidth: host.wide ? (width - columnSpacing) / 2 : width
+            readonly property real columnWidth: columns === 2 ? (width - columnSpacing) / 2 : width
 
             width: Math.min(scroller.width - 32, host.wide ? 1200 : 640)
             x: (scroller.width - width) / 2
             y: 16
-            columns: host.wide ? 2 : 1
+            columns: host.wide && !host.shortLandscape ? 2 : 1
             columnSpacing: 24
             rowSpacing: 20
 
@@ -86,6 +101,7 @@ QvoPage {
                 objectName: "heroCard"
                 Layout.preferredWidth: content.columnWidth
                 Layout.alignment: Qt.AlignTop
+                compact: host.shortLandscape
                 model: host.model
             }
 

@@ -70,6 +70,15 @@ void HostScreenModel::appear()
     publish();
 }
 
+void HostScreenModel::retryStart()
+{
+    if (!m_shown || m_error.isEmpty())
+        return;
+    m_error.clear();
+    publish();
+    start();
+}
+
 void HostScreenModel::leave()
 {
     if (!m_shown)

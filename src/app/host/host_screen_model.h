@@ -86,6 +86,8 @@ public:
     Q_INVOKABLE void appear();
     // The screen goes away: stop refreshing, stop listening and stop the host (not waited for).
     Q_INVOKABLE void leave();
+    // After a failed start (the port taken, say): tries to start the host once more.
+    Q_INVOKABLE void retryStart();
 
     Q_INVOKABLE void regeneratePin();
     Q_INVOKABLE void toggleManual();

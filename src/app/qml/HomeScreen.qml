@@ -51,6 +51,11 @@ QvoPage {
 
         Flickable {
             id: scroller
+
+            // A short window (a phone held sideways) keeps the two choices and drops the
+            // decoration, so both show without scrolling.
+            readonly property bool compact: height < 480
+
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
@@ -67,6 +72,7 @@ QvoPage {
 
                 Rectangle {
                     Layout.alignment: Qt.AlignHCenter
+                    visible: !scroller.compact
                     implicitWidth: 76
                     implicitHeight: 76
                     radius: 22
@@ -84,7 +90,7 @@ QvoPage {
 
                 QvoText {
                     Layout.alignment: Qt.AlignHCenter
-                    Layout.topMargin: 20
+                    Layout.topMargin: scroller.compact ? 0 : 20
                     text: qsTr("Qovara")
                     font: QvoType.displayMedium
                 }
@@ -92,6 +98,7 @@ QvoPage {
                 QvoText {
                     Layout.fillWidth: true
                     Layout.topMargin: 10
+                    visible: !scroller.compact
                     text: qsTr("Use this device as a wireless controller, or turn it into a host that other phones and tablets connect to.")
                     color: QvoTheme.mutedText
                     font: QvoType.bodyLarge
@@ -102,12 +109,14 @@ QvoPage {
 
                 QvoHeroCard {
                     Layout.fillWidth: true
-                    Layout.topMargin: 28
+                    Layout.topMargin: scroller.compact ? 12 : 28
                     padding: 12
 
-                    ColumnLayout {
+                    GridLayout {
                         width: parent.width
-                        spacing: 12
+                        columns: scroller.compact && width >= 440 ? 2 : 1
+                        columnSpacing: 12
+                        rowSpacing: 12
 
                         RoleTile {
                             objectName: "controllerTile"
@@ -136,6 +145,7 @@ QvoPage {
         }
 
         QvoText {
+            objectName: "homeFooter"
             Layout.fillWidth: true
             Layout.topMargin: 8
             Layout.bottomMargin: 16

@@ -10,7 +10,7 @@ namespace qvo {
 // How every screen colours a status level, in either brightness: ready green, attention amber,
 // blocked red.
 inline constexpr QRgb kLevelReady = 0xFF34D399;
-inline constexpr QRgb kLevelAttention = 0xFFF59E0B;
+inline constexpr QRgb kLevelAttention = 0xFFFBBF24;
 inline constexpr QRgb kLevelBlocked = 0xFFF87171;
 
 // Relative luminance of an sRGB colour (WCAG 2), 0 for black to 1 for white; alpha is ignored.

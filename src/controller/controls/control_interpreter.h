@@ -46,6 +46,9 @@ public:
     // (−1…1); a control that does not follow tilt sends nothing.
     virtual bool followsTilt() const { return false; }
     virtual QList<InputEvent> tilt(double value, qint64 ts);
+    // Whether the device has a working motion sensor; a control made for tilt falls back to
+    // touch without one. True until told otherwise.
+    virtual void setTiltAvailable(bool) {}
 
     // Changes whenever what the control draws changes, so its item repaints only then.
     quint64 revision() const { return m_revision; }

@@ -16,11 +16,35 @@ int cellIndex(double coordinate, double cell)
 
 } // namespace
 
+QRectF dpadGrid(QSizeF size)
+{
+    const double side = std::max(0.0, std::min(size.width(), size.height()));
+    return QRectF((size.width() - side) / 2, (size.height() - side) / 2, side, side);
+}
+
+QRectF dpadArmRect(QStringView direction, QSizeF size)
+{
+    const QRectF grid = dpadGrid(size);
+    const double cell = grid.width() / 3;
+    int column = 1;
+    int row = 1;
+    if (direction == u"up")
+        row = 0;
+    else if (direction == u"down")
+        row = 2;
+    else if (direction == u"left")
+        column = 0;
+    else if (direction == u"right")
+        column = 2;
+    return QRectF(grid.left() + column * cell, grid.top() + row * cell, cell, cell);
+}
+
 std::optional<QString> dpadDirectionAt(QPointF pos, QSizeF size)
 {
-    const double cell = size.width() / 3.0;
-    const int column = cellIndex(pos.x(), cell);
-    const int row = cellIndex(pos.y(), cell);
+    const QRectF grid = dpadGrid(size);
+    const double cell = grid.width() / 3.0;
+    const int column = cellIndex(pos.x() - grid.left(), cell);
+    const int row = cellIndex(pos.y() - grid.top(), cell);
     if (column == 1 && row == 0)
         return QStringLiteral("up");
     if (column == 1 && row == 2)

@@ -3,16 +3,24 @@
 #include "controller/controls/control_interpreter.h"
 
 #include <QMap>
+#include <QRectF>
 #include <QString>
 
 #include <optional>
 
 namespace qvo {
 
-// The direction under a point of a d-pad box `size`: the cross is a 3 × 3 grid of square cells
-// of side width / 3 from the top-left corner (the height is not used). The middle cells of the
-// top row, bottom row, left and right column are "up", "down", "left" and "right"; the centre and
-// the corners give none. Points outside the grid count as the nearest row or column, so a finger
+// The square the cross of a d-pad box `size` is drawn in and read from: side min(width, height),
+// centred in the box, so all four arms fit whatever the box's aspect ratio. It is a 3 × 3 grid of
+// cells of side / 3.
+QRectF dpadGrid(QSizeF size);
+
+// The cell of one arm ("up", "down", "left" or "right") in box coordinates.
+QRectF dpadArmRect(QStringView direction, QSizeF size);
+
+// The direction under a point of a d-pad box `size`: the middle cells of the grid's top row,
+// bottom row, left and right column are "up", "down", "left" and "right"; the centre and the
+// corners give none. Points outside the grid count as the nearest row or column, so a finger
 // dragged far past an arm still holds it.
 std::optional<QString> dpadDirectionAt(QPointF pos, QSizeF size);
 

@@ -27,12 +27,12 @@ SteeringWheelInterpreter::SteeringWheelInterpreter(const ControlElement &element
 
 bool SteeringWheelInterpreter::takes(QPointF, QSizeF) const
 {
-    return !m_tiltMode;
+    return dragged();
 }
 
 QList<InputEvent> SteeringWheelInterpreter::press(int pointId, QPointF, QSizeF, qint64)
 {
-    if (!m_tiltMode)
+    if (dragged())
         m_owner.claim(pointId);
     return {};
 }
@@ -59,9 +59,17 @@ QList<InputEvent> SteeringWheelInterpreter::releaseAll(qint64 ts)
     return emitAngle(0.0, ts);
 }
 
+void SteeringWheelInterpreter::setTiltAvailable(bool available)
+{
+    if (available == m_tiltAvailable)
+        return;
+    m_tiltAvailable = available;
+    changed();
+}
+
 QList<InputEvent> SteeringWheelInterpreter::tilt(double value, qint64 ts)
 {
-    if (!m_tiltMode)
+    if (!followsTilt())
         return {};
     return emitAngle(std::clamp(value, -1.0, 1.0), ts);
 }

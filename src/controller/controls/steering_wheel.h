@@ -16,7 +16,7 @@ double tiltFromAcceleration(double x, double y, double z);
 
 // A steering wheel sending one axis. By drag it follows the finger (nothing on the touch itself,
 // the angle on every move, 0 when let go); by tilt it ignores touches and sends every tilt
-// sample it is given.
+// sample it is given. A tilt wheel on a device without a motion sensor is dragged instead.
 class SteeringWheelInterpreter final : public ControlInterpreter {
 public:
     explicit SteeringWheelInterpreter(const ControlElement &element);
@@ -29,9 +29,10 @@ public:
     QList<InputEvent> move(int pointId, QPointF pos, QSizeF size, qint64 ts) override;
     QList<InputEvent> release(int pointId, qint64 ts) override;
     QList<InputEvent> releaseAll(qint64 ts) override;
-    bool followsTilt() const override { return m_tiltMode; }
+    bool followsTilt() const override { return m_tiltMode && m_tiltAvailable; }
     // One tilt sample (−1…1); sent in tilt mode, ignored by a dragged wheel.
     QList<InputEvent> tilt(double value, qint64 ts) override;
+    void setTiltAvailable(bool available) override;
 
     // The last value sent, −1…1.
     double angle() const { return m_angle; }
@@ -39,7 +40,10 @@ public:
 private:
     QList<InputEvent> emitAngle(double value, qint64 ts);
 
+    bool dragged() const { return !followsTilt(); }
+
     const bool m_tiltMode;
+    bool m_tiltAvailable = true;
     const QString m_axis;
     const std::optional<InputTarget> m_target;
     GestureOwner m_owner;

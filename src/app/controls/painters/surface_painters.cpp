@@ -1,6 +1,7 @@
 #include "app/controls/painters/surface_painters.h"
 
 #include "app/controls/painters/painter_support.h"
+#include "controller/controls/dpad.h"
 
 #include <QConicalGradient>
 #include <QRadialGradient>
@@ -30,29 +31,21 @@ QPointF polar(QPointF centre, double radius, double degrees)
 
 void DpadCrossPainter::paint(QPainter &painter, QSizeF size) const
 {
-    const double cell = size.width() / 3;
-    painter.fillPath(paint::roundedRect(QRectF(QPointF(), size), 2 * skin.cornerRadius),
-                     withAlpha(base, 0.35));
-    const struct {
-        const char16_t *name;
-        QRectF rect;
-    } arms[] = {
-        {u"up", QRectF(cell, 0, cell, cell)},
-        {u"down", QRectF(cell, 2 * cell, cell, cell)},
-        {u"left", QRectF(0, cell, cell, cell)},
-        {u"right", QRectF(2 * cell, cell, cell, cell)},
-    };
-    for (const auto &arm : arms) {
-        const bool isHeld = held == QStringView(arm.name);
-        const QPainterPath shape = paint::roundedRect(arm.rect, skin.cornerRadius);
-        painter.fillPath(shape, isHeld ? paint::vertical(arm.rect, withAlpha(accent, 1.0),
+    const QRectF grid = dpadGrid(size);
+    const double cell = grid.width() / 3;
+    painter.fillPath(paint::roundedRect(grid, 2 * skin.cornerRadius), withAlpha(base, 0.35));
+    for (const QStringView name : {u"up", u"down", u"left", u"right"}) {
+        const bool isHeld = held == name;
+        const QRectF rect = dpadArmRect(name, size);
+        const QPainterPath shape = paint::roundedRect(rect, skin.cornerRadius);
+        painter.fillPath(shape, isHeld ? paint::vertical(rect, withAlpha(accent, 1.0),
                                                          withAlpha(accent, 0.75))
-                                       : paint::vertical(arm.rect, withAlpha(base, 0.90),
+                                       : paint::vertical(rect, withAlpha(base, 0.90),
                                                          withAlpha(base, 0.55)));
         painter.strokePath(shape, QPen(isHeld ? accent : outline,
                                        isHeld ? skin.activeBorderWidth : skin.borderWidth));
     }
-    const QPainterPath centre = paint::circlePath(QPointF(1.5 * cell, 1.5 * cell), 0.55 * cell);
+    const QPainterPath centre = paint::circlePath(grid.center(), 0.55 * cell);
     painter.fillPath(centre, withAlpha(base, 0.95));
     painter.strokePath(centre, QPen(outline, skin.borderWidth));
 }
