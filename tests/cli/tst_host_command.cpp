@@ -487,7 +487,7 @@ void TstHostCommand::textModeShowsAScannableCode()
         QCOMPARE(payload->pin(), lines.at(pinAt).mid(5));
         const QString phoneCaption = QStringLiteral("Phone (scan with the camera): ");
         const qsizetype webAt = lines.indexOf(
-            QRegularExpression(u'^' + QRegularExpression::escape(phoneCaption)));
+            QRegularExpression(QRegularExpression::escape(phoneCaption) + QStringLiteral(".*")));
         QVERIFY2(webAt > pinAt + 2, qPrintable(lines.join(QLatin1Char('\n'))));
         QCOMPARE(scan(modulesOfHalfBlocks(lines.mid(pinAt + 2, webAt - pinAt - 2))), pairing);
         const QString webLink = lines.at(webAt).mid(phoneCaption.size());

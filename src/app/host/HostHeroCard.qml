@@ -5,7 +5,8 @@ import Qovara.Theme
 import Qovara.Widgets
 
 // What a controller needs to join: the host's name and status chips, the QR code of the pairing
-// link, the PIN, and the manual details behind their toggle.
+// link and the phone's QR code of the page link, the PIN, and the manual details behind their
+// toggle.
 QvoHeroCard {
     id: card
 
@@ -64,34 +65,66 @@ QvoHeroCard {
             wrapMode: Text.Wrap
         }
 
-        Item {
+        // The app's code and, beside it where the card is wide enough, the phone's: a camera
+        // opens the controller page this host serves.
+        GridLayout {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 4
-            implicitWidth: 240
-            implicitHeight: 240
+            columns: card.availableWidth >= 2 * 240 + 16 ? 2 : 1
+            columnSpacing: 16
+            rowSpacing: 12
 
-            QvoQrCode {
-                objectName: "qrCode"
-                anchors.fill: parent
-                visible: card.model.qrData.length > 0
-                text: card.model.qrData
+            Item {
+                Layout.alignment: Qt.AlignTop
+                implicitWidth: 240
+                implicitHeight: 240
+
+                QvoQrCode {
+                    objectName: "qrCode"
+                    anchors.fill: parent
+                    visible: card.model.qrData.length > 0
+                    text: card.model.qrData
+                }
+
+                Rectangle {
+                    objectName: "noAddressBox"
+                    anchors.fill: parent
+                    visible: card.model.qrData.length === 0
+                    radius: 16
+                    color: QvoTheme.highestSurface
+
+                    QvoText {
+                        anchors.fill: parent
+                        anchors.margins: 16
+                        text: qsTr("No usable address for this transport yet.\nConnect Wi\u2011Fi / Ethernet or enable USB tethering.")
+                        color: QvoTheme.mutedText
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                }
             }
 
-            Rectangle {
-                objectName: "noAddressBox"
-                anchors.fill: parent
-                visible: card.model.qrData.length === 0
-                radius: 16
-                color: QvoTheme.highestSurface
+            ColumnLayout {
+                objectName: "webQrArea"
+                Layout.alignment: Qt.AlignTop
+                visible: card.model.webQrData.length > 0
+                spacing: 8
+
+                QvoQrCode {
+                    objectName: "webQrCode"
+                    Layout.preferredWidth: 240
+                    Layout.preferredHeight: 240
+                    text: card.model.webQrData
+                }
 
                 QvoText {
-                    anchors.fill: parent
-                    anchors.margins: 16
-                    text: qsTr("No usable address for this transport yet.\nConnect Wi\u2011Fi / Ethernet or enable USB tethering.")
+                    objectName: "webQrCaption"
+                    Layout.preferredWidth: 240
+                    text: card.model.webQrCaption
                     color: QvoTheme.mutedText
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
                 }
             }
         }
