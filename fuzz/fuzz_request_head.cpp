@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return std::nullopt;
         return PageFile{.body = "<p>", .contentType = "text/html", .etag = "\"e\""};
     };
-    const QByteArray answer = answerHttpRequest(request, files, ownNames);
+    const QByteArray answer = answerHttpRequest(request, files, ownNames).bytes();
     fuzz::require(answer.startsWith("HTTP/1.1 ") && answer.contains("\r\nConnection: close\r\n"),
                   "every answer is a whole response that closes the connection");
     fuzz::require(!answer.startsWith("HTTP/1.1 200") || found, "only a found file is served");

@@ -47,10 +47,13 @@ qint64 nowMicros()
 
 // Writes the whole answer and closes once it is sent. What the peer sent is read first: a
 // socket closed with unread bytes would reset the connection and lose the answer.
-void answerAndClose(QTcpSocket *socket, const QByteArray &response)
+void answerAndClose(QTcpSocket *socket, const HttpResponse &response)
 {
     socket->readAll();
-    socket->write(response);
+    socket->write(response.head);
+    // The socket's buffer keeps a shared reference to a built-in file's bytes, not a copy.
+    if (!response.body.isEmpty())
+        socket->write(response.body);
     socket->disconnectFromHost();
 }
 
@@ -493,7 +496,7 @@ void HostServer::inspectRequest(QTcpSocket *socket)
 void HostServer::answerPlainRequest(QTcpSocket *socket, QByteArrayView head)
 {
     socket->disconnect(this);
-    const QByteArray response =
+    const HttpResponse response =
         answerHttpRequest(parseHttpRequest(head), m_options.pageFiles, m_ownHostNames);
     // The socket stays in the front list, counted as waiting, until it is closed and deleted;
     // the request timeout still cuts off a peer that does not take its answer.

@@ -17,8 +17,8 @@ bool isPlainHost(QByteArrayView host)
 {
     for (const char c : host) {
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '[' ||
-                           c == ']' || c == ':';
+                           (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '[' || c == ']' ||
+                           c == ':';
         if (!plain)
             return false;
     }
@@ -75,7 +75,7 @@ struct Response {
         headers.emplaceBack(std::move(name), std::move(value));
     }
 
-    QByteArray bytes() const
+    HttpResponse response() const
     {
         QByteArray out = "HTTP/1.1 " + status + "\r\n";
         for (const auto &[name, value] : headers)
@@ -84,9 +84,7 @@ struct Response {
         if (!status.startsWith("304"))
             out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
         out += "Connection: close\r\n\r\n";
-        if (withBody)
-            out += body;
-        return out;
+        return HttpResponse{.head = std::move(out), .body = withBody ? body : QByteArray()};
     }
 };
 
@@ -131,8 +129,11 @@ std::optional<HttpRequest> parseHttpRequest(QByteArrayView head)
         (requestLine[2] != "HTTP/1.1" && requestLine[2] != "HTTP/1.0"))
         return std::nullopt;
 
-    HttpRequest request{.method = requestLine[0], .target = requestLine[1], .host = {},
-                        .origin = {}, .ifNoneMatch = {}};
+    HttpRequest request{.method = requestLine[0],
+                        .target = requestLine[1],
+                        .host = {},
+                        .origin = {},
+                        .ifNoneMatch = {}};
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray &line = lines[i];
         if (line.isEmpty())
@@ -193,16 +194,16 @@ bool isTrustedUpgrade(const HttpRequest &request, const QStringList &ownNames)
            request.origin.compare("http://" + request.host, Qt::CaseInsensitive) == 0;
 }
 
-QByteArray forbiddenResponse()
+HttpResponse forbiddenResponse()
 {
     return Response{.status = "403 Forbidden",
                     .headers = {{"Content-Type", "text/plain; charset=utf-8"}},
                     .body = kForbiddenBody.toByteArray()}
-        .bytes();
+        .response();
 }
 
-QByteArray answerHttpRequest(const std::optional<HttpRequest> &request, const PageFiles &files,
-                             const QStringList &ownNames)
+HttpResponse answerHttpRequest(const std::optional<HttpRequest> &request, const PageFiles &files,
+                               const QStringList &ownNames)
 {
     if (!request || !files)
         return forbiddenResponse();
@@ -220,13 +221,13 @@ QByteArray answerHttpRequest(const std::optional<HttpRequest> &request, const Pa
     if (!head && request->method != "GET") {
         Response response = textResponse("405 Method Not Allowed", host, "Method not allowed");
         response.add("Allow", "GET, HEAD");
-        return response.bytes();
+        return response.response();
     }
     if (pageRoot) {
         Response response = textResponse("301 Moved Permanently", host, "/play/");
         response.add("Location", "/play/");
         response.withBody = !head;
-        return response.bytes();
+        return response.response();
     }
 
     QByteArrayView relative = path.sliced(kPagePrefix.size() + 1);
@@ -237,19 +238,19 @@ QByteArray answerHttpRequest(const std::optional<HttpRequest> &request, const Pa
     if (!file) {
         Response response = textResponse("404 Not Found", host, "Not found");
         response.withBody = !head;
-        return response.bytes();
+        return response.response();
     }
     if (!request->ifNoneMatch.isNull() && matchesEtag(request->ifNoneMatch, file->etag)) {
         Response response = pageResponse("304 Not Modified", host);
         response.add("ETag", file->etag);
-        return response.bytes();
+        return response.response();
     }
     Response response = pageResponse("200 OK", host);
     response.add("Content-Type", file->contentType);
     response.add("ETag", file->etag);
     response.body = file->body;
     response.withBody = !head;
-    return response.bytes();
+    return response.response();
 }
 
 } // namespace qvo

@@ -21,8 +21,8 @@ struct HttpRequest {
 };
 
 // Reads the request line and the headers the front needs from a head that `inspectRequestHead`
-// found whole (anything after its empty line is not looked at); none when the request line is not "METHOD target HTTP/1.x". Of a header sent
-// twice the first counts.
+// found whole (anything after its empty line is not looked at); none when the request line is
+// not "METHOD target HTTP/1.x". Of a header sent twice the first counts.
 std::optional<HttpRequest> parseHttpRequest(QByteArrayView head);
 
 // A built-in file of the controller page, ready to send.
@@ -48,14 +48,23 @@ bool isTrustedHost(QByteArrayView host, const QStringList &ownNames);
 // exactly "http://" and its trusted Host.
 bool isTrustedUpgrade(const HttpRequest &request, const QStringList &ownNames);
 
+// A whole response, written as its head and then its body. A built-in file's body is the program's
+// own bytes, shared rather than copied.
+struct HttpResponse {
+    QByteArray head;
+    QByteArray body;
+
+    QByteArray bytes() const { return head + body; }
+};
+
 // The whole response to a plain HTTP request: the page's files under "/play/" (GET and HEAD,
 // 200, 304 on a matching If-None-Match, 404, 405), "/play" sent on to "/play/", and 403 with
 // "QVO host: WebSocket upgrade required" for every other path, for a request the front cannot
 // read, and for page requests whose Host is not trusted.
-QByteArray answerHttpRequest(const std::optional<HttpRequest> &request, const PageFiles &files,
-                             const QStringList &ownNames);
+HttpResponse answerHttpRequest(const std::optional<HttpRequest> &request, const PageFiles &files,
+                               const QStringList &ownNames);
 
 // The 403 response every request outside the page gets.
-QByteArray forbiddenResponse();
+HttpResponse forbiddenResponse();
 
 } // namespace qvo

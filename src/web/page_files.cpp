@@ -17,8 +17,8 @@ PageFile makeFile(QByteArray body, QByteArray contentType)
     // unchanged one is answered with 304.
     const QByteArray digest = QCryptographicHash::hash(body, QCryptographicHash::Sha256);
     QByteArray etag = '"' + digest.first(16).toHex() + '"';
-    return PageFile{.body = std::move(body), .contentType = std::move(contentType),
-                    .etag = std::move(etag)};
+    return PageFile{
+        .body = std::move(body), .contentType = std::move(contentType), .etag = std::move(etag)};
 }
 
 } // namespace
@@ -66,7 +66,14 @@ PageFiles controllerPageFiles(std::function<QByteArray()> layouts)
         if (!QFileInfo(name).isFile())
             return std::nullopt;
         const QResource resource(name);
-        return makeFile(resource.uncompressedData(), contentTypeFor(path));
+        // The page's files are built in uncompressed: the body refers to the program's own
+        // read-only bytes, so serving a file allocates no copy of it.
+        QByteArray body =
+            resource.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
+                                          qsizetype(resource.size()))
+                : resource.uncompressedData();
+        return makeFile(std::move(body), contentTypeFor(path));
     };
 }
 

@@ -38,11 +38,12 @@ struct FakePage {
         return [this](const QString &path) -> std::optional<PageFile> {
             asked.append(path);
             if (path == QLatin1String("index.html"))
-                return PageFile{.body = "<p>hi</p>", .contentType = "text/html; charset=utf-8",
+                return PageFile{.body = "<p>hi</p>",
+                                .contentType = "text/html; charset=utf-8",
                                 .etag = "\"abc\""};
             if (path == QLatin1String("app/main.js"))
-                return PageFile{.body = "export {};", .contentType = "text/javascript",
-                                .etag = "\"def\""};
+                return PageFile{
+                    .body = "export {};", .contentType = "text/javascript", .etag = "\"def\""};
             return std::nullopt;
         };
     }
@@ -85,48 +86,58 @@ void TestHttpRequest::answers_data()
     QTest::newRow("page root, query ignored")
         << request("GET", "/play/?from=qr") << QByteArray("HTTP/1.1 200 OK")
         << QByteArray("text/html; charset=utf-8") << QByteArray("<p>hi</p>");
-    QTest::newRow("nested module") << request("GET", "/play/app/main.js") << QByteArray("HTTP/1.1 200 OK")
-                                   << QByteArray("text/javascript") << QByteArray("export {};");
-    QTest::newRow("HEAD: headers only") << request("HEAD", "/play/index.html")
-                                        << QByteArray("HTTP/1.1 200 OK")
-                                        << QByteArray("text/html; charset=utf-8") << QByteArray();
+    QTest::newRow("nested module")
+        << request("GET", "/play/app/main.js") << QByteArray("HTTP/1.1 200 OK")
+        << QByteArray("text/javascript") << QByteArray("export {};");
+    QTest::newRow("HEAD: headers only")
+        << request("HEAD", "/play/index.html") << QByteArray("HTTP/1.1 200 OK")
+        << QByteArray("text/html; charset=utf-8") << QByteArray();
     QTest::newRow("without the slash: sent on")
         << request("GET", "/play") << QByteArray("HTTP/1.1 301 Moved Permanently")
         << QByteArray("text/plain; charset=utf-8") << QByteArray("/play/");
-    QTest::newRow("unknown file") << request("GET", "/play/nothing.js") << QByteArray("HTTP/1.1 404 Not Found")
-                                  << QByteArray("text/plain; charset=utf-8") << QByteArray("Not found");
-    QTest::newRow("POST") << request("POST", "/play/") << QByteArray("HTTP/1.1 405 Method Not Allowed")
-                          << QByteArray("text/plain; charset=utf-8") << QByteArray("Method not allowed");
+    QTest::newRow("unknown file") << request("GET", "/play/nothing.js")
+                                  << QByteArray("HTTP/1.1 404 Not Found")
+                                  << QByteArray("text/plain; charset=utf-8")
+                                  << QByteArray("Not found");
+    QTest::newRow("POST") << request("POST", "/play/")
+                          << QByteArray("HTTP/1.1 405 Method Not Allowed")
+                          << QByteArray("text/plain; charset=utf-8")
+                          << QByteArray("Method not allowed");
     QTest::newRow("lower-case get is another method")
         << request("get", "/play/") << QByteArray("HTTP/1.1 405 Method Not Allowed")
         << QByteArray("text/plain; charset=utf-8") << QByteArray("Method not allowed");
-    QTest::newRow("matching ETag") << request("GET", "/play/",
-                                              "Host: 192.168.1.20:47632\r\n"
-                                              "If-None-Match: \"zzz\", W/\"abc\"\r\n")
-                                   << QByteArray("HTTP/1.1 304 Not Modified") << QByteArray() << QByteArray();
+    QTest::newRow("matching ETag")
+        << request("GET", "/play/",
+                   "Host: 192.168.1.20:47632\r\n"
+                   "If-None-Match: \"zzz\", W/\"abc\"\r\n")
+        << QByteArray("HTTP/1.1 304 Not Modified") << QByteArray() << QByteArray();
     QTest::newRow("other ETag") << request("GET", "/play/",
                                            "Host: 192.168.1.20:47632\r\n"
                                            "If-None-Match: \"zzz\"\r\n")
                                 << QByteArray("HTTP/1.1 200 OK")
-                                << QByteArray("text/html; charset=utf-8") << QByteArray("<p>hi</p>");
+                                << QByteArray("text/html; charset=utf-8")
+                                << QByteArray("<p>hi</p>");
     // Everything outside the page keeps the host's old answer.
     QTest::newRow("root") << request("GET", "/") << QByteArray("HTTP/1.1 403 Forbidden")
                           << QByteArray("text/plain; charset=utf-8") << forbidden;
     QTest::newRow("WebSocket path without upgrade")
         << request("GET", "/qvo") << QByteArray("HTTP/1.1 403 Forbidden")
         << QByteArray("text/plain; charset=utf-8") << forbidden;
-    QTest::newRow("prefix only") << request("GET", "/playground") << QByteArray("HTTP/1.1 403 Forbidden")
+    QTest::newRow("prefix only") << request("GET", "/playground")
+                                 << QByteArray("HTTP/1.1 403 Forbidden")
                                  << QByteArray("text/plain; charset=utf-8") << forbidden;
-    QTest::newRow("POST outside the page") << request("POST", "/x") << QByteArray("HTTP/1.1 403 Forbidden")
-                                           << QByteArray("text/plain; charset=utf-8") << forbidden;
+    QTest::newRow("POST outside the page")
+        << request("POST", "/x") << QByteArray("HTTP/1.1 403 Forbidden")
+        << QByteArray("text/plain; charset=utf-8") << forbidden;
     QTest::newRow("foreign Host") << request("GET", "/play/", "Host: evil.example:47632\r\n")
                                   << QByteArray("HTTP/1.1 403 Forbidden")
                                   << QByteArray("text/plain; charset=utf-8") << forbidden;
     QTest::newRow("no Host") << QByteArray("GET /play/ HTTP/1.0\r\n\r\n")
                              << QByteArray("HTTP/1.1 403 Forbidden")
                              << QByteArray("text/plain; charset=utf-8") << forbidden;
-    QTest::newRow("not a request line") << QByteArray("hello\r\n\r\n") << QByteArray("HTTP/1.1 403 Forbidden")
-                                        << QByteArray("text/plain; charset=utf-8") << forbidden;
+    QTest::newRow("not a request line")
+        << QByteArray("hello\r\n\r\n") << QByteArray("HTTP/1.1 403 Forbidden")
+        << QByteArray("text/plain; charset=utf-8") << forbidden;
     QTest::newRow("other protocol") << QByteArray("GET /play/ SPDY/3\r\nHost: 10.0.0.1\r\n\r\n")
                                     << QByteArray("HTTP/1.1 403 Forbidden")
                                     << QByteArray("text/plain; charset=utf-8") << forbidden;
@@ -140,7 +151,8 @@ void TestHttpRequest::answers()
     QFETCH(QByteArray, body);
 
     FakePage page;
-    const Answer answer = split(answerHttpRequest(parseHttpRequest(head), page.files(), kOwnNames));
+    const Answer answer =
+        split(answerHttpRequest(parseHttpRequest(head), page.files(), kOwnNames).bytes());
     QCOMPARE(answer.status, status);
     QCOMPARE(answer.headers.value("content-type"), contentType);
     QCOMPARE(answer.body, body);
@@ -159,7 +171,8 @@ void TestHttpRequest::answers()
         QCOMPARE(answer.headers.value("allow"), "GET, HEAD");
 
     // Without a page every plain request keeps the old answer.
-    QVERIFY(answerHttpRequest(parseHttpRequest(head), {}, kOwnNames) == forbiddenResponse());
+    QCOMPARE(answerHttpRequest(parseHttpRequest(head), {}, kOwnNames).bytes(),
+             forbiddenResponse().bytes());
 }
 
 void TestHttpRequest::pageAnswersCarryTheirSafetyHeaders()
@@ -167,7 +180,8 @@ void TestHttpRequest::pageAnswersCarryTheirSafetyHeaders()
     FakePage page;
     for (const char *target : {"/play/", "/play/missing.css", "/play"}) {
         const Answer answer = split(
-            answerHttpRequest(parseHttpRequest(request("GET", target)), page.files(), kOwnNames));
+            answerHttpRequest(parseHttpRequest(request("GET", target)), page.files(), kOwnNames)
+                .bytes());
         QCOMPARE(answer.headers.value("content-security-policy"),
                  "default-src 'self'; connect-src 'self' ws://192.168.1.20:47632; "
                  "base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
@@ -175,8 +189,9 @@ void TestHttpRequest::pageAnswersCarryTheirSafetyHeaders()
         QCOMPARE(answer.headers.value("referrer-policy"), "no-referrer");
         QCOMPARE(answer.headers.value("cache-control"), "no-cache");
     }
-    const Answer file = split(
-        answerHttpRequest(parseHttpRequest(request("GET", "/play/")), page.files(), kOwnNames));
+    const Answer file =
+        split(answerHttpRequest(parseHttpRequest(request("GET", "/play/")), page.files(), kOwnNames)
+                  .bytes());
     QCOMPARE(file.headers.value("etag"), "\"abc\"");
 }
 
@@ -201,8 +216,9 @@ void TestHttpRequest::pathsNeverLeaveTheBuiltInFiles()
 {
     QFETCH(QByteArray, target);
     FakePage page;
-    const Answer answer = split(
-        answerHttpRequest(parseHttpRequest(request("GET", target)), page.files(), kOwnNames));
+    const Answer answer =
+        split(answerHttpRequest(parseHttpRequest(request("GET", target)), page.files(), kOwnNames)
+                  .bytes());
     QCOMPARE(answer.status, "HTTP/1.1 404 Not Found");
     QCOMPARE(page.asked, QStringList());
 }
@@ -273,12 +289,13 @@ void TestHttpRequest::upgrades_data()
         << QByteArray("Host: 10.0.0.1:47632\r\nOrigin: http://evil.example\r\n") << false;
     QTest::newRow("another port on the same address")
         << QByteArray("Host: 10.0.0.1:47632\r\nOrigin: http://10.0.0.1:8080\r\n") << false;
-    QTest::newRow("https page")
-        << QByteArray("Host: 10.0.0.1:47632\r\nOrigin: https://10.0.0.1:47632\r\n") << false;
+    QTest::newRow("https page") << QByteArray(
+                                       "Host: 10.0.0.1:47632\r\nOrigin: https://10.0.0.1:47632\r\n")
+                                << false;
     QTest::newRow("rebound name: Origin matches Host")
         << QByteArray("Host: evil.example:47632\r\nOrigin: http://evil.example:47632\r\n") << false;
-    QTest::newRow("opaque origin") << QByteArray("Host: 10.0.0.1:47632\r\nOrigin: null\r\n")
-                                   << false;
+    QTest::newRow("opaque origin")
+        << QByteArray("Host: 10.0.0.1:47632\r\nOrigin: null\r\n") << false;
     QTest::newRow("empty Origin") << QByteArray("Host: 10.0.0.1:47632\r\nOrigin:\r\n") << false;
 }
 

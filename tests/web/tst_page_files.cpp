@@ -1,8 +1,7 @@
-#include "web/page_files.h"
-
 #include "models/preset_layouts.h"
 #include "platform/memory_preferences_store.h"
 #include "protocol/json.h"
+#include "web/page_files.h"
 
 #include <QTest>
 
