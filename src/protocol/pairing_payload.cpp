@@ -70,12 +70,11 @@ PairingPayload::PairingPayload(QString ip, int port, QString pin, QString name)
 
 QString PairingPayload::toQrString() const
 {
-    return QStringLiteral("qvo://pair?") +
-           formEncodePairs({{"v", QStringLiteral("1")},
-                            {"ip", m_ip},
-                            {"port", QString::number(m_port)},
-                            {"pin", m_pin},
-                            {"name", m_name}});
+    return QStringLiteral("qvo://pair?") + formEncodePairs({{"v", QStringLiteral("1")},
+                                                            {"ip", m_ip},
+                                                            {"port", QString::number(m_port)},
+                                                            {"pin", m_pin},
+                                                            {"name", m_name}});
 }
 
 QString PairingPayload::toWebLink() const

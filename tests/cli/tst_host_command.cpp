@@ -379,10 +379,12 @@ void TstHostCommand::servesThePageWithThisComputersLayouts()
         socket.waitForConnected(5000);
         socket.write("GET " + path + " HTTP/1.1\r\nHost: " + origin + "\r\n\r\n");
         QByteArray response;
-        (void)QTest::qWaitFor([&] {
-            response += socket.readAll();
-            return socket.state() == QAbstractSocket::UnconnectedState;
-        }, 5000);
+        (void)QTest::qWaitFor(
+            [&] {
+                response += socket.readAll();
+                return socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            5000);
         return response + socket.readAll();
     };
     const QByteArray page = get("/play/");

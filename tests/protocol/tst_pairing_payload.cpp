@@ -64,7 +64,9 @@ void TestPairingPayload::webLink_data()
                                 << ""
                                 << "http://192.168.1.20:47632/play/#v=1&pin=012345&name";
     QTest::newRow("IPv6 address in brackets")
-        << "fe80::1" << "A" << "http://[fe80::1]:47632/play/#v=1&pin=012345&name=A";
+        << "fe80::1"
+        << "A"
+        << "http://[fe80::1]:47632/play/#v=1&pin=012345&name=A";
 }
 
 // The phone's link opens the host's page with the PIN where the page finds it; the app's
