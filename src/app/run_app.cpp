@@ -3,6 +3,8 @@
 #include "app/screen_factory.h"
 #include "app/theme/qvo_theme_controller.h"
 #include "app/window_placement.h"
+#include "controller/layout_store.h"
+#include "web/page_files.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
@@ -46,6 +48,12 @@ int runApp(QGuiApplication &app, const PlatformServices &services)
     screenServices.wakeLock = &services.wakeLock;
     screenServices.orientationLock = &services.orientationLock;
     screenServices.editor.preferences = &services.preferences;
+    // A phone's browser lists this computer's layouts, read afresh at each request.
+    screenServices.host.manager.server.pageFiles =
+        controllerPageFiles([&preferences = services.preferences] {
+            LayoutStore store(preferences);
+            return layoutsJson(store);
+        });
     ScreenFactory screens(std::move(screenServices));
 
     QQmlApplicationEngine engine;

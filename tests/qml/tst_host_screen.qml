@@ -66,11 +66,18 @@ TestCase {
         verify(!findChild(host, "noAddressBox").visible);
         compare(findChild(host, "pinText").text, model.pin);
         compare(model.pin.length, 6);
+        // A phone's camera opens the host's page with the PIN in the link's fragment.
+        const webQr = findChild(host, "webQrCode");
+        const webLink = () => "http://192.168.1.20:" + portOf(host) + "/play/#v=1&pin=" + model.pin
+                              + "&name=Studio+PC";
+        verify(webQr.visible && webQr.width >= 200);
+        compare(webQr.text, webLink());
 
         const texts = Helpers.visibleTexts(host);
         for (const expected of ["Host \u00b7 Wi\u2011Fi / LAN", "Studio PC", "Network online",
                                 "Listening :" + portOf(host), "PIN",
                                 "Scan this QR from the controller app on the same network.",
+                                "Scan with your phone's camera",
                                 "Can't scan? Show manual details",
                                 "Connected controllers (0)",
                                 "Waiting for a controller to connect\u2026"]) {
@@ -82,6 +89,7 @@ TestCase {
         verify(model.pin !== oldPin);
         compare(findChild(host, "pinText").text, model.pin);
         verify(qr.text.includes("pin=" + model.pin));
+        compare(webQr.text, webLink());
 
         const port = portOf(host);
         compare(Fixture.joinController(port, model.pin, "Pixel 8"), "welcome slot 0");
@@ -135,6 +143,7 @@ TestCase {
         Fixture.setNetwork([]);
         const host = openHost("cable");
         verify(!findChild(host, "qrCode").visible);
+        verify(!findChild(host, "webQrArea").visible);
         verify(findChild(host, "noAddressBox").visible);
         const texts = Helpers.visibleTexts(host);
         for (const expected of ["No network",
@@ -238,7 +247,11 @@ TestCase {
         mouseClick(findChild(host, "manualButton"));
         const copy = findChild(host, "copyLinkButton");
         tryCompare(copy, "visible", true);
-        findChild(host, "hostScroller").contentY = copy.mapToItem(findChild(host, "hostScroller").contentItem, 0, 0).y - 100;
+        // The opened details are laid out before the button is scrolled to.
+        waitForRendering(host);
+        const scroller = findChild(host, "hostScroller");
+        scroller.contentY = Math.min(copy.mapToItem(scroller.contentItem, 0, 0).y - 100,
+                                     scroller.contentHeight - scroller.height);
         waitForRendering(host);
         mouseClick(copy);
         compare(Fixture.copied()[Fixture.copied().length - 1], host.model.qrData);
@@ -265,6 +278,11 @@ TestCase {
             verify(headingPos.x >= cardPos.x + card.width,
                    "beside the hero card: " + headingPos.x + " vs " + cardPos.x + "+" + card.width + " in " + host.width);
             verify(headingPos.y + heading.height < host.height, "above the fold");
+            // Both codes side by side.
+            const qrPos = findChild(host, "qrCode").mapToItem(host, 0, 0);
+            const webPos = findChild(host, "webQrCode").mapToItem(host, 0, 0);
+            verify(webPos.x >= qrPos.x + 240 && Math.abs(webPos.y - qrPos.y) < 1,
+                   "web code beside: " + JSON.stringify([qrPos, webPos]));
         } finally {
             window.width = oldWidth;
             window.height = oldHeight;
@@ -276,6 +294,11 @@ TestCase {
         const phoneCard = findChild(phone, "heroCard");
         const phoneHeading = findChild(phone, "controllersHeading");
         verify(phoneHeading.mapToItem(phone, 0, 0).y > phoneCard.mapToItem(phone, 0, 0).y + phoneCard.height);
+        // On a phone the page's code comes under the app's, whole within the screen's width.
+        const phoneQr = findChild(phone, "qrCode").mapToItem(phone, 0, 0);
+        const phoneWeb = findChild(phone, "webQrCode").mapToItem(phone, 0, 0);
+        verify(phoneWeb.y >= phoneQr.y + 240, JSON.stringify([phoneQr, phoneWeb]));
+        verify(phoneWeb.x >= 0 && phoneWeb.x + 240 <= phone.width, JSON.stringify(phoneWeb));
     }
 
     // A phone held sideways shows the whole QR code and the PIN together on the first screen.

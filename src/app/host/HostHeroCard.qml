@@ -5,8 +5,9 @@ import Qovara.Theme
 import Qovara.Widgets
 
 // What a controller needs to join: the host's name and status chips, the QR code of the pairing
-// link, the PIN, and the manual details behind their toggle. Compact (a short, wide window): the
-// QR code and the PIN side by side right under the name, so both show on the first screen.
+// link and the phone's QR code of the page link, the PIN, and the manual details behind their
+// toggle. Compact (a short, wide window): the QR codes and the PIN side by side right under the
+// name, so all show on the first screen.
 QvoHeroCard {
     id: card
 
@@ -70,17 +71,24 @@ QvoHeroCard {
             wrapMode: Text.Wrap
         }
 
+        // The app's code and, beside it where the card is wide enough, the phone's: a camera
+        // opens the controller page this host serves.
         GridLayout {
+            id: codes
+
+            readonly property bool twoCodesInARow: card.availableWidth >= 2 * 240 + 16
+            readonly property int codeSize: card.compact ? 160 : 240
+
             Layout.row: card.compact ? 1 : 3
             Layout.fillWidth: true
-            columns: card.compact ? 2 : 1
+            columns: card.compact ? 3 : twoCodesInARow ? 2 : 1
             columnSpacing: 20
             rowSpacing: 16
 
             Item {
                 Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
                 Layout.topMargin: 4
-                implicitWidth: card.compact ? 160 : 240
+                implicitWidth: codes.codeSize
                 implicitHeight: implicitWidth
 
                 QvoQrCode {
@@ -109,8 +117,32 @@ QvoHeroCard {
                 }
             }
 
+            ColumnLayout {
+                objectName: "webQrArea"
+                Layout.alignment: Qt.AlignHCenter | Qt.AlignTop
+                visible: card.model.webQrData.length > 0
+                spacing: 8
+
+                QvoQrCode {
+                    objectName: "webQrCode"
+                    Layout.preferredWidth: codes.codeSize
+                    Layout.preferredHeight: codes.codeSize
+                    text: card.model.webQrData
+                }
+
+                QvoText {
+                    objectName: "webQrCaption"
+                    Layout.preferredWidth: codes.codeSize
+                    text: card.model.webQrCaption
+                    color: QvoTheme.mutedText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                }
+            }
+
             HostPinRow {
                 objectName: "pinRow"
+                Layout.columnSpan: !card.compact && codes.twoCodesInARow ? 2 : 1
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignVCenter
                 Layout.topMargin: 4

@@ -138,6 +138,7 @@ HostScreenModel::Shown HostScreenModel::current() const
             .networkOnline = isNetworkOnline(),
             .preferredKindLabel = preferredKindLabel(),
             .qrData = qrData(),
+            .webQrData = webQrData(),
             .controllersHeading = controllersHeading()};
 }
 
@@ -165,6 +166,8 @@ void HostScreenModel::publish()
         Q_EMIT preferredKindLabelChanged();
     if (now.qrData != before.qrData)
         Q_EMIT qrDataChanged();
+    if (now.webQrData != before.webQrData)
+        Q_EMIT webQrDataChanged();
     if (now.controllersHeading != before.controllersHeading)
         Q_EMIT controllersHeadingChanged();
 }
@@ -290,14 +293,30 @@ QString HostScreenModel::preferredKindLabel() const
     return preferred ? kindLabel(preferred->kind) : QString();
 }
 
-QString HostScreenModel::qrData() const
+std::optional<PairingPayload> HostScreenModel::pairing() const
 {
     const auto preferred = preferredEndpoint();
     if (!preferred || !isRunning())
-        return QString();
+        return std::nullopt;
     return PairingPayload(preferred->address, m_manager->port(), m_manager->pin(),
-                          m_manager->hostName())
-        .toQrString();
+                          m_manager->hostName());
+}
+
+QString HostScreenModel::qrData() const
+{
+    const auto payload = pairing();
+    return payload ? payload->toQrString() : QString();
+}
+
+QString HostScreenModel::webQrData() const
+{
+    const auto payload = pairing();
+    return payload ? payload->toWebLink() : QString();
+}
+
+QString HostScreenModel::webQrCaption() const
+{
+    return tr("Scan with your phone's camera");
 }
 
 QString HostScreenModel::manualButtonText() const

@@ -5,6 +5,7 @@
 #include "host/host_capabilities.h"
 #include "host/host_session_manager.h"
 #include "network/network_status.h"
+#include "protocol/pairing_payload.h"
 
 #include <QObject>
 #include <QTimer>
@@ -43,6 +44,10 @@ class HostScreenModel : public QObject {
     Q_PROPERTY(QString preferredKindLabel READ preferredKindLabel NOTIFY preferredKindLabelChanged)
     // The pairing link, as in the QR code; empty without a usable address or before the start.
     Q_PROPERTY(QString qrData READ qrData NOTIFY qrDataChanged)
+    // The phone's link to the controller page this host serves, for the second QR code; empty
+    // when `qrData` is.
+    Q_PROPERTY(QString webQrData READ webQrData NOTIFY webQrDataChanged)
+    Q_PROPERTY(QString webQrCaption READ webQrCaption CONSTANT)
     Q_PROPERTY(bool showManual READ showManual NOTIFY showManualChanged)
     Q_PROPERTY(QString manualButtonText READ manualButtonText NOTIFY showManualChanged)
     // The relevant endpoints, for the manual details.
@@ -110,6 +115,8 @@ public:
     QString networkText() const;
     QString preferredKindLabel() const;
     QString qrData() const;
+    QString webQrData() const;
+    QString webQrCaption() const;
     bool showManual() const { return m_showManual; }
     QString manualButtonText() const;
     EndpointListModel *endpoints() { return &m_endpoints; }
@@ -135,6 +142,7 @@ Q_SIGNALS:
     void networkOnlineChanged();
     void preferredKindLabelChanged();
     void qrDataChanged();
+    void webQrDataChanged();
     void showManualChanged();
     void controllersHeadingChanged();
     void readinessChanged();
@@ -153,6 +161,7 @@ private:
         bool networkOnline = false;
         QString preferredKindLabel;
         QString qrData;
+        QString webQrData;
         QString controllersHeading;
     };
 
@@ -163,6 +172,7 @@ private:
     // Announces every value that differs from what was last announced, and updates the rows.
     void publish();
     Shown current() const;
+    std::optional<PairingPayload> pairing() const;
 
     TransportKind m_transport;
     TransportAvailability m_availability;
