@@ -197,6 +197,7 @@ export class DpadControl extends Control {
     const given = config.dpadCodes;
     /** @type {Record<string, string>} */
     this.codes = {};
+    /** @type {Record<string, unknown>} */
     const source = given !== null && typeof given === 'object' && !Array.isArray(given)
       ? /** @type {Record<string, unknown>} */ (given)
       : DEFAULT_DPAD;
