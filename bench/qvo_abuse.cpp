@@ -8,9 +8,10 @@
 //
 //   qvo_abuse [--qovara PATH] [--only SCENARIO] [--seconds S]
 //
-// Scenarios: idle, reconnect, slowloris, wrong_pin, malformed, oversize, silent. Everything stays
-// on 127.0.0.0/8; each scenario is bounded in connections, frames and time (S seconds of abuse,
-// default 5, at most 60; the silent controller waits at most 20 s to be dropped).
+// Scenarios: idle, reconnect, slowloris, wrong_pin, page_flood, malformed, oversize, silent.
+// Everything stays on 127.0.0.0/8; each scenario is bounded in connections, frames and time (S
+// seconds of abuse, default 5, at most 60; the silent controller waits at most 20 s to be
+// dropped).
 
 #include "protocol/input_event.h"
 #include "protocol/json.h"
@@ -325,6 +326,8 @@ public:
 
     std::function<void()> onConnected;
     std::function<void()> onUpgraded;
+    // A plain HTTP answer's status line, once its head is in.
+    std::function<void(const QByteArray &)> onAnswer;
     std::function<void(const QvoMessage &)> onMessage;
     std::function<void()> onEnded;
 
@@ -339,6 +342,8 @@ private:
             if (end < 0)
                 return;
             if (!m_buffer.startsWith("HTTP/1.1 101")) {
+                if (onAnswer)
+                    onAnswer(m_buffer.left(m_buffer.indexOf("\r\n")));
                 m_socket.abort();
                 return;
             }
@@ -564,6 +569,53 @@ Abuse slowloris()
         return QStringLiteral("%1 connections, %2 dropped by host")
             .arg(state->first)
             .arg(state->second);
+    };
+    return abuse;
+}
+
+// Browsers gone wild: 64 connections at a time from 200 addresses fetch the page and the
+// layouts list, each followed at once by the next request from the next address.
+Abuse pageFlood()
+{
+    constexpr int kFetchers = 64;
+    struct State {
+        int requests = 0;
+        int served = 0;
+        int refused = 0;
+    };
+    auto state = std::make_shared<State>();
+    Abuse abuse;
+    abuse.name = QStringLiteral("page-request flood");
+    abuse.start = [state](QObject *attackers, quint16 port, const QString &, bool *) {
+        auto dial = std::make_shared<std::function<void(int)>>();
+        *dial = [=](int index) {
+            if (state->requests >= kMaxDials)
+                return;
+            ++state->requests;
+            auto *peer =
+                new RawPeer(attackerAddress(index, 1), port, RawPeer::Upgrade::no, attackers);
+            const QByteArray path = index % 2 ? "/play/layouts.json" : "/play/";
+            peer->onConnected = [=] {
+                peer->write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" +
+                            QByteArray::number(port) + "\r\n\r\n");
+            };
+            auto answered = std::make_shared<bool>(false);
+            peer->onAnswer = [=](const QByteArray &status) {
+                *answered = status.startsWith("HTTP/1.1 200");
+            };
+            peer->onEnded = [=] {
+                ++(*answered ? state->served : state->refused);
+                QTimer::singleShot(0, attackers, [=] { (*dial)((index + kFetchers) % 200); });
+            };
+        };
+        for (int i = 0; i < kFetchers; ++i)
+            (*dial)(i);
+    };
+    abuse.summary = [state] {
+        return QStringLiteral("%1 requests, %2 served, %3 refused")
+            .arg(state->requests)
+            .arg(state->served)
+            .arg(state->refused);
     };
     return abuse;
 }
@@ -887,6 +939,7 @@ int main(int argc, char **argv)
          }},
         {QStringLiteral("slowloris"), slowloris},
         {QStringLiteral("wrong_pin"), wrongPinFlood},
+        {QStringLiteral("page_flood"), pageFlood},
         {QStringLiteral("malformed"), malformed},
         {QStringLiteral("oversize"), oversize},
         {QStringLiteral("silent"), silentController},

@@ -3,8 +3,11 @@
 #include "host/qr_code.h"
 #include "network/socket_error.h"
 #include "cli/stdin_lines.h"
+#include "controller/layout_store.h"
+#include "platform/settings_preferences_store.h"
 #include "protocol/json.h"
 #include "protocol/pairing_payload.h"
+#include "web/page_files.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -80,19 +83,34 @@ private:
     QSocketNotifier *m_notifier = nullptr;
 };
 
-// The pairing text and its QR code for the terminal, ending in a line break.
-QString pairingBlock(const QString &qr)
+// A caption, a pairing text and its QR code for the terminal, ending in a line break.
+QString qrBlock(const QString &caption, const QString &text)
 {
-    QString text = QStringLiteral("Pairing: %1\n").arg(qr);
-    if (const auto code = QrCode::encode(qr))
-        text += code->toHalfBlocks();
-    return text;
+    QString block = QStringLiteral("%1: %2\n").arg(caption, text);
+    if (const auto code = QrCode::encode(text))
+        block += code->toHalfBlocks();
+    return block;
 }
 
-// The pairing text as a JSON value: null when no address can be advertised.
+// The app's pairing text and the phone's page link, each with its QR code.
+QString pairingBlock(const QString &qr, const QString &webLink)
+{
+    return qrBlock(QStringLiteral("Pairing"), qr) +
+           qrBlock(QStringLiteral("Phone (scan with the camera)"), webLink);
+}
+
+// A pairing text as a JSON value: null when no address can be advertised.
 Json qrJson(const QString &qr)
 {
     return qr.isEmpty() ? Json() : Json(toStdString(qr));
+}
+
+// The layouts the page lists, read from this computer's store at each request.
+QByteArray storedLayoutsJson()
+{
+    SettingsPreferencesStore preferences;
+    LayoutStore store(preferences);
+    return layoutsJson(store);
 }
 
 QCoro::Task<> startHost(HostSessionManager &manager, HostConsole &console, QTextStream &err)
@@ -184,19 +202,31 @@ void HostConsole::printPinGuessing(const PinGuessingReport &report)
                   .arg(report.addresses.join(QStringLiteral(", "))));
 }
 
-QString HostConsole::pairingText() const
+std::optional<PairingPayload> HostConsole::pairing() const
 {
     if (!m_endpoint)
-        return QString();
+        return std::nullopt;
     return PairingPayload(m_endpoint->address, m_manager.port(), m_manager.pin(),
-                          m_manager.hostName())
-        .toQrString();
+                          m_manager.hostName());
+}
+
+QString HostConsole::pairingText() const
+{
+    const auto payload = pairing();
+    return payload ? payload->toQrString() : QString();
+}
+
+QString HostConsole::webLink() const
+{
+    const auto payload = pairing();
+    return payload ? payload->toWebLink() : QString();
 }
 
 void HostConsole::printStarted(const QList<NetworkEndpoint> &endpoints)
 {
     m_endpoint = TransportAvailability::fromEndpoints(endpoints).preferredEndpoint(TransportKind::lan);
     const QString qr = pairingText();
+    const QString web = webLink();
 
     if (m_json) {
         Json addresses = Json::array();
@@ -210,6 +240,7 @@ void HostConsole::printStarted(const QList<NetworkEndpoint> &endpoints)
                      {"port", m_manager.port()},
                      {"pin", toStdString(m_manager.pin())},
                      {"qr", qrJson(qr)},
+                     {"webUrl", qrJson(web)},
                      {"addresses", std::move(addresses)}};
         printLine(toQString(started.dump()));
         return;
@@ -225,9 +256,8 @@ void HostConsole::printStarted(const QList<NetworkEndpoint> &endpoints)
                     .arg(endpoint.address, endpoint.interfaceName, toName(endpoint.kind));
     }
     text += QStringLiteral("PIN: %1\n").arg(m_manager.pin());
-    if (!qr.isEmpty()) {
-        text += pairingBlock(qr);
-    }
+    if (!qr.isEmpty())
+        text += pairingBlock(qr, web);
     text += QStringLiteral("Type \"pin\" for a new PIN, \"quit\" to stop.");
     printLine(text);
 }
@@ -256,16 +286,18 @@ bool HostConsole::handleCommand(const QString &line)
 void HostConsole::printPin(const char *event)
 {
     const QString qr = pairingText();
+    const QString web = webLink();
     if (m_json) {
         printLine(toQString(Json{{"event", event},
                                  {"pin", toStdString(m_manager.pin())},
-                                 {"qr", qrJson(qr)}}
+                                 {"qr", qrJson(qr)},
+                                 {"webUrl", qrJson(web)}}
                                 .dump()));
         return;
     }
     QString text = QStringLiteral("New PIN: %1").arg(m_manager.pin());
     if (!qr.isEmpty()) {
-        text += QLatin1Char('\n') + pairingBlock(qr);
+        text += QLatin1Char('\n') + pairingBlock(qr, web);
         text.chop(1);
     }
     printLine(text);
@@ -309,6 +341,7 @@ int runHostCommand(const QStringList &args)
     HostSessionManager::Options managerOptions;
     managerOptions.port = options->port;
     managerOptions.discoveryPort = options->discoveryPort;
+    managerOptions.server.pageFiles = controllerPageFiles(&storedLayoutsJson);
     HostSessionManager manager(managerOptions);
     HostConsole console(manager, out, options->json);
     StopSignals signals;

@@ -2,6 +2,7 @@
 
 #include "host/host_session_manager.h"
 #include "network/network_status.h"
+#include "protocol/pairing_payload.h"
 
 #include <QObject>
 #include <QStringList>
@@ -31,7 +32,8 @@ public:
     HostConsole(HostSessionManager &manager, QTextStream &out, bool json,
                 QObject *parent = nullptr);
 
-    // Once the manager is running: name, addresses, port, PIN, pairing text and QR code.
+    // Once the manager is running: name, addresses, port, PIN, the pairing text and the phone's
+    // page link, each with its QR code.
     void printStarted(const QList<NetworkEndpoint> &endpoints);
 
     // One line from standard input: "pin" makes a new PIN; "quit" asks to stop (returns
@@ -42,7 +44,9 @@ Q_SIGNALS:
     void quitRequested();
 
 private:
+    std::optional<PairingPayload> pairing() const;
     QString pairingText() const;
+    QString webLink() const;
     void printPin(const char *event);
     void printPinGuessing(const PinGuessingReport &report);
     void printController(const char *event, const ConnectedControllerInfo &info);

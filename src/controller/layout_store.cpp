@@ -37,6 +37,25 @@ QList<ControllerLayout> LayoutStore::loadCustom()
     return layouts;
 }
 
+QList<ControllerLayout> LayoutStore::loadReadable()
+{
+    QList<ControllerLayout> layouts;
+    const std::optional<QString> text = m_preferences.getString(kCustomLayoutsKey);
+    if (!text)
+        return layouts;
+    const Json stored = Json::parse(toStdString(*text), nullptr, /*allow_exceptions=*/false);
+    if (!stored.is_array())
+        return layouts;
+    for (const Json &item : stored) {
+        try {
+            layouts.append(ControllerLayout::fromJson(item));
+        } catch (const FormatError &) {
+            continue;
+        }
+    }
+    return layouts;
+}
+
 void LayoutStore::saveCustom(const QList<ControllerLayout> &layouts)
 {
     Json array = Json::array();

@@ -40,6 +40,10 @@ public:
     // raises FormatError; bad entries are never skipped, so nothing saved after a failed load
     // can overwrite the damaged entry.
     QList<ControllerLayout> loadCustom();
+    // The stored layouts that read back, in stored order, leaving out each damaged entry; none
+    // when the stored text is not a JSON array. For showing only: a list read this way must
+    // never be saved, or the damaged entries would be lost.
+    QList<ControllerLayout> loadReadable();
     // Replaces the stored entry; passes on PreferencesError.
     void saveCustom(const QList<ControllerLayout> &layouts);
 

@@ -1,8 +1,10 @@
 #include "network/host_server.h"
 
+#include "network/http_request.h"
 #include "network/request_head.h"
 #include "network/socket_error.h"
 
+#include <QHostInfo>
 #include <QLoggingCategory>
 #include <QNetworkProxy>
 #include <QTcpSocket>
@@ -35,8 +37,6 @@ qint64 readBufferBytes(const HostServer::Options &options)
 // more (0 would mean unlimited).
 constexpr qint64 kPausedReadBufferBytes = 1;
 
-constexpr QByteArrayView kForbiddenBody = "QVO host: WebSocket upgrade required";
-
 qint64 sessionCounter = 0;
 
 qint64 nowMicros()
@@ -45,18 +45,21 @@ qint64 nowMicros()
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-void answerForbidden(QTcpSocket *socket)
+// Writes the whole answer and closes once it is sent. What the peer sent is read first: a
+// socket closed with unread bytes would reset the connection and lose the answer.
+void answerAndClose(QTcpSocket *socket, const QByteArray &response)
 {
     socket->readAll();
-    QByteArray response = "HTTP/1.1 403 Forbidden\r\n"
-                          "Content-Type: text/plain; charset=utf-8\r\n"
-                          "Connection: close\r\n"
-                          "Content-Length: ";
-    response += QByteArray::number(kForbiddenBody.size());
-    response += "\r\n\r\n";
-    response += kForbiddenBody;
     socket->write(response);
     socket->disconnectFromHost();
+}
+
+QStringList defaultOwnHostNames()
+{
+    QStringList names{QStringLiteral("localhost")};
+    if (const QString name = QHostInfo::localHostName(); !name.isEmpty())
+        names << name << name + QStringLiteral(".local");
+    return names;
 }
 
 } // namespace
@@ -319,6 +322,8 @@ HostServer::HostServer(quint16 port, HandshakeHandler onHandshake, ConnectionHan
     : QObject(parent), m_port(port), m_onHandshake(std::move(onHandshake)),
       m_onConnected(std::move(onConnected)), m_onDisconnected(std::move(onDisconnected)),
       m_hostNameProvider(std::move(hostNameProvider)), m_options(std::move(options)),
+      m_ownHostNames(m_options.ownHostNames.isEmpty() ? defaultOwnHostNames()
+                                                      : m_options.ownHostNames),
       m_webSockets(QStringLiteral("Qovara host"), QWebSocketServer::NonSecureMode)
 {
     m_webSockets.setHandshakeTimeout(m_options.helloTimeout);
@@ -465,18 +470,34 @@ void HostServer::inspectRequest(QTcpSocket *socket)
         socket->abort();
         return;
     case RequestHead::plainHttp:
-        removeFront(socket);
-        socket->disconnect(this);
-        answerForbidden(socket);
+        answerPlainRequest(socket, socket->peek(kMaxRequestHeadBytes));
         return;
     case RequestHead::webSocketUpgrade:
         removeFront(socket);
+        if (const auto request = parseHttpRequest(socket->peek(kMaxRequestHeadBytes));
+            !request || !isTrustedUpgrade(*request, m_ownHostNames)) {
+            // A page of another site must not reach the hello, where it could guess PINs
+            // through a visitor's browser.
+            socket->disconnect(this);
+            answerAndClose(socket, forbiddenResponse());
+            return;
+        }
         socket->disconnect(this);
         // The WebSocket server reads the upgrade request itself; nothing has been consumed yet.
         disconnect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         m_webSockets.handleConnection(socket);
         return;
     }
+}
+
+void HostServer::answerPlainRequest(QTcpSocket *socket, QByteArrayView head)
+{
+    socket->disconnect(this);
+    const QByteArray response =
+        answerHttpRequest(parseHttpRequest(head), m_options.pageFiles, m_ownHostNames);
+    // The socket stays in the front list, counted as waiting, until it is closed and deleted;
+    // the request timeout still cuts off a peer that does not take its answer.
+    answerAndClose(socket, response);
 }
 
 void HostServer::acceptWebSockets()

@@ -3,6 +3,7 @@
 #include "network/connection_attempts.h"
 #include "network/controller_connection.h"
 #include "network/handshake_decision.h"
+#include "network/http_request.h"
 #include "protocol/qvo_message.h"
 #include "protocol/session_messages.h"
 
@@ -28,9 +29,10 @@ class SocketSession;
 // grows by one per id, so two ids made in the same microsecond still differ.
 QString makeSessionId(qint64 micros);
 
-// The host's network endpoint. Plain HTTP requests get 403; WebSocket upgrades on any path run
-// the hello handshake through the owner's decision callback, and each welcomed socket is handed
-// to a ControllerConnection.
+// The host's network endpoint. Plain HTTP requests under "/play/" get the controller page's
+// files, every other one 403; WebSocket upgrades on any path, from a native controller or from
+// the page itself, run the hello handshake through the owner's decision callback, and each
+// welcomed socket is handed to a ControllerConnection.
 class HostServer : public QObject {
     Q_OBJECT
 
@@ -54,19 +56,26 @@ public:
         // lost link, letting go of what it held: a live controller sends input or its keep-alive
         // ping at least every 5 s, so only a phone that has left the network stays this quiet.
         std::chrono::milliseconds silenceLimit{12000};
-        // Sockets not welcomed yet, before or after their upgrade. One address holds at most
+        // Sockets not welcomed yet, before or after their upgrade, and sockets of page requests
+        // until their answer is written and they are closed. One address holds at most
         // `maxWaitingSocketsPerAddress` of them and is refused more. When the host as a whole
         // holds `maxWaitingSockets`, the address that has tried to connect most often lately
         // gives up a place (its socket waiting longest), or the newcomer is refused when its own
         // address is that one: idle sockets, and peers that reconnect as soon as they are
         // dropped, can never keep out a real controller, which connects once.
         int maxWaitingSockets = 32;
-        int maxWaitingSocketsPerAddress = 4;
+        // A browser opens up to six connections to one host at once while it loads a page.
+        int maxWaitingSocketsPerAddress = 8;
         // Largest incoming WebSocket frame and message.
         quint64 maxMessageBytes = kMaxMessageBytes;
         // Work on one socket's frames before the others get their turn: a flood from one peer
         // waits in its own backlog, and in TCP, while the host serves everyone else.
         std::chrono::microseconds handlingSlice{2000};
+        // The controller page's files; empty: no page, every plain request gets 403.
+        PageFiles pageFiles;
+        // The names of this computer a browser may put in Host besides an address; empty: the
+        // system's host name, the same with ".local", and "localhost".
+        QStringList ownHostNames;
     };
 
     HostServer(quint16 port, HandshakeHandler onHandshake, ConnectionHandler onConnected,
@@ -94,6 +103,8 @@ private:
 
     void acceptTcpConnections();
     void inspectRequest(QTcpSocket *socket);
+    // Answers a plain request; the socket keeps its waiting place until it is closed.
+    void answerPlainRequest(QTcpSocket *socket, QByteArrayView head);
     void acceptWebSockets();
     // A connection not yet handed to the WebSocket server; `since` orders the waiting.
     struct FrontSocket {
@@ -118,6 +129,7 @@ private:
     ConnectionHandler m_onDisconnected;
     HostNameProvider m_hostNameProvider;
     Options m_options;
+    QStringList m_ownHostNames;
 
     QTcpServer m_tcp;
     QWebSocketServer m_webSockets;

@@ -33,6 +33,26 @@ std::optional<QString> jsonText(const Json &object, const char *key)
     return toQString(it->dump());
 }
 
+// Form-encoded "key=value" pairs joined by "&"; an empty value is written as its key alone.
+QString formEncodePairs(std::initializer_list<std::pair<const char *, QString>> parameters)
+{
+    QByteArrayList encoded;
+    for (const auto &[key, value] : parameters) {
+        QByteArray parameter = formEncode(QString::fromLatin1(key));
+        if (!value.isEmpty())
+            parameter += '=' + formEncode(value);
+        encoded.append(parameter);
+    }
+    return QString::fromLatin1(encoded.join('&'));
+}
+
+// Reads form-encoded pairs: "+" is a space, and a real plus arrives as %2B, which the fully
+// encoded text keeps apart.
+QUrlQuery formQuery(QString encoded)
+{
+    return QUrlQuery(encoded.replace(u'+', QStringLiteral("%20")));
+}
+
 } // namespace
 
 QString generatePin()
@@ -50,18 +70,19 @@ PairingPayload::PairingPayload(QString ip, int port, QString pin, QString name)
 
 QString PairingPayload::toQrString() const
 {
-    const std::pair<const char *, QString> parameters[] = {
-        {"v", QStringLiteral("1")}, {"ip", m_ip}, {"port", QString::number(m_port)}, {"pin", m_pin},
-        {"name", m_name},
-    };
-    QByteArrayList encoded;
-    for (const auto &[key, value] : parameters) {
-        QByteArray parameter = formEncode(QString::fromLatin1(key));
-        if (!value.isEmpty())
-            parameter += '=' + formEncode(value);
-        encoded.append(parameter);
-    }
-    return QStringLiteral("qvo://pair?") + QString::fromLatin1(encoded.join('&'));
+    return QStringLiteral("qvo://pair?") +
+           formEncodePairs({{"v", QStringLiteral("1")},
+                            {"ip", m_ip},
+                            {"port", QString::number(m_port)},
+                            {"pin", m_pin},
+                            {"name", m_name}});
+}
+
+QString PairingPayload::toWebLink() const
+{
+    const QString host = m_ip.contains(u':') ? u'[' + m_ip + u']' : m_ip;
+    return QStringLiteral("http://%1:%2/play/#").arg(host).arg(m_port) +
+           formEncodePairs({{"v", QStringLiteral("1")}, {"pin", m_pin}, {"name", m_name}});
 }
 
 std::optional<PairingPayload> PairingPayload::tryParse(const QString &text)
@@ -72,6 +93,9 @@ std::optional<PairingPayload> PairingPayload::tryParse(const QString &text)
     if (const QUrl url(trimmed);
         url.isValid() && url.scheme().compare(u"qvo", Qt::CaseInsensitive) == 0)
         return tryParseUri(url);
+    if (const QUrl url(trimmed);
+        url.isValid() && url.scheme().compare(u"http", Qt::CaseInsensitive) == 0)
+        return tryParseWebLink(url);
     if (trimmed.startsWith(u'{'))
         return tryParseJson(trimmed);
     return std::nullopt;
@@ -79,9 +103,7 @@ std::optional<PairingPayload> PairingPayload::tryParse(const QString &text)
 
 std::optional<PairingPayload> PairingPayload::tryParseUri(const QUrl &url)
 {
-    // QUrlQuery keeps "+" literal; in form encoding it is a space, and a real plus arrives as
-    // %2B, which the fully encoded query keeps apart.
-    const QUrlQuery query(url.query(QUrl::FullyEncoded).replace(u'+', QStringLiteral("%20")));
+    const QUrlQuery query = formQuery(url.query(QUrl::FullyEncoded));
     const auto value = [&query](const QString &key) {
         return query.queryItemValue(key, QUrl::FullyDecoded);
     };
@@ -95,6 +117,26 @@ std::optional<PairingPayload> PairingPayload::tryParseUri(const QUrl &url)
     if (!valid(ip, pin, port))
         return std::nullopt;
     return PairingPayload(ip, int(port), pin, name);
+}
+
+std::optional<PairingPayload> PairingPayload::tryParseWebLink(const QUrl &url)
+{
+    // Only the host's page link: any other web address is not a pairing code.
+    if (url.path() != QLatin1String("/play/") || !url.hasFragment())
+        return std::nullopt;
+    const QUrlQuery fragment = formQuery(url.fragment(QUrl::FullyEncoded));
+    const auto value = [&fragment](const QString &key) {
+        return fragment.queryItemValue(key, QUrl::FullyDecoded);
+    };
+    const QString name = fragment.hasQueryItem(QStringLiteral("name"))
+                             ? value(QStringLiteral("name"))
+                             : kDefaultName;
+    const QString ip = url.host();
+    const int port = url.port(80);
+    const QString pin = value(QStringLiteral("pin"));
+    if (!valid(ip, pin, port))
+        return std::nullopt;
+    return PairingPayload(ip, port, pin, name);
 }
 
 std::optional<PairingPayload> PairingPayload::tryParseJson(const QString &text)

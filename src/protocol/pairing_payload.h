@@ -27,8 +27,14 @@ public:
     // qvo://pair?v=1&ip=…&port=…&pin=…&name=… with HTML-form encoding (space as "+").
     QString toQrString() const;
 
-    // Reads the QR text above or a JSON object with the same fields, surrounded by any white
-    // space; gives nothing for any text that does not carry a dialable address, port and PIN.
+    // http://ip:port/play/#v=1&pin=…&name=… : the link a phone's camera opens in its browser,
+    // where the host serves the controller page. The fragment, form-encoded like the QR text,
+    // never leaves the phone.
+    QString toWebLink() const;
+
+    // Reads the QR text above, the web link, or a JSON object with the same fields, surrounded
+    // by any white space; gives nothing for any text that does not carry a dialable address,
+    // port and PIN.
     static std::optional<PairingPayload> tryParse(const QString &text);
 
     friend bool operator==(const PairingPayload &, const PairingPayload &) = default;
@@ -36,6 +42,7 @@ public:
 private:
     static bool valid(const QString &ip, const QString &pin, qint64 port);
     static std::optional<PairingPayload> tryParseUri(const QUrl &url);
+    static std::optional<PairingPayload> tryParseWebLink(const QUrl &url);
     static std::optional<PairingPayload> tryParseJson(const QString &text);
 
     QString m_ip;

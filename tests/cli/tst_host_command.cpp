@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -26,10 +28,10 @@ namespace {
 // `qovara host` as its own process, read line by line.
 class HostProcess {
 public:
-    explicit HostProcess(const QStringList &args)
+    explicit HostProcess(const QStringList &args,
+                         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
     {
         // Nothing a test does may reach the desktop of whoever runs it.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         process.setProcessEnvironment(environment);
@@ -167,6 +169,7 @@ private Q_SLOTS:
     void secondSignalEndsAtOnce_data();
     void secondSignalEndsAtOnce();
     void loadsNoGuiLibrary();
+    void servesThePageWithThisComputersLayouts();
     void windowArgumentsReachTheWindowProgram();
     void refusesToStart_data();
     void refusesToStart();
@@ -185,7 +188,8 @@ void TstHostCommand::jsonLinesFromStartToQuit()
     std::vector<std::string> keys;
     for (const auto &item : started.items())
         keys.push_back(item.key());
-    QCOMPARE(keys, (std::vector<std::string>{"event", "name", "port", "pin", "qr", "addresses"}));
+    QCOMPARE(keys, (std::vector<std::string>{"event", "name", "port", "pin", "qr", "webUrl",
+                                             "addresses"}));
     QCOMPARE(text(started.at("event")), R"("started")");
     QCOMPARE(toQString(started.at("name")), HostSessionManager::defaultHostName());
     const auto port = started.at("port").get<quint16>();
@@ -204,12 +208,20 @@ void TstHostCommand::jsonLinesFromStartToQuit()
     }
     if (addresses.isEmpty()) {
         QVERIFY(started.at("qr").is_null());
+        QVERIFY(started.at("webUrl").is_null());
     } else {
         const auto pairing = PairingPayload::tryParse(toQString(started.at("qr")));
         QVERIFY(pairing);
         QVERIFY(addresses.contains(pairing->ip()));
         QCOMPARE(*pairing,
                  PairingPayload(pairing->ip(), port, pin, HostSessionManager::defaultHostName()));
+        const QString webUrl = toQString(started.at("webUrl"));
+        QVERIFY2(webUrl.startsWith(QStringLiteral("http://%1:%2/play/#v=1&pin=%3&name=")
+                                       .arg(pairing->ip())
+                                       .arg(port)
+                                       .arg(pin)),
+                 qPrintable(webUrl));
+        QCOMPARE(PairingPayload::tryParse(webUrl), pairing);
     }
 
     test::LoopbackController controller(port);
@@ -229,8 +241,10 @@ void TstHostCommand::jsonLinesFromStartToQuit()
     const QString newPin = toQString(changed.at("pin"));
     QVERIFY(newPin.contains(QRegularExpression(QStringLiteral("^[0-9]{6}$"))));
     QVERIFY(newPin != pin);
-    if (!addresses.isEmpty())
+    if (!addresses.isEmpty()) {
         QCOMPARE(PairingPayload::tryParse(toQString(changed.at("qr")))->pin(), newPin);
+        QCOMPARE(PairingPayload::tryParse(toQString(changed.at("webUrl")))->pin(), newPin);
+    }
 
     host.write("quit\n");
     QCOMPARE(host.nextLine(), QString(connected).replace(QLatin1String("_connected"),
@@ -331,6 +345,70 @@ void TstHostCommand::loadsNoGuiLibrary()
     QCOMPARE(host.exitCode(), 0);
 }
 
+// A phone's browser gets the page and the layouts of this computer's store (where `qovara
+// layouts import` put one), and the page's own link is welcomed; another site's is not.
+void TstHostCommand::servesThePageWithThisComputersLayouts()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+
+    QProcess import;
+    import.setProcessEnvironment(environment);
+    import.start(QStringLiteral(QOVARA_PATH),
+                 {QStringLiteral("layouts"), QStringLiteral("import"), QStringLiteral("-")});
+    import.write(R"({"id":"mine","name":"Couch <b>pad</b>","elements":[]})");
+    import.closeWriteChannel();
+    QVERIFY(import.waitForFinished(10000));
+    QCOMPARE(import.exitCode(), 0);
+
+    HostProcess host({QStringLiteral("--port"), QStringLiteral("0"),
+                      QStringLiteral("--discovery-port"), QStringLiteral("0"),
+                      QStringLiteral("--json")},
+                     environment);
+    const Json started = host.nextEvent();
+    QVERIFY2(started.is_object(), started.dump().c_str());
+    const auto port = started.at("port").get<quint16>();
+    const QByteArray origin = "127.0.0.1:" + QByteArray::number(port);
+
+    const auto get = [&](const QByteArray &path) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        socket.waitForConnected(5000);
+        socket.write("GET " + path + " HTTP/1.1\r\nHost: " + origin + "\r\n\r\n");
+        QByteArray response;
+        (void)QTest::qWaitFor([&] {
+            response += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        }, 5000);
+        return response + socket.readAll();
+    };
+    const QByteArray page = get("/play/");
+    QVERIFY2(page.startsWith("HTTP/1.1 200 OK\r\n"), page.constData());
+    QVERIFY(page.contains("\r\nContent-Type: text/html; charset=utf-8\r\n"));
+    QVERIFY(page.contains("<html"));
+
+    const QByteArray layouts = get("/play/layouts.json");
+    QVERIFY2(layouts.startsWith("HTTP/1.1 200 OK\r\n"), layouts.constData());
+    const Json list = parseJson(layouts.mid(layouts.indexOf("\r\n\r\n") + 4).toStdString());
+    QStringList names;
+    for (const Json &layout : list.at("layouts"))
+        names.append(toQString(layout.at("name")));
+    QCOMPARE(names.size(), 7);
+    QCOMPARE(names.first(), "Game Controller");
+    QCOMPARE(names.last(), "Couch <b>pad</b>");
+
+    test::LoopbackController page1(port, QString::fromLatin1("http://" + origin));
+    QCOMPARE(page1.join(toQString(started.at("pin"))), "welcome slot 0");
+    test::LoopbackController foreign(port, QStringLiteral("http://evil.example"));
+    QCOMPARE(foreign.join(toQString(started.at("pin"))), "no connection");
+
+    host.write("quit\n");
+    QCOMPARE(host.exitCode(), 0);
+}
+
 // Without a headless command the program hands its arguments to the window program.
 void TstHostCommand::windowArgumentsReachTheWindowProgram()
 {
@@ -399,7 +477,7 @@ void TstHostCommand::textModeShowsAScannableCode()
     if (pinAt + 1 == lines.size()) {
         QCOMPARE(lines.first(), "No network address found: controllers cannot reach this host.");
     } else {
-        // The address lines, then the pairing text, then its code.
+        // The address lines, then the pairing text and its code, then the phone's link and its.
         QVERIFY(lines.first().startsWith(QLatin1String("  ")));
         QVERIFY(lines.at(pinAt + 1).startsWith(QLatin1String("Pairing: ")));
         const QString pairing = lines.at(pinAt + 1).mid(9);
@@ -407,7 +485,14 @@ void TstHostCommand::textModeShowsAScannableCode()
         QVERIFY(payload);
         QCOMPARE(payload->port(), heading.captured(2).toInt());
         QCOMPARE(payload->pin(), lines.at(pinAt).mid(5));
-        QCOMPARE(scan(modulesOfHalfBlocks(lines.mid(pinAt + 2))), pairing);
+        const QString phoneCaption = QStringLiteral("Phone (scan with the camera): ");
+        const qsizetype webAt = lines.indexOf(
+            QRegularExpression(u'^' + QRegularExpression::escape(phoneCaption)));
+        QVERIFY2(webAt > pinAt + 2, qPrintable(lines.join(QLatin1Char('\n'))));
+        QCOMPARE(scan(modulesOfHalfBlocks(lines.mid(pinAt + 2, webAt - pinAt - 2))), pairing);
+        const QString webLink = lines.at(webAt).mid(phoneCaption.size());
+        QCOMPARE(PairingPayload::tryParse(webLink), payload);
+        QCOMPARE(scan(modulesOfHalfBlocks(lines.mid(webAt + 1))), webLink);
     }
 
     host.write("quit\n");

@@ -58,6 +58,32 @@ struct Client {
     }
 };
 
+// Sends a whole request on a new connection and reads until the host closes it.
+QByteArray fetch(quint16 port, const QByteArray &request)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000))
+        return "not connected";
+    socket.write(request);
+    QByteArray response;
+    (void)QTest::qWaitFor([&] {
+        response += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState;
+    }, 5000);
+    return response + socket.readAll();
+}
+
+// The controller page as the tests serve it: one file.
+PageFiles onePageFile()
+{
+    return [](const QString &path) -> std::optional<PageFile> {
+        if (path != QLatin1String("index.html"))
+            return std::nullopt;
+        return PageFile{.body = "<p>play</p>", .contentType = "text/html", .etag = "\"1\""};
+    };
+}
+
 } // namespace
 
 class TestHostServer : public QObject {
@@ -79,6 +105,8 @@ private Q_SLOTS:
     void acceptsAnyPath();
     void answersPlainHttpWith403_data();
     void answersPlainHttpWith403();
+    void servesThePageAndWelcomesOnlyItsOwnOrigin();
+    void aBrowserFetchesSixFilesAtOnce();
     void closesSocketsSendingOversizedMessages();
     void closesSocketsThatNeverSayHello();
     void limitsSocketsWaitingForHello();
@@ -370,6 +398,77 @@ void TestHostServer::answersPlainHttpWith403()
     // The server keeps serving WebSockets after a refused plain request.
     Client client;
     QVERIFY(client.open(port));
+}
+
+// A browser on the LAN loads the page and opens the controller link from it; a page of any other
+// site is refused at the upgrade, before its hello could try a PIN.
+void TestHostServer::servesThePageAndWelcomesOnlyItsOwnOrigin()
+{
+    HostServer::Options options;
+    options.pageFiles = onePageFile();
+    const quint16 port = startServer(options);
+    const QByteArray host = "127.0.0.1:" + QByteArray::number(port);
+
+    const QByteArray page = fetch(port, "GET /play/ HTTP/1.1\r\nHost: " + host + "\r\n\r\n");
+    QVERIFY2(page.startsWith("HTTP/1.1 200 OK\r\n"), page.constData());
+    QVERIFY(page.endsWith("\r\n\r\n<p>play</p>"));
+    const QByteArray root = fetch(port, "GET / HTTP/1.1\r\nHost: " + host + "\r\n\r\n");
+    QVERIFY2(root.startsWith("HTTP/1.1 403 "), root.constData());
+
+    Client browser;
+    browser.socket = std::make_unique<QWebSocket>(QString::fromLatin1("http://" + host));
+    QVERIFY(browser.open(port));
+    browser.send(kHello);
+    QTRY_COMPARE(m_connected.size(), 1);
+
+    for (const QString &origin : {QStringLiteral("http://evil.example"),
+                                  QStringLiteral("http://127.0.0.1:1")}) {
+        Client foreign;
+        foreign.socket = std::make_unique<QWebSocket>(origin);
+        QVERIFY(!foreign.open(port));
+    }
+    const QByteArray refused = fetch(port, "GET /qvo HTTP/1.1\r\nHost: " + host +
+                                               "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                               "Origin: http://evil.example\r\n"
+                                               "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                                               "Sec-WebSocket-Version: 13\r\n\r\n");
+    QVERIFY2(refused.startsWith("HTTP/1.1 403 "), refused.constData());
+    QCOMPARE(m_hellos.size(), 1);
+
+    // Native controllers send no Origin and are welcomed as before.
+    Client native;
+    QVERIFY(native.open(port));
+    native.send(kHello);
+    QTRY_COMPARE(m_connected.size(), 2);
+}
+
+// A browser opens up to six connections to a host at once while it loads a page; the limits
+// for one address must let all of them through.
+void TestHostServer::aBrowserFetchesSixFilesAtOnce()
+{
+    HostServer::Options options;
+    options.pageFiles = onePageFile();
+    const quint16 port = startServer(options);
+    const QByteArray request =
+        "GET /play/index.html HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n\r\n";
+
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    for (int i = 0; i < 6; ++i) {
+        sockets.push_back(std::make_unique<QTcpSocket>());
+        sockets.back()->connectToHost(QHostAddress::LocalHost, port);
+    }
+    for (const auto &socket : sockets) {
+        QVERIFY(socket->waitForConnected(5000));
+        socket->write(request);
+    }
+    for (const auto &socket : sockets) {
+        QByteArray response;
+        QTRY_VERIFY_WITH_TIMEOUT((response += socket->readAll(),
+                                  socket->state() == QAbstractSocket::UnconnectedState),
+                                 5000);
+        response += socket->readAll();
+        QVERIFY2(response.startsWith("HTTP/1.1 200 OK"), response.constData());
+    }
 }
 
 void TestHostServer::closesSocketsSendingOversizedMessages()
@@ -691,7 +790,7 @@ void TestHostServer::productionLimits()
     QCOMPARE(options.silenceLimit, 12000ms);
     QCOMPARE(options.requestTimeout, 2000ms);
     QCOMPARE(options.maxWaitingSockets, 32);
-    QCOMPARE(options.maxWaitingSocketsPerAddress, 4);
+    QCOMPARE(options.maxWaitingSocketsPerAddress, 8);
     QCOMPARE(options.maxMessageBytes, quint64(1024 * 1024));
     QCOMPARE(options.handlingSlice, 2000us);
     QCOMPARE(options.bindAddress, QHostAddress(QHostAddress::AnyIPv4));

@@ -15,6 +15,8 @@ class TestPairingPayload : public QObject {
 private Q_SLOTS:
     void qrString_data();
     void qrString();
+    void webLink_data();
+    void webLink();
     void parseAccepts_data();
     void parseAccepts();
     void parseRejects_data();
@@ -47,6 +49,35 @@ void TestPairingPayload::qrString()
                                  name);
     QCOMPARE(payload.toQrString(), expected);
     QCOMPARE(PairingPayload::tryParse(payload.toQrString()), std::optional(payload));
+}
+
+void TestPairingPayload::webLink_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("name with space and escapes")
+        << "192.168.1.20" << u"Café & Mac"_s
+        << "http://192.168.1.20:47632/play/#v=1&pin=012345&name=Caf%C3%A9+%26+Mac";
+    QTest::newRow("empty name") << "192.168.1.20"
+                                << ""
+                                << "http://192.168.1.20:47632/play/#v=1&pin=012345&name";
+    QTest::newRow("IPv6 address in brackets")
+        << "fe80::1" << "A" << "http://[fe80::1]:47632/play/#v=1&pin=012345&name=A";
+}
+
+// The phone's link opens the host's page with the PIN where the page finds it; the app's
+// connect screen pairs from it as from the app's own code.
+void TestPairingPayload::webLink()
+{
+    QFETCH(QString, ip);
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+
+    const PairingPayload payload(ip, 47632, QStringLiteral("012345"), name);
+    QCOMPARE(payload.toWebLink(), expected);
+    QCOMPARE(PairingPayload::tryParse(payload.toWebLink()), std::optional(payload));
 }
 
 void TestPairingPayload::parseAccepts_data()
@@ -85,6 +116,10 @@ void TestPairingPayload::parseAccepts_data()
     QTest::newRow("uri surrounded by white space") << " \t\r\nqvo://pair?" + query + "&name=A\r\n  "
                                                    << "10.0.0.5" << 47632 << "001234"
                                                    << "A";
+    QTest::newRow("web link without name or v, default port, scheme in capitals")
+        << "HTTP://10.0.0.5/play/#pin=001234"
+        << "10.0.0.5" << 80 << "001234"
+        << "Host";
     QTest::newRow("json") << R"({"ip":"10.0.0.5","port":47632,"pin":"001234","name":"Den PC"})"
                           << "10.0.0.5" << 47632 << "001234"
                           << "Den PC";
@@ -143,6 +178,10 @@ void TestPairingPayload::parseRejects_data()
     QTest::newRow("uri seven-digit pin") << "qvo://pair?ip=10.0.0.5&port=47632&pin=0123456";
     QTest::newRow("uri pin with a letter") << "qvo://pair?ip=10.0.0.5&port=47632&pin=01234a";
     QTest::newRow("uri pin absent") << "qvo://pair?ip=10.0.0.5&port=47632";
+    QTest::newRow("web link, other path") << "http://10.0.0.5:47632/other/#pin=001234";
+    QTest::newRow("web link without fragment") << "http://10.0.0.5:47632/play/";
+    QTest::newRow("web link, PIN in the query") << "http://10.0.0.5:47632/play/?pin=001234";
+    QTest::newRow("web link, four-digit PIN") << "http://10.0.0.5:47632/play/#pin=0012";
     QTest::newRow("json invalid") << R"({"ip":"10.0.0.5","port":47632,"pin":"001234")";
     QTest::newRow("json array") << R"([{"ip":"10.0.0.5","port":47632,"pin":"001234"}])";
     QTest::newRow("json port missing") << R"({"ip":"10.0.0.5","pin":"001234"})";

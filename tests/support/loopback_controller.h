@@ -18,7 +18,9 @@ namespace qvo::test {
 // whole envelopes and keeps every message the host answers with.
 class LoopbackController {
 public:
-    explicit LoopbackController(quint16 port) : m_port(port)
+    // With an `origin`, the socket says it was opened by that web page, as a browser's does.
+    explicit LoopbackController(quint16 port, const QString &origin = QString())
+        : socket(origin), m_port(port)
     {
         QObject::connect(
             &socket, &QWebSocket::textMessageReceived, &socket,
