@@ -2,6 +2,7 @@
 #include "support/xvfb_server.h"
 
 #include <QDir>
+#include <QHostInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,11 +15,17 @@
 
 using namespace qvo;
 
-// The controller page in the system Chromium (headless, phone-sized, reached through a host name
-// mapped to loopback so it is an insecure context like a phone on a LAN), played against a real
+// The controller page in the system Chromium (headless, phone-sized, reached through this
+// computer's ".local" name mapped to loopback, so it is an insecure context like a phone on a LAN
+// while the host still takes the name as its own), played against a real
 // `qovara host` on a private Xvfb; what the page does is judged by what reaches that X server.
 
 namespace {
+
+QString pageHost()
+{
+    return QHostInfo::localHostName() + QStringLiteral(".local");
+}
 
 // The page driver (web/browser/driver.js): one JSON command per line in, one answer per line out.
 class Browser {
@@ -28,7 +35,7 @@ public:
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.setReadChannel(QProcess::StandardOutput);
         m_process.setStandardErrorFile(QDir::temp().filePath(QStringLiteral("qvo-page-browser.log")));
-        m_process.start(QStringLiteral(QVO_NODE_PATH), {QStringLiteral(QVO_DRIVER_PATH)});
+        m_process.start(QStringLiteral(QVO_NODE_PATH), {QStringLiteral(QVO_DRIVER_PATH), pageHost()});
         const Json ready = readAnswer();
         if (!ready.value("ready", false)) {
             *error = QStringLiteral("the browser driver did not start (see %1)")
@@ -185,7 +192,8 @@ void TestPageBrowser::cleanupTestCase()
 
 Json TestPageBrowser::open(int width, int height)
 {
-    const QString url = QStringLiteral("http://qovara.test:%1/play/#v=1&pin=%2&name=Test%20Host")
+    const QString url = QStringLiteral("http://%1:%2/play/#v=1&pin=%3&name=Test%20Host")
+                            .arg(pageHost())
                             .arg(m_port)
                             .arg(m_pin);
     const Json answer = m_browser->run(
@@ -230,9 +238,9 @@ void TestPageBrowser::twoFingersOnTwoControls()
     m_browser->touch("touchStart", {{7, ax, ay}});
     m_browser->touch("touchStart", {{7, ax, ay}, {3, bx, by}});
     QTRY_VERIFY(held(XK_space) && held(XK_Escape));
-    // Finger 3 slides off B and lifts; A stays held.
+    // Finger 3 slides off B and lifts (a touch end naming it); A stays held.
     m_browser->touch("touchMove", {{7, ax, ay}, {3, bx + 200, by}});
-    m_browser->touch("touchMove", {{7, ax, ay}});
+    m_browser->touch("touchEnd", {{3, bx + 200, by}});
     QTRY_VERIFY(!held(XK_Escape));
     QVERIFY(held(XK_space));
     m_browser->touch("touchEnd", {});

@@ -1,6 +1,7 @@
 // Drives the system Chromium for the page's browser tests and benchmarks: one JSON command per
 // line on standard input, one JSON answer per line on standard output. The page is reached
-// through a host name mapped to loopback, so it is an insecure context like a phone on a LAN.
+// through a host name mapped to loopback (the first argument, a name the host takes as its own,
+// such as "<hostname>.local"), so it is an insecure context like a phone on a LAN.
 //
 // Commands: {"cmd":"open","url","width","height"} → {"cards":[names]};
 // {"cmd":"play","name"} → {"size":[w,h],"rects":{elementId:[x,y,w,h]}};
@@ -11,7 +12,7 @@
 import { createInterface } from 'node:readline';
 import { chromium } from 'playwright-core';
 
-export const TEST_HOST = 'qovara.test';
+const pageHost = process.argv[2] ?? 'localhost';
 
 const executablePath = process.env.QVO_CHROMIUM ?? '/usr/bin/chromium';
 const browser = await chromium.launch({
@@ -20,7 +21,7 @@ const browser = await chromium.launch({
   args: [
     '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync',
-    `--host-resolver-rules=MAP ${TEST_HOST} 127.0.0.1`,
+    `--host-resolver-rules=MAP ${pageHost} 127.0.0.1`,
   ],
 });
 
@@ -30,8 +31,6 @@ let context = null;
 let page = null;
 /** @type {import('playwright-core').CDPSession|null} */
 let cdp = null;
-/** @type {import('playwright-core').Page|null} */
-let cover = null;
 
 /** @param {any} c */
 async function run(c) {
@@ -54,6 +53,7 @@ async function run(c) {
     }
     case 'play': {
       if (!page) throw new Error('no page');
+      if (await page.locator('#play:not([hidden])').count()) await page.locator('#leave').click();
       await page.locator('.card', { hasText: c.name }).first().click();
       await page.locator('#play:not([hidden])').waitFor();
       return page.evaluate(async (name) => {
@@ -76,18 +76,24 @@ async function run(c) {
       return {};
     }
     case 'hide': {
-      // Another tab in front: the page becomes hidden as when the phone switches apps.
-      if (!context || !page) throw new Error('no page');
-      cover = await context.newPage();
-      await cover.bringToFront();
-      await page.waitForFunction(() => document.visibilityState === 'hidden', null, { timeout: 5000 });
+      // Headless Chromium keeps every page visible (another tab in front or a minimised window
+      // change nothing), so the page is told what a phone's browser tells it when the user
+      // switches apps: the document turns hidden and visibilitychange fires.
+      if (!page) throw new Error('no page');
+      await page.evaluate(() => {
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
       return {};
     }
     case 'show': {
       if (!page) throw new Error('no page');
-      await cover?.close();
-      cover = null;
-      await page.bringToFront();
+      await page.evaluate(() => {
+        delete (/** @type {any} */ (document)).visibilityState;
+        delete (/** @type {any} */ (document)).hidden;
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
       return {};
     }
     case 'leave': {
