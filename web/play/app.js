@@ -299,6 +299,8 @@ let playing = null;
 /** @type {Map<number, Entry>} which control each pointer went down on */
 const pointers = new Map();
 let frameRequested = false;
+/** The layout's background at the canvas's resolution, drawn once per size. */
+const backdrop = document.createElement('canvas');
 let fullRepaint = true;
 let tiltAvailable = false;
 /** @type {WakeLockSentinel|null} */
@@ -355,6 +357,11 @@ function resize() {
   }
   const landscapeLayout = prefersLandscape(playing.layout.category);
   byId('rotate').hidden = !(landscapeLayout && box.height > box.width);
+  backdrop.width = canvas.width;
+  backdrop.height = canvas.height;
+  const b = /** @type {CanvasRenderingContext2D} */ (backdrop.getContext('2d'));
+  b.setTransform(dpr, 0, 0, dpr, 0, 0);
+  paintBackground(b, playing.layout.category, box.width, box.height);
   fullRepaint = true;
   requestFrame();
 }
@@ -392,7 +399,9 @@ function paint() {
     g.beginPath();
     g.rect(area.x, area.y, area.w, area.h);
     g.clip();
-    paintBackground(g, playing.layout.category, playing.width, playing.height);
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.drawImage(backdrop, 0, 0);
+    g.setTransform(dpr, 0, 0, dpr, 0, 0);
     for (const entry of playing.entries) {
       const r = entry.rect;
       if (r.x > area.x + area.w + 10 || r.x + r.w < area.x - 10 || r.y > area.y + area.h + 10 || r.y + r.h < area.y - 10) continue;
