@@ -11,26 +11,23 @@
 #include "host_process.h"
 #include "options.h"
 #include "percentile.h"
-#include "support/xvfb_server.h"
-
 #include "protocol/json.h"
+#include "support/x_observer.h"
+#include "support/xvfb_server.h"
 
 #include <QCoreApplication>
 #include <QHostInfo>
 #include <QProcess>
 
-#include <chrono>
-#include <cstdio>
-#include <optional>
-#include <random>
-#include <thread>
-
-#include <poll.h>
-
-#include "support/x_observer.h"
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <poll.h>
+#include <random>
+#include <thread>
 
 using namespace qvo;
 using Clock = std::chrono::steady_clock;
@@ -51,7 +48,11 @@ public:
         if (!m_process.waitForFinished(10000))
             m_process.kill();
     }
-    void write(const Json &command) { m_process.write(QByteArray::fromStdString(command.dump() + "\n")); m_process.waitForBytesWritten(); }
+    void write(const Json &command)
+    {
+        m_process.write(QByteArray::fromStdString(command.dump() + "\n"));
+        m_process.waitForBytesWritten();
+    }
     Json read()
     {
         while (!m_process.canReadLine())
@@ -145,15 +146,16 @@ double ms(Clock::time_point from, Clock::time_point to)
 
 void report(const char *what, const std::vector<double> &samples, int lost)
 {
-    std::printf("%-8s n=%zu lost=%d p50=%.2f ms p99=%.2f ms max=%.2f ms\n", what, samples.size(), lost,
-                bench::percentile(samples, 0.5), bench::percentile(samples, 0.99),
+    std::printf("%-8s n=%zu lost=%d p50=%.2f ms p99=%.2f ms max=%.2f ms\n", what, samples.size(),
+                lost, bench::percentile(samples, 0.5), bench::percentile(samples, 0.99),
                 bench::percentile(samples, 1.0));
 }
 
 std::pair<double, double> centre(const Json &rects, const char *id)
 {
     const Json &r = rects.at(id);
-    return {r[0].get<double>() + r[2].get<double>() / 2, r[1].get<double>() + r[3].get<double>() / 2};
+    return {r[0].get<double>() + r[2].get<double>() / 2,
+            r[1].get<double>() + r[3].get<double>() / 2};
 }
 
 } // namespace
@@ -189,7 +191,8 @@ int main(int argc, char **argv)
                                 .arg(pageHost)
                                 .arg(host.port())
                                 .arg(QString::fromStdString(host.pin()));
-        return driver.run({{"cmd", "open"}, {"url", url.toStdString()}, {"width", w}, {"height", h}})
+        return driver
+            .run({{"cmd", "open"}, {"url", url.toStdString()}, {"width", w}, {"height", h}})
             .value("ok", false);
     };
     std::mt19937 random(7);
@@ -199,7 +202,8 @@ int main(int argc, char **argv)
         std::fputs("the page did not open\n", stderr);
         return 1;
     }
-    const Json pad = driver.run({{"cmd", "play"}, {"name", "Game Controller"}}).value("rects", Json::object());
+    const Json pad =
+        driver.run({{"cmd", "play"}, {"name", "Game Controller"}}).value("rects", Json::object());
     const auto [ax, ay] = centre(pad, "btn_a");
     const KeyCode space = XKeysymToKeycode(raw.display(), XK_space);
     std::vector<double> pressSamples;
@@ -225,7 +229,8 @@ int main(int argc, char **argv)
         std::fputs("the page did not open\n", stderr);
         return 1;
     }
-    const Json mouse = driver.run({{"cmd", "play"}, {"name", "Touchpad + Mouse"}}).value("rects", Json::object());
+    const Json mouse =
+        driver.run({{"cmd", "play"}, {"name", "Touchpad + Mouse"}}).value("rects", Json::object());
     const auto [px, py] = centre(mouse, "pad");
     std::uniform_int_distribution<int> pause(0, 16);
     std::vector<double> moveSamples;

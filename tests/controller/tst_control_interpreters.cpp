@@ -94,8 +94,7 @@ QString describe(const QList<QList<InputEvent>> &calls)
 }
 
 // Runs every case of one vector file against the controls `make` builds.
-template <typename Make>
-void replay(const char *type, Make make)
+template <typename Make> void replay(const char *type, Make make)
 {
     const Json doc = vectors(type);
     for (const Json &c : doc.at("cases")) {
@@ -157,7 +156,7 @@ private Q_SLOTS:
 void TestControlInterpreters::buttonLooks()
 {
     static const QHash<QString, HardwareButtonKind> looks{
-        {"generic", HardwareButtonKind::generic}, {"face", HardwareButtonKind::face},
+        {"generic", HardwareButtonKind::generic},   {"face", HardwareButtonKind::face},
         {"shoulder", HardwareButtonKind::shoulder}, {"trigger", HardwareButtonKind::trigger},
         {"keycap", HardwareButtonKind::keycap},     {"media", HardwareButtonKind::media},
         {"mouse", HardwareButtonKind::mouse}};
@@ -196,9 +195,10 @@ void TestControlInterpreters::keyRow()
     KeyRowInterpreter abc(element(ControlElementType::keyboardRow,
                                   Json::parse(R"({"keys":["KEY_A","KEY_B","KEY_C"]})")));
     for (const Json &row : doc.at("takes"))
-        QVERIFY2(abc.takes(QPointF(row.at("pos").at(0).get<double>(), row.at("pos").at(1).get<double>()), sizeOf(doc.at("size"))) ==
-                     row.at("takes").get<bool>(),
-                 row.dump().c_str());
+        QVERIFY2(
+            abc.takes(QPointF(row.at("pos").at(0).get<double>(), row.at("pos").at(1).get<double>()),
+                      sizeOf(doc.at("size"))) == row.at("takes").get<bool>(),
+            row.dump().c_str());
     for (const Json &row : doc.at("labels"))
         QCOMPARE(keyRowShortLabel(text(row.at("code"))), text(row.at("label")));
 }

@@ -1,4 +1,5 @@
 #include "protocol/json.h"
+#include "support/x_observer.h"
 #include "support/xvfb_server.h"
 
 #include <QDir>
@@ -7,10 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "support/x_observer.h"
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
-
 #include <memory>
 
 using namespace qvo;
@@ -34,8 +33,10 @@ public:
     {
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.setReadChannel(QProcess::StandardOutput);
-        m_process.setStandardErrorFile(QDir::temp().filePath(QStringLiteral("qvo-page-browser.log")));
-        m_process.start(QStringLiteral(QVO_NODE_PATH), {QStringLiteral(QVO_DRIVER_PATH), pageHost()});
+        m_process.setStandardErrorFile(
+            QDir::temp().filePath(QStringLiteral("qvo-page-browser.log")));
+        m_process.start(QStringLiteral(QVO_NODE_PATH),
+                        {QStringLiteral(QVO_DRIVER_PATH), pageHost()});
         const Json ready = readAnswer();
         if (!ready.value("ready", false)) {
             *error = QStringLiteral("the browser driver did not start (see %1)")
@@ -99,7 +100,8 @@ QString qovara()
 std::pair<double, double> centreOf(const Json &rects, const char *id)
 {
     const Json &r = rects.at(id);
-    return {r[0].get<double>() + r[2].get<double>() / 2, r[1].get<double>() + r[3].get<double>() / 2};
+    return {r[0].get<double>() + r[2].get<double>() / 2,
+            r[1].get<double>() + r[3].get<double>() / 2};
 }
 
 const char *kCustomLayout = R"({"id":"custom.1700000000000","name":"Den Keys","category":"Keyboard",
@@ -152,11 +154,13 @@ void TestPageBrowser::initTestCase()
     // The host reads its layouts from the same store `qovara layouts` writes.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_xvfb.displayName()));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       m_home.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("HOME"), m_home.path());
     QProcess import;
     import.setProcessEnvironment(environment);
-    import.start(qovara(), {QStringLiteral("layouts"), QStringLiteral("import"), QStringLiteral("-")});
+    import.start(qovara(),
+                 {QStringLiteral("layouts"), QStringLiteral("import"), QStringLiteral("-")});
     import.write(kCustomLayout);
     import.closeWriteChannel();
     QVERIFY(import.waitForFinished(10000));
