@@ -12,22 +12,26 @@
 #include "options.h"
 #include "percentile.h"
 #include "protocol/json.h"
-#include "support/x_observer.h"
 #include "support/xvfb_server.h"
 
 #include <QCoreApplication>
 #include <QHostInfo>
 #include <QProcess>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XInput2.h>
-#include <X11/keysym.h>
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <poll.h>
 #include <random>
 #include <thread>
+
+// Xlib after every Qt header: it defines Bool and Status as macros.
+// clang-format off
+#include "support/x_observer.h"
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/keysym.h>
+// clang-format on
 
 using namespace qvo;
 using Clock = std::chrono::steady_clock;

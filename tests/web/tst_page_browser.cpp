@@ -1,5 +1,4 @@
 #include "protocol/json.h"
-#include "support/x_observer.h"
 #include "support/xvfb_server.h"
 
 #include <QDir>
@@ -8,9 +7,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
+// Xlib after every Qt header: it defines Bool and Status as macros.
+// clang-format off
+#include "support/x_observer.h"
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
-#include <memory>
+// clang-format on
 
 using namespace qvo;
 
