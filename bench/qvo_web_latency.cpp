@@ -1,0 +1,260 @@
+// A touch dispatched in Chromium on the controller page to the raw XInput2 event at the host's X
+// server: the page (web/play, driven by web/browser/driver.js) against the real qovara host on a
+// private Xvfb. Reports p50/p99 of isolated presses of A (Space) and of touchpad moves.
+//
+//   qvo_web_latency [--presses N] [--moves N]
+//
+// The time runs from writing the touch command to the driver until the raw event arrives, so it
+// includes the driver's pipe and Chromium's own touch dispatch besides the page, the link and
+// the host.
+
+#include "host_process.h"
+#include "options.h"
+#include "percentile.h"
+#include "protocol/json.h"
+#include "support/xvfb_server.h"
+
+#include <QCoreApplication>
+#include <QHostInfo>
+#include <QProcess>
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <poll.h>
+#include <random>
+#include <thread>
+
+// Xlib after every Qt header: it defines Bool and Status as macros.
+// clang-format off
+#include "support/x_observer.h"
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/keysym.h>
+// clang-format on
+
+using namespace qvo;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+class Driver {
+public:
+    bool start(const QString &pageHost)
+    {
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start(QStringLiteral(QVO_NODE_PATH), {QStringLiteral(QVO_DRIVER_PATH), pageHost});
+        return read().value("ready", false);
+    }
+    ~Driver()
+    {
+        m_process.write("{\"cmd\":\"quit\"}\n");
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+    }
+    void write(const Json &command)
+    {
+        m_process.write(QByteArray::fromStdString(command.dump() + "\n"));
+        m_process.waitForBytesWritten();
+    }
+    Json read()
+    {
+        while (!m_process.canReadLine())
+            if (!m_process.waitForReadyRead(30000))
+                return Json::object();
+        return Json::parse(m_process.readLine().toStdString());
+    }
+    Json run(const Json &command)
+    {
+        write(command);
+        return read();
+    }
+
+private:
+    QProcess m_process;
+};
+
+Json touch(const char *type, int id, double x, double y)
+{
+    Json points = Json::array();
+    if (id >= 0)
+        points.push_back({{"id", id}, {"x", x}, {"y", y}});
+    return {{"cmd", "touch"}, {"type", type}, {"points", points}};
+}
+
+// Raw key presses and motions of one X server, read on the calling thread.
+class RawEvents {
+public:
+    bool start(const QByteArray &name)
+    {
+        m_display = XOpenDisplay(name.constData());
+        int event = 0;
+        int error = 0;
+        if (!m_display || !XQueryExtension(m_display, "XInputExtension", &m_opcode, &event, &error))
+            return false;
+        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+        XISetMask(bits, XI_RawKeyPress);
+        XISetMask(bits, XI_RawMotion);
+        XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
+        XISelectEvents(m_display, DefaultRootWindow(m_display), &mask, 1);
+        XSync(m_display, False);
+        return true;
+    }
+    ~RawEvents()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    // The arrival time of the next raw event of `type`, or none within two seconds.
+    std::optional<Clock::time_point> next(int type)
+    {
+        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(2);
+        pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
+        while (Clock::now() < deadline) {
+            if (XPending(m_display) == 0) {
+                poll(&fd, 1, 5);
+                continue;
+            }
+            XEvent event;
+            XNextEvent(m_display, &event);
+            const Clock::time_point now = Clock::now();
+            XGenericEventCookie *cookie = &event.xcookie;
+            if (cookie->type != GenericEvent || cookie->extension != m_opcode ||
+                !XGetEventData(m_display, cookie))
+                continue;
+            const int evtype = cookie->evtype;
+            XFreeEventData(m_display, cookie);
+            if (evtype == type)
+                return now;
+        }
+        return std::nullopt;
+    }
+    void drain()
+    {
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+        }
+    }
+    Display *display() const { return m_display; }
+
+private:
+    Display *m_display = nullptr;
+    int m_opcode = 0;
+};
+
+double ms(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+void report(const char *what, const std::vector<double> &samples, int lost)
+{
+    std::printf("%-8s n=%zu lost=%d p50=%.2f ms p99=%.2f ms max=%.2f ms\n", what, samples.size(),
+                lost, bench::percentile(samples, 0.5), bench::percentile(samples, 0.99),
+                bench::percentile(samples, 1.0));
+}
+
+std::pair<double, double> centre(const Json &rects, const char *id)
+{
+    const Json &r = rects.at(id);
+    return {r[0].get<double>() + r[2].get<double>() / 2,
+            r[1].get<double>() + r[3].get<double>() / 2};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int presses = bench::intOption(args, u"--presses", 500);
+    const int moves = bench::intOption(args, u"--moves", 500);
+
+    test::XvfbServer xvfb;
+    if (!xvfb.start()) {
+        std::fprintf(stderr, "Xvfb: %s\n", qPrintable(xvfb.error()));
+        return 1;
+    }
+    bench::HostProcess host;
+    if (!host.start(QStringLiteral(QOVARA_PATH), xvfb.displayName()))
+        return 1;
+    RawEvents raw;
+    if (!raw.start(xvfb.displayName())) {
+        std::fputs("no XInput2 on the test display\n", stderr);
+        return 1;
+    }
+    const QString pageHost = QHostInfo::localHostName() + QStringLiteral(".local");
+    Driver driver;
+    if (!driver.start(pageHost)) {
+        std::fputs("the browser driver did not start\n", stderr);
+        return 1;
+    }
+    const auto open = [&](int w, int h) {
+        const QString url = QStringLiteral("http://%1:%2/play/#v=1&pin=%3")
+                                .arg(pageHost)
+                                .arg(host.port())
+                                .arg(QString::fromStdString(host.pin()));
+        return driver
+            .run({{"cmd", "open"}, {"url", url.toStdString()}, {"width", w}, {"height", h}})
+            .value("ok", false);
+    };
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> gap(20, 40);
+
+    if (!open(915, 412)) {
+        std::fputs("the page did not open\n", stderr);
+        return 1;
+    }
+    const Json pad =
+        driver.run({{"cmd", "play"}, {"name", "Game Controller"}}).value("rects", Json::object());
+    const auto [ax, ay] = centre(pad, "btn_a");
+    const KeyCode space = XKeysymToKeycode(raw.display(), XK_space);
+    std::vector<double> pressSamples;
+    int lostPresses = 0;
+    for (int i = 0; i < presses; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(gap(random)));
+        raw.drain();
+        const Clock::time_point sent = Clock::now();
+        driver.write(touch("touchStart", 1, ax, ay));
+        const auto seen = raw.next(XI_RawKeyPress);
+        driver.read();
+        if (seen)
+            pressSamples.push_back(ms(sent, *seen));
+        else
+            ++lostPresses;
+        driver.run(touch("touchEnd", -1, 0, 0));
+        for (int wait = 0; wait < 200 && test::keysDown(raw.display()).contains(space); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    report("presses", pressSamples, lostPresses);
+
+    if (!open(412, 915)) {
+        std::fputs("the page did not open\n", stderr);
+        return 1;
+    }
+    const Json mouse =
+        driver.run({{"cmd", "play"}, {"name", "Touchpad + Mouse"}}).value("rects", Json::object());
+    const auto [px, py] = centre(mouse, "pad");
+    std::uniform_int_distribution<int> pause(0, 16);
+    std::vector<double> moveSamples;
+    int lostMoves = 0;
+    driver.run(touch("touchStart", 1, px, py));
+    for (int i = 0; i < moves; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+        raw.drain();
+        // Back and forth across 40 points, 4 points a step.
+        const double x = px - 20 + 4 * std::abs((i % 20) - 10);
+        const Clock::time_point sent = Clock::now();
+        driver.write(touch("touchMove", 1, x, py));
+        const auto seen = raw.next(XI_RawMotion);
+        driver.read();
+        if (seen)
+            moveSamples.push_back(ms(sent, *seen));
+        else
+            ++lostMoves;
+    }
+    driver.run(touch("touchEnd", -1, 0, 0));
+    report("moves", moveSamples, lostMoves);
+    return 0;
+}

@@ -1,0 +1,301 @@
+#include "protocol/json.h"
+#include "support/xvfb_server.h"
+
+#include <QDir>
+#include <QHostInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// Xlib after every Qt header: it defines Bool and Status as macros.
+// clang-format off
+#include "support/x_observer.h"
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+// clang-format on
+
+using namespace qvo;
+
+// The controller page in the system Chromium (headless, phone-sized, reached through this
+// computer's ".local" name mapped to loopback, so it is an insecure context like a phone on a LAN
+// while the host still takes the name as its own), played against a real
+// `qovara host` on a private Xvfb; what the page does is judged by what reaches that X server.
+
+namespace {
+
+QString pageHost()
+{
+    return QHostInfo::localHostName() + QStringLiteral(".local");
+}
+
+// The page driver (web/browser/driver.js): one JSON command per line in, one answer per line out.
+class Browser {
+public:
+    bool start(QString *error)
+    {
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.setReadChannel(QProcess::StandardOutput);
+        m_process.setStandardErrorFile(
+            QDir::temp().filePath(QStringLiteral("qvo-page-browser.log")));
+        m_process.start(QStringLiteral(QVO_NODE_PATH),
+                        {QStringLiteral(QVO_DRIVER_PATH), pageHost()});
+        const Json ready = readAnswer();
+        if (!ready.value("ready", false)) {
+            *error = QStringLiteral("the browser driver did not start (see %1)")
+                         .arg(QDir::temp().filePath(QStringLiteral("qvo-page-browser.log")));
+            return false;
+        }
+        return true;
+    }
+
+    ~Browser()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.write("{\"cmd\":\"quit\"}\n");
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+    }
+
+    // The answer to `command`; an answer with "ok" false or none at all fails the caller's QVERIFY.
+    Json run(const Json &command)
+    {
+        m_process.write(QByteArray::fromStdString(command.dump() + "\n"));
+        return readAnswer();
+    }
+
+    void touch(const char *type, const QList<std::tuple<int, double, double>> &points)
+    {
+        Json list = Json::array();
+        for (const auto &[id, x, y] : points)
+            list.push_back({{"id", id}, {"x", x}, {"y", y}});
+        const Json answer = run({{"cmd", "touch"}, {"type", type}, {"points", list}});
+        QVERIFY2(answer.value("ok", false), answer.dump().c_str());
+    }
+
+private:
+    Json readAnswer()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!m_process.canReadLine()) {
+            if (timer.elapsed() > 30000 || m_process.state() == QProcess::NotRunning)
+                return Json::object();
+            m_process.waitForReadyRead(100);
+        }
+        try {
+            return Json::parse(m_process.readLine().toStdString());
+        } catch (const Json::exception &) {
+            return Json::object();
+        }
+    }
+
+    QProcess m_process;
+};
+
+QString qovara()
+{
+    return QStringLiteral(QOVARA_PATH);
+}
+
+// Centre of an element's box as the page reports it.
+std::pair<double, double> centreOf(const Json &rects, const char *id)
+{
+    const Json &r = rects.at(id);
+    return {r[0].get<double>() + r[2].get<double>() / 2,
+            r[1].get<double>() + r[3].get<double>() / 2};
+}
+
+const char *kCustomLayout = R"({"id":"custom.1700000000000","name":"Den Keys","category":"Keyboard",
+"elements":[{"id":"row","type":"keyboardRow","x":0.1,"y":0.4,"w":0.8,"h":0.3,"label":"",
+"config":{"target":"keyboard","keys":["KEY_Q","KEY_E"]}}]})";
+
+} // namespace
+
+class TestPageBrowser : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void listShowsPresetsThenTheCustomLayout();
+    void tapOnAHoldsAndReleasesSpace();
+    void twoFingersOnTwoControls();
+    void hiddenPageLetsGo();
+    void customKeyRow();
+    void touchpadDragMovesThePointer();
+
+private:
+    bool held(KeySym keysym) const
+    {
+        return test::keysDown(m_display).contains(XKeysymToKeycode(m_display, keysym));
+    }
+    Json open(int width, int height);
+    Json play(const char *name);
+
+    test::XvfbServer m_xvfb;
+    Display *m_display = nullptr;
+    QTemporaryDir m_home;
+    QProcess m_host;
+    quint16 m_port = 0;
+    QString m_pin;
+    std::unique_ptr<Browser> m_browser;
+    Json m_opened;
+};
+
+void TestPageBrowser::initTestCase()
+{
+    if (!QFile::exists(QStringLiteral(QVO_CHROMIUM_PATH)))
+        QFAIL("Chromium is missing: scripts/install-deps installs it");
+    if (!QFile::exists(QStringLiteral(QVO_WEB_DIR "/node_modules/playwright-core/package.json")))
+        QFAIL("web/node_modules is missing: scripts/install-deps runs npm ci in web/");
+    QVERIFY2(m_xvfb.start(), qPrintable(m_xvfb.error()));
+    m_display = XOpenDisplay(m_xvfb.displayName().constData());
+    QVERIFY(m_display);
+
+    // The host reads its layouts from the same store `qovara layouts` writes.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_xvfb.displayName()));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       m_home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("HOME"), m_home.path());
+    QProcess import;
+    import.setProcessEnvironment(environment);
+    import.start(qovara(),
+                 {QStringLiteral("layouts"), QStringLiteral("import"), QStringLiteral("-")});
+    import.write(kCustomLayout);
+    import.closeWriteChannel();
+    QVERIFY(import.waitForFinished(10000));
+    QCOMPARE(import.exitCode(), 0);
+
+    m_host.setProcessEnvironment(environment);
+    m_host.start(qovara(), {QStringLiteral("host"), QStringLiteral("--port"), QStringLiteral("0"),
+                            QStringLiteral("--discovery-port"), QStringLiteral("0"),
+                            QStringLiteral("--json")});
+    QVERIFY(m_host.waitForReadyRead(10000));
+    QTRY_VERIFY(m_host.canReadLine());
+    const Json started = Json::parse(m_host.readLine().trimmed().toStdString());
+    m_port = started.at("port").get<quint16>();
+    m_pin = QString::fromStdString(started.at("pin").get<std::string>());
+
+    m_browser = std::make_unique<Browser>();
+    QString error;
+    QVERIFY2(m_browser->start(&error), qPrintable(error));
+    m_opened = open(915, 412);
+}
+
+void TestPageBrowser::cleanupTestCase()
+{
+    m_browser.reset();
+    if (m_host.state() != QProcess::NotRunning) {
+        m_host.write("quit\n");
+        if (!m_host.waitForFinished(5000))
+            m_host.kill();
+    }
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+Json TestPageBrowser::open(int width, int height)
+{
+    const QString url = QStringLiteral("http://%1:%2/play/#v=1&pin=%3&name=Test%20Host")
+                            .arg(pageHost())
+                            .arg(m_port)
+                            .arg(m_pin);
+    const Json answer = m_browser->run(
+        {{"cmd", "open"}, {"url", url.toStdString()}, {"width", width}, {"height", height}});
+    [&] { QVERIFY2(answer.value("ok", false), answer.dump().c_str()); }();
+    return answer;
+}
+
+Json TestPageBrowser::play(const char *name)
+{
+    const Json answer = m_browser->run({{"cmd", "play"}, {"name", name}});
+    [&] { QVERIFY2(answer.value("ok", false), answer.dump().c_str()); }();
+    return answer.value("rects", Json::object());
+}
+
+void TestPageBrowser::listShowsPresetsThenTheCustomLayout()
+{
+    QCOMPARE(m_opened.at("secure").get<bool>(), false);
+    const Json cards = m_opened.at("cards");
+    QVERIFY2(cards.size() == 7, cards.dump().c_str());
+    QCOMPARE(cards.at(0).get<std::string>(), "Game Controller");
+    QCOMPARE(cards.back().get<std::string>(), "Den Keys");
+}
+
+void TestPageBrowser::tapOnAHoldsAndReleasesSpace()
+{
+    const Json rects = play("Game Controller");
+    const auto [x, y] = centreOf(rects, "btn_a");
+    QVERIFY(!held(XK_space));
+    m_browser->touch("touchStart", {{1, x, y}});
+    QTRY_VERIFY(held(XK_space));
+    m_browser->touch("touchEnd", {});
+    QTRY_VERIFY(!held(XK_space));
+}
+
+void TestPageBrowser::twoFingersOnTwoControls()
+{
+    const Json rects = play("Game Controller");
+    const auto [ax, ay] = centreOf(rects, "btn_a");
+    const auto [bx, by] = centreOf(rects, "btn_b");
+    // Finger 7 on A, then finger 3 joins on B: ids are ids, whatever their order.
+    m_browser->touch("touchStart", {{7, ax, ay}});
+    m_browser->touch("touchStart", {{7, ax, ay}, {3, bx, by}});
+    QTRY_VERIFY(held(XK_space) && held(XK_Escape));
+    // Finger 3 slides off B and lifts (a touch end naming it); A stays held.
+    m_browser->touch("touchMove", {{7, ax, ay}, {3, bx + 200, by}});
+    m_browser->touch("touchEnd", {{3, bx + 200, by}});
+    QTRY_VERIFY(!held(XK_Escape));
+    QVERIFY(held(XK_space));
+    m_browser->touch("touchEnd", {});
+    QTRY_VERIFY(!held(XK_space));
+}
+
+void TestPageBrowser::hiddenPageLetsGo()
+{
+    const Json rects = play("Game Controller");
+    const auto [x, y] = centreOf(rects, "btn_a");
+    m_browser->touch("touchStart", {{1, x, y}});
+    QTRY_VERIFY(held(XK_space));
+    const Json hidden = m_browser->run({{"cmd", "hide"}});
+    QVERIFY2(hidden.value("ok", false), hidden.dump().c_str());
+    QTRY_VERIFY(!held(XK_space));
+    QVERIFY(m_browser->run({{"cmd", "show"}}).value("ok", false));
+    m_browser->touch("touchEnd", {});
+    QVERIFY(!held(XK_space));
+}
+
+void TestPageBrowser::customKeyRow()
+{
+    const Json rects = play("Den Keys");
+    const Json &r = rects.at("row");
+    const double y = r[1].get<double>() + r[3].get<double>() / 2;
+    const double q = r[0].get<double>() + r[2].get<double>() / 4;
+    const double e = r[0].get<double>() + 3 * r[2].get<double>() / 4;
+    m_browser->touch("touchStart", {{1, q, y}});
+    m_browser->touch("touchStart", {{1, q, y}, {2, e, y}});
+    QTRY_VERIFY(held(XK_q) && held(XK_e));
+    m_browser->touch("touchEnd", {});
+    QTRY_VERIFY(!held(XK_q) && !held(XK_e));
+}
+
+void TestPageBrowser::touchpadDragMovesThePointer()
+{
+    open(412, 915);
+    const Json rects = play("Touchpad + Mouse");
+    const auto [x, y] = centreOf(rects, "pad");
+    const QPoint before = test::queryPointer(m_display).position;
+    m_browser->touch("touchStart", {{1, x, y}});
+    for (int step = 1; step <= 10; ++step)
+        m_browser->touch("touchMove", {{1, x + 6 * step, y + 3 * step}});
+    m_browser->touch("touchEnd", {});
+    // 60 points right and 30 down at sensitivity 1.
+    QTRY_COMPARE(test::queryPointer(m_display).position - before, QPoint(60, 30));
+}
+
+QTEST_GUILESS_MAIN(TestPageBrowser)
+#include "tst_page_browser.moc"

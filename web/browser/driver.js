@@ -1,0 +1,137 @@
+// Drives the system Chromium for the page's browser tests and benchmarks: one JSON command per
+// line on standard input, one JSON answer per line on standard output. The page is reached
+// through a host name mapped to loopback (the first argument, a name the host takes as its own,
+// such as "<hostname>.local"), so it is an insecure context like a phone on a LAN.
+//
+// Commands: {"cmd":"open","url","width","height"} → {"cards":[names]};
+// {"cmd":"play","name"} → {"size":[w,h],"rects":{elementId:[x,y,w,h]}};
+// {"cmd":"touch","type":"touchStart|touchMove|touchEnd|touchCancel","points":[{"id","x","y"}]};
+// {"cmd":"hide"} (the page goes to the background); {"cmd":"show"}; {"cmd":"leave"};
+// {"cmd":"screenshot","path"}; {"cmd":"text","selector"} → {"text"}; {"cmd":"quit"}.
+
+import { createInterface } from 'node:readline';
+import { chromium } from 'playwright-core';
+
+const pageHost = process.argv[2] ?? 'localhost';
+
+const executablePath = process.env.QVO_CHROMIUM ?? '/usr/bin/chromium';
+const browser = await chromium.launch({
+  executablePath,
+  headless: true,
+  args: [
+    '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync',
+    `--host-resolver-rules=MAP ${pageHost} 127.0.0.1`,
+  ],
+});
+
+/** @type {import('playwright-core').BrowserContext|null} */
+let context = null;
+/** @type {import('playwright-core').Page|null} */
+let page = null;
+/** @type {import('playwright-core').CDPSession|null} */
+let cdp = null;
+
+/** @param {any} c */
+async function run(c) {
+  switch (c.cmd) {
+    case 'open': {
+      await context?.close();
+      context = await browser.newContext({
+        viewport: { width: c.width, height: c.height }, deviceScaleFactor: 2.625, isMobile: true,
+        hasTouch: true,
+        userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36',
+      });
+      page = await context.newPage();
+      page.on('pageerror', (e) => process.stderr.write(`page error: ${e.message}\n`));
+      page.on('console', (m) => process.stderr.write(`page console: ${m.text()}\n`));
+      cdp = await context.newCDPSession(page);
+      await page.goto(c.url);
+      await page.locator('#gallery:not([hidden]) .card').first().waitFor({ timeout: 15000 });
+      const secure = await page.evaluate(() => window.isSecureContext);
+      return { cards: await page.locator('.card .name').allTextContents(), secure };
+    }
+    case 'play': {
+      if (!page) throw new Error('no page');
+      if (await page.locator('#play:not([hidden])').count()) await page.locator('#leave').click();
+      await page.locator('.card', { hasText: c.name }).first().click();
+      await page.locator('#play:not([hidden])').waitFor();
+      return page.evaluate(async (name) => {
+        const list = await (await fetch('/play/layouts.json')).json();
+        const layout = list.layouts.find((/** @type {any} */ l) => l.name === name);
+        const box = /** @type {HTMLElement} */ (document.getElementById('surface')).getBoundingClientRect();
+        /** @type {Record<string, number[]>} */
+        const rects = {};
+        for (const e of layout.elements)
+          rects[e.id] = [box.left + e.x * box.width, box.top + e.y * box.height, e.w * box.width, e.h * box.height];
+        return { size: [box.width, box.height], rects };
+      }, c.name);
+    }
+    case 'touch': {
+      if (!cdp) throw new Error('no page');
+      await cdp.send('Input.dispatchTouchEvent', {
+        type: c.type,
+        touchPoints: c.points.map((/** @type {any} */ p) => ({ id: p.id, x: p.x, y: p.y, radiusX: 4, radiusY: 4, force: 1 })),
+      });
+      return {};
+    }
+    case 'hide': {
+      // Headless Chromium keeps every page visible (another tab in front or a minimised window
+      // change nothing), so the page is told what a phone's browser tells it when the user
+      // switches apps: the document turns hidden and visibilitychange fires.
+      if (!page) throw new Error('no page');
+      await page.evaluate(() => {
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
+      return {};
+    }
+    case 'show': {
+      if (!page) throw new Error('no page');
+      await page.evaluate(() => {
+        delete (/** @type {any} */ (document)).visibilityState;
+        delete (/** @type {any} */ (document)).hidden;
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
+      return {};
+    }
+    case 'leave': {
+      if (!page) throw new Error('no page');
+      await page.locator('#leave').click();
+      await page.locator('#gallery:not([hidden])').waitFor();
+      return {};
+    }
+    case 'text': {
+      if (!page) throw new Error('no page');
+      return { text: await page.locator(c.selector).first().textContent() };
+    }
+    case 'screenshot': {
+      if (!page) throw new Error('no page');
+      await page.waitForTimeout(100);
+      await page.screenshot({ path: c.path });
+      return {};
+    }
+    case 'quit':
+      await browser.close();
+      process.exit(0);
+      break;
+    default:
+      throw new Error(`unknown command ${c.cmd}`);
+  }
+  return {};
+}
+
+process.stdout.write(`${JSON.stringify({ ready: true })}\n`);
+const lines = createInterface({ input: process.stdin });
+for await (const line of lines) {
+  if (!line.trim()) continue;
+  let answer;
+  try {
+    answer = { ok: true, ...(await run(JSON.parse(line))) };
+  } catch (e) {
+    answer = { ok: false, error: String(e instanceof Error ? e.message : e) };
+  }
+  process.stdout.write(`${JSON.stringify(answer)}\n`);
+}
+await browser.close();
