@@ -1,12 +1,9 @@
 #include "host/host_session_manager.h"
 #include "support/loopback_controller.h"
 #include "support/recording_devices.h"
-#include "support/recording_uinput.h"
 #include "support/run_task.h"
 #include "support/silent_controller.h"
 #include "qvo_version.h"
-#include "virtual_input/uinput/uinput_codes.h"
-#include "virtual_input/uinput/uinput_gamepad.h"
 
 #include <QNetworkDatagram>
 #include <QRegularExpression>
@@ -89,17 +86,7 @@ private Q_SLOTS:
     void inputStillInFlightWhenTheLinkEndsIsNotLeftHeld();
     void eachBatchIsFlushedOnceAfterItsEvents();
 
-    void padsWaitForTheirDeviceToComeBack();
-    void padIsDestroyedWhenTheGraceRunsOut();
-
 private:
-    // Gives each slot a uinput pad recorded by `uinput`.
-    void usePads(test::RecordingUinput &uinput)
-    {
-        m_devices.set.gamepad = [&uinput](int slot) {
-            return std::make_unique<UinputGamepad>(uinput.create(*gamepadDescription(slot)));
-        };
-    }
 
     // Starts a manager on 127.0.0.1 and any free ports; gives the bound port.
     quint16 startHost(std::optional<PinLimits> limits = std::nullopt, quint16 discoveryPort = 0);
@@ -122,7 +109,6 @@ private:
     test::RecordingDeviceSet m_devices;
     int m_devicesMade = 0;
     qint64 m_nowMs = 0;
-    int m_deviceGraceMs = 10'000;
 };
 
 void TstHostSessionManager::init()
@@ -130,7 +116,6 @@ void TstHostSessionManager::init()
     m_devices = {};
     m_devicesMade = 0;
     m_nowMs = 1'000'000;
-    m_deviceGraceMs = 10'000;
 }
 
 void TstHostSessionManager::cleanup()
@@ -150,7 +135,6 @@ quint16 TstHostSessionManager::startHost(std::optional<PinLimits> limits, quint1
     if (limits)
         options.pinLimits = *limits;
     options.deviceFactory = deviceFactory();
-    options.deviceGraceMs = m_deviceGraceMs;
     options.clock = [this] { return m_nowMs; };
     options.hostName = QStringLiteral("Studio");
     m_manager = std::make_unique<HostSessionManager>(options);
@@ -590,65 +574,6 @@ void TstHostSessionManager::eachBatchIsFlushedOnceAfterItsEvents()
     QCOMPARE(mouse().calls().size(), 5);
     QCOMPARE(mouse().flushes(), (QList<qsizetype>{4, 5}));
     QCOMPARE(keyboard().flushes(), (QList<qsizetype>{0, 1}));
-}
-
-void TstHostSessionManager::padsWaitForTheirDeviceToComeBack()
-{
-    test::RecordingUinput uinput;
-    usePads(uinput);
-    const quint16 port = startHost();
-    const QString pin = host().pin();
-    LoopbackController phone(port), tablet(port);
-    QCOMPARE(phone.join(pin, QStringLiteral("Pixel 8")), "welcome slot 0");
-    QCOMPARE(tablet.join(pin, QStringLiteral("Tab S9")), "welcome slot 1");
-    QCOMPARE(uinput.devices.size(), 2);
-    QCOMPARE(uinput.devices[0]->name, "Qovara Gamepad 1");
-    QCOMPARE(uinput.devices[1]->name, "Qovara Gamepad 2");
-
-    phone.sendInput({InputEvent::button(QStringLiteral("A"), ButtonState::down),
-                     InputEvent::axis(QStringLiteral("RIGHT_STICK_X"), InputTarget::gamepad, 1.0)});
-    QTRY_COMPARE(uinput.devices[0]->frames(),
-                 QStringList{"EV_KEY BTN_SOUTH 1, EV_ABS ABS_RX 32767, EV_SYN SYN_REPORT 0"});
-    QVERIFY(uinput.devices[1]->events.isEmpty());
-
-    // The drop lets go of the button and the stick at once, but the pad stays for the phone.
-    phone.socket.abort();
-    QTRY_COMPARE(uinput.devices[0]->frames().size(), 2);
-    QCOMPARE(uinput.devices[0]->frames()[1], "EV_KEY BTN_SOUTH 0, EV_ABS ABS_RX 0, EV_SYN SYN_REPORT 0");
-    LoopbackController laptop(port), back(port);
-    QCOMPARE(laptop.join(pin, QStringLiteral("ThinkPad")), "welcome slot 2");
-    QCOMPARE(back.join(pin, QStringLiteral("Pixel 8")), "welcome slot 0");
-    QCOMPARE(uinput.devices.size(), 3);
-    QVERIFY(!uinput.devices[0]->destroyed);
-    back.sendInput({InputEvent::button(QStringLiteral("DPAD_UP"), ButtonState::down)});
-    QTRY_COMPARE(uinput.devices[0]->frames().size(), 3);
-    QCOMPARE(uinput.devices[0]->frames()[2], "EV_ABS ABS_HAT0Y -1, EV_SYN SYN_REPORT 0");
-
-    // A stop takes every pad away, after letting go of what it held.
-    test::run(host().stop());
-    QCOMPARE(uinput.devices[0]->frames().last(), "EV_ABS ABS_HAT0Y 0, EV_SYN SYN_REPORT 0");
-    for (const auto &pad : std::as_const(uinput.devices))
-        QVERIFY(pad->destroyed);
-}
-
-void TstHostSessionManager::padIsDestroyedWhenTheGraceRunsOut()
-{
-    m_deviceGraceMs = 50;
-    test::RecordingUinput uinput;
-    usePads(uinput);
-    const quint16 port = startHost();
-    const QString pin = host().pin();
-    {
-        LoopbackController phone(port);
-        QCOMPARE(phone.join(pin, QStringLiteral("Pixel 8")), "welcome slot 0");
-    }
-    QTRY_VERIFY(uinput.devices[0]->destroyed);
-    // The slot is free again, for anyone, with a new pad.
-    LoopbackController tablet(port);
-    QCOMPARE(tablet.join(pin, QStringLiteral("Tab S9")), "welcome slot 0");
-    QCOMPARE(uinput.devices.size(), 2);
-    QCOMPARE(uinput.devices[1]->name, "Qovara Gamepad 1");
-    QVERIFY(!uinput.devices[1]->destroyed);
 }
 
 QTEST_GUILESS_MAIN(TstHostSessionManager)

@@ -1,3 +1,4 @@
+#include "host/input_router.h"
 #include "protocol/input_codes.h"
 #include "support/recording_devices.h"
 #include "support/recording_uinput.h"
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void axisScaling_data();
     void axisScaling();
     void gamepadWritesChangesAndOneSyncPerFlush();
+    void aBatchReachesThePadAsOneFrame();
     void triggersCarryTheirPressure();
     void dpadIsAHatWhoseOppositesCancel();
     void disposeLetsGoOfEverything();
@@ -391,6 +393,28 @@ void TstUinputDevices::backendChoice()
         QCOMPARE(backends->uinputProblem, QString());
     else
         QVERIFY2(backends->uinputProblem.contains(problem), qPrintable(backends->uinputProblem));
+}
+
+void TstUinputDevices::aBatchReachesThePadAsOneFrame()
+{
+    RecordingDeviceSet system;
+    RecordingUinput uinput;
+    system.set.gamepad = [&uinput](int slot) {
+        return std::make_unique<UinputGamepad>(uinput.create(*qvo::gamepadDescription(slot)));
+    };
+    const InputRouter router(VirtualDeviceSet::forSlot(system.set, 0));
+    const auto stick = [](const char *code, double value) {
+        return InputEvent::axis(QLatin1String(code), InputTarget::gamepad, value);
+    };
+    router.route({stick("LEFT_STICK_X", 0.5), stick("LEFT_STICK_Y", -0.5),
+                  stick("RIGHT_STICK_X", 1.0), stick("RIGHT_STICK_Y", -1.0)});
+    router.route(QList<InputEvent>{});
+    router.route(QList<InputEvent>{
+        InputEvent::button(QStringLiteral("LT"), ButtonState::down, InputTarget::gamepad, 0.5)});
+    QCOMPARE(uinput.devices.first()->frames(),
+             QStringList({"EV_ABS ABS_X 16384, EV_ABS ABS_Y -16384, EV_ABS ABS_RX 32767, "
+                          "EV_ABS ABS_RY -32767, EV_SYN SYN_REPORT 0",
+                          "EV_ABS ABS_Z 128, EV_SYN SYN_REPORT 0"}));
 }
 
 QTEST_GUILESS_MAIN(TstUinputDevices)
