@@ -49,5 +49,6 @@ chmod +x "$root/init"
 timeout 300 qemu-system-x86_64 -accel tcg -cpu max -m 512 -nographic -no-reboot \
     -kernel "$kernel" -initrd "$work/initrd" \
     -append "console=ttyS0 quiet panic=-1" > "$work/console" 2>&1 || true
-tr -d '\r' < "$work/console" | grep -E '^(ok  |FAIL|VM CHECK)' || true
+# The kernel's own console lines may share a line with the check's first one.
+tr -d '\r' < "$work/console" | grep -oE '(ok  |FAIL|VM CHECK).*' || true
 grep -q 'VM CHECK PASSED' "$work/console"
