@@ -2,7 +2,6 @@
 #include "virtual_input/macos/macos_mouse.h"
 #include "virtual_input/virtual_device_factory.h"
 
-#include <cerrno>
 
 namespace qvo {
 
@@ -16,11 +15,15 @@ SystemDevices VirtualDeviceFactory::create(const InputBackends &)
 
 namespace qvo {
 
-// uinput is Linux's: asked for here, it is refused as a missing device.
+// uinput is Linux's: asked for here it is refused, and otherwise not missed.
 std::optional<InputBackends> InputBackends::choose(InputBackendRequest input,
                                                    GamepadBackendRequest gamepad, QString *error)
 {
-    return choose(input, gamepad, ENOENT, error);
+    if (input == InputBackendRequest::uinput || gamepad == GamepadBackendRequest::uinput) {
+        *error = QStringLiteral("uinput was asked for but cannot be used: it exists only on Linux.");
+        return std::nullopt;
+    }
+    return InputBackends{};
 }
 
 } // namespace qvo
