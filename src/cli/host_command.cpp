@@ -114,6 +114,21 @@ QByteArray storedLayoutsJson()
     return layoutsJson(store);
 }
 
+// Which backends inject, and why not uinput when it cannot be used; ends in a line break.
+QString backendsText(const InputBackends &backends)
+{
+    QString text = QStringLiteral("Input: %1; %2\n")
+                       .arg(backends.input == InputBackend::uinput
+                                ? QStringLiteral("keyboard and mouse through uinput")
+                                : QStringLiteral("keyboard and mouse through XTest (X11 only)"),
+                            backends.gamepad == GamepadBackend::uinput
+                                ? QStringLiteral("a uinput gamepad per player")
+                                : QStringLiteral("gamepad buttons press keys"));
+    if (!backends.uinputProblem.isEmpty())
+        text += QStringLiteral("  uinput is not available: %1\n").arg(backends.uinputProblem);
+    return text;
+}
+
 QCoro::Task<> startHost(HostSessionManager &manager, HostConsole &console, QTextStream &err)
 {
     try {
@@ -141,6 +156,21 @@ std::optional<HostCommandOptions> HostCommandOptions::parse(const QStringList &a
         const QString &arg = args[i];
         if (arg == QLatin1String("--json")) {
             options.json = true;
+        } else if (arg == QLatin1String("--input") || arg == QLatin1String("--gamepad")) {
+            const QString value = i + 1 < args.size() ? args[i + 1] : QString();
+            const bool input = arg == QLatin1String("--input");
+            const auto inputRequest = inputBackendRequestFrom(value);
+            const auto gamepadRequest = gamepadBackendRequestFrom(value);
+            if (input ? !inputRequest : !gamepadRequest) {
+                *error = arg + (input ? QStringLiteral(" needs auto, uinput or xtest")
+                                      : QStringLiteral(" needs auto, uinput or keys"));
+                return std::nullopt;
+            }
+            if (input)
+                options.input = *inputRequest;
+            else
+                options.gamepad = *gamepadRequest;
+            ++i;
         } else if (arg == QLatin1String("--port") || arg == QLatin1String("--discovery-port")) {
             const auto port = i + 1 < args.size() ? parsePort(args[i + 1]) : std::nullopt;
             if (!port) {
@@ -243,6 +273,14 @@ void HostConsole::printStarted(const QList<NetworkEndpoint> &endpoints)
                      {"qr", qrJson(qr)},
                      {"webUrl", qrJson(web)},
                      {"addresses", std::move(addresses)}};
+        if (const auto &backends = m_manager.inputBackends()) {
+            started["input"] = Json{
+                {"keyboardMouse", toStdString(toName(backends->input))},
+                {"gamepad", toStdString(toName(backends->gamepad))},
+                {"uinputProblem", backends->uinputProblem.isEmpty()
+                                      ? Json()
+                                      : Json(toStdString(backends->uinputProblem))}};
+        }
         printLine(toQString(started.dump()));
         return;
     }
@@ -256,6 +294,8 @@ void HostConsole::printStarted(const QList<NetworkEndpoint> &endpoints)
         text += QStringLiteral("  %1  (%2, %3)\n")
                     .arg(endpoint.address, endpoint.interfaceName, toName(endpoint.kind));
     }
+    if (const auto &backends = m_manager.inputBackends())
+        text += backendsText(*backends);
     text += QStringLiteral("PIN: %1\n").arg(m_manager.pin());
     if (!qr.isEmpty())
         text += pairingBlock(qr, web);
@@ -335,14 +375,23 @@ int runHostCommand(const QStringList &args)
     QString error;
     const auto options = HostCommandOptions::parse(args, &error);
     if (!options) {
-        err << error << "\nUsage: qovara host [--port N] [--discovery-port N] [--json]" << Qt::endl;
+        err << error
+            << "\nUsage: qovara host [--port N] [--discovery-port N] [--input auto|uinput|xtest] "
+               "[--gamepad auto|uinput|keys] [--json]"
+            << Qt::endl;
         return 2;
+    }
+    const auto backends = InputBackends::choose(options->input, options->gamepad, &error);
+    if (!backends) {
+        err << "Could not start host: " << error << Qt::endl;
+        return 1;
     }
 
     HostSessionManager::Options managerOptions;
     managerOptions.port = options->port;
     managerOptions.discoveryPort = options->discoveryPort;
     managerOptions.server.pageFiles = controllerPageFiles(&storedLayoutsJson);
+    managerOptions.backends = *backends;
     HostSessionManager manager(managerOptions);
     HostConsole console(manager, out, options->json);
     StopSignals signals;

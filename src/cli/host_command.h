@@ -16,9 +16,12 @@ struct HostCommandOptions {
     quint16 port = kDefaultHostPort;
     quint16 discoveryPort = kDiscoveryPort;
     bool json = false;
+    InputBackendRequest input = InputBackendRequest::automatic;
+    GamepadBackendRequest gamepad = GamepadBackendRequest::automatic;
 
-    // Reads `--port N`, `--discovery-port N` (0: any free port) and `--json`; on a bad argument
-    // gives nothing and sets `error`.
+    // Reads `--port N`, `--discovery-port N` (0: any free port), `--input auto|uinput|xtest`,
+    // `--gamepad auto|uinput|keys` and `--json`; on a bad argument gives nothing and sets
+    // `error`.
     static std::optional<HostCommandOptions> parse(const QStringList &args, QString *error);
 };
 
@@ -33,7 +36,7 @@ public:
                 QObject *parent = nullptr);
 
     // Once the manager is running: name, addresses, port, PIN, the pairing text and the phone's
-    // page link, each with its QR code.
+    // page link, each with its QR code, and the input backends when the manager was given them.
     void printStarted(const QList<NetworkEndpoint> &endpoints);
 
     // One line from standard input: "pin" makes a new PIN; "quit" asks to stop (returns
@@ -58,8 +61,10 @@ private:
     std::optional<NetworkEndpoint> m_endpoint;
 };
 
-// `qovara host [--port N] [--discovery-port N] [--json]`: runs a host until "quit" on standard
-// input, SIGINT or SIGTERM. Needs a QCoreApplication; returns the exit code.
+// `qovara host [--port N] [--discovery-port N] [--input auto|uinput|xtest]
+// [--gamepad auto|uinput|keys] [--json]`: runs a host until "quit" on standard input, SIGINT or
+// SIGTERM. Needs a QCoreApplication; returns the exit code (1 when uinput is asked for and
+// cannot be used).
 int runHostCommand(const QStringList &args);
 
 } // namespace qvo

@@ -1,5 +1,7 @@
 #include "host/host_capabilities.h"
 
+#include "virtual_input/input_backends.h"
+
 #include <array>
 #include <cstdint>
 #include <dlfcn.h>
@@ -107,27 +109,47 @@ HostCapabilities HostCapabilityProbe::probeMacOS() const
 HostCapabilities HostCapabilityProbe::probeLinux() const
 {
     const bool xtest = m_checks.xtestAvailable();
-    const HostCapabilityItem item{
-        .id = QStringLiteral("x11-input"),
-        .title = QStringLiteral("Keyboard & mouse (X11)"),
-        .level = readyOrBlocked(xtest),
-        .detail = xtest ? QStringLiteral("Ready — keyboard, mouse, and media keys are injected "
-                                         "through the X server's XTEST extension.")
-                        : QStringLiteral("Keyboard and mouse control needs an X11 session with "
-                                         "the XTEST extension. Log in to an X11 (Xorg) desktop "
-                                         "session and start the host there."),
+    const int uinputError = m_checks.uinputOpenError();
+    const bool uinput = uinputError == 0;
+    QList<HostCapabilityItem> items;
+    // With uinput, X11 does not matter: it is not used, and Wayland works as well.
+    if (!uinput) {
+        items.append({
+            .id = QStringLiteral("x11-input"),
+            .title = QStringLiteral("Keyboard & mouse (X11)"),
+            .level = readyOrBlocked(xtest),
+            .detail = xtest ? QStringLiteral("Ready — keyboard, mouse, and media keys are "
+                                             "injected through the X server's XTEST extension.")
+                            : QStringLiteral("Keyboard and mouse control needs an X11 session "
+                                             "with the XTEST extension. Log in to an X11 (Xorg) "
+                                             "desktop session and start the host there."),
+            .actionUrl = QString(),
+        });
+    }
+    items.append({
+        .id = QStringLiteral("uinput"),
+        .title = QStringLiteral("Virtual gamepad (uinput)"),
+        .level = uinput ? HostCapabilityLevel::ready : HostCapabilityLevel::degraded,
+        .detail = uinput ? QStringLiteral("Ready — each player gets a virtual Xbox-style gamepad, "
+                                          "and keyboard and mouse work on X11, Wayland and the "
+                                          "console.")
+                         : InputBackends::uinputProblemFor(uinputError) +
+                               QStringLiteral(" Until then gamepad buttons press keys."),
         .actionUrl = QString(),
-    };
+    });
+    const bool injects = uinput || xtest;
     // X11 asks for no permission: what macOS calls the accessibility grant is, here, whether
     // posted input reaches the desktop at all.
     return {
         .os = HostOsKind::linux_,
-        .keyboardMouseLevel = readyOrBlocked(xtest),
-        .gamepadLevel = HostCapabilityLevel::degraded,
-        .gamepadBackend = QStringLiteral("keyboard-mapped"),
-        .items = {item},
-        .flags =
-            Json{{"accessibilityGranted", xtest}, {"virtualGamepadHid", false}, {"xtest", xtest}},
+        .keyboardMouseLevel = readyOrBlocked(injects),
+        .gamepadLevel = uinput ? HostCapabilityLevel::ready : HostCapabilityLevel::degraded,
+        .gamepadBackend = QString(toName(uinput ? GamepadBackend::uinput : GamepadBackend::keys)),
+        .items = items,
+        .flags = Json{{"accessibilityGranted", injects},
+                      {"virtualGamepadHid", uinput},
+                      {"xtest", xtest},
+                      {"uinput", uinput}},
     };
 }
 

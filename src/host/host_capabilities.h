@@ -56,7 +56,7 @@ struct HostCapabilities {
     // Keyboard, mouse and media keys.
     HostCapabilityLevel keyboardMouseLevel = HostCapabilityLevel::blocked;
     HostCapabilityLevel gamepadLevel = HostCapabilityLevel::blocked;
-    // The technique behind the gamepad target: "keyboard-mapped".
+    // The technique behind the gamepad target: "keyboard-mapped" or "uinput".
     QString gamepadBackend;
     // In the order the panel lists them.
     QList<HostCapabilityItem> items;
@@ -74,10 +74,13 @@ struct HostReadinessChecks {
     std::function<bool()> macAccessibilityGranted = nullptr;
     // Whether an X display accepts XTest input.
     std::function<bool()> xtestAvailable = nullptr;
+    // 0 when /dev/uinput opens for writing, else the errno of the open.
+    std::function<int()> uinputOpenError = nullptr;
 
     // The real questions of this system: on macOS HostCapabilityProbe::macAccessibilityGranted
     // on ApplicationServices, on Linux XOpenDisplay with XTestQueryExtension on the display
-    // DISPLAY names. The question of the other system is answered "no".
+    // DISPLAY names, and opening /dev/uinput. The questions of the other system are answered
+    // "no".
     static HostReadinessChecks system();
 };
 
@@ -87,8 +90,9 @@ public:
     explicit HostCapabilityProbe(HostOsKind os = buildHostOs,
                                  HostReadinessChecks checks = HostReadinessChecks::system());
 
-    // The report for the probe's operating system, at once. The gamepad is always emulated with
-    // keys, so it is never better than degraded.
+    // The report for the probe's operating system, at once, for the backends a host chooses
+    // automatically. A gamepad emulated with keys is never better than degraded; a Linux host
+    // with uinput has a real virtual pad.
     HostCapabilities probe() const;
 
     // Opens the framework at `frameworkPath`, looks up AXIsProcessTrusted and calls it; a

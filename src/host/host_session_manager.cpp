@@ -7,6 +7,7 @@
 
 #include <QHostInfo>
 #include <QLoggingCategory>
+#include <QTimer>
 
 #include <chrono>
 #include <vector>
@@ -35,8 +36,13 @@ HostSessionManager::HostSessionManager(Options options, QObject *parent)
     : QObject(parent), m_options(std::move(options)), m_port(m_options.port),
       m_pin(generatePin()), m_pinLimiter(m_options.pinLimits)
 {
-    if (!m_options.deviceFactory)
-        m_options.deviceFactory = &VirtualDeviceFactory::create;
+    if (!m_options.deviceFactory) {
+        m_options.deviceFactory = [this] {
+            if (!m_options.backends)
+                m_options.backends = InputBackends::automatic();
+            return VirtualDeviceFactory::create(*m_options.backends);
+        };
+    }
     if (!m_options.clock)
         m_options.clock = &steadyMs;
     m_hostName = m_options.hostName.isEmpty() ? defaultHostName() : m_options.hostName;
@@ -45,8 +51,8 @@ HostSessionManager::HostSessionManager(Options options, QObject *parent)
 HostSessionManager::~HostSessionManager()
 {
     // Nothing may stay pressed on the computer once the host is gone, even without stop().
-    for (auto &[slot, devices] : m_deviceSets)
-        devices.releaseHeld();
+    for (const SlotDevices &set : m_deviceSets)
+        set.devices.releaseHeld();
 }
 
 QString HostSessionManager::defaultHostName()
@@ -128,9 +134,15 @@ QCoro::Task<> HostSessionManager::stop()
     }
     m_controllers.clear();
 
-    for (auto &[slot, devices] : m_deviceSets)
-        devices.releaseHeld();
+    // Every slot's devices are let go and destroyed, kept ones included; the keyboard and mouse
+    // too, made again for the next controller.
+    for (const SlotDevices &set : std::as_const(m_deviceSets)) {
+        set.devices.releaseHeld();
+        m_slots.release(set.slot);
+    }
     m_deviceSets.clear();
+    m_slotKeeps.clear();
+    m_systemDevices.reset();
 
     m_running = false;
     Q_EMIT changed();
@@ -166,7 +178,7 @@ HandshakeDecision HostSessionManager::decide(const HelloMessage &hello, const QH
         return HandshakeDecision::refuse(kBadPin);
     }
     m_pinLimiter.recordSuccess(sender);
-    const std::optional<int> slot = m_slots.assign();
+    const std::optional<int> slot = m_slots.assign(hello.deviceId);
     if (!slot)
         return HandshakeDecision::refuse(kSlotsFull);
     return HandshakeDecision::accept(*slot);
@@ -174,14 +186,29 @@ HandshakeDecision HostSessionManager::decide(const HelloMessage &hello, const QH
 
 VirtualDeviceSet &HostSessionManager::deviceSetFor(int slot)
 {
-    for (auto &[owner, devices] : m_deviceSets) {
-        if (owner == slot)
-            return devices;
+    m_slotKeeps.remove(slot);
+    const QString deviceId = m_slots.deviceOf(slot);
+    for (SlotDevices &set : m_deviceSets) {
+        if (set.slot == slot && set.deviceId == deviceId)
+            return set.devices;
     }
+    // A slot kept for a device that did not come back in time, taken by another: its devices
+    // (already let go when their controller left) make way for new ones.
+    m_deviceSets.removeIf([&](const SlotDevices &set) { return set.slot == slot; });
     if (!m_systemDevices)
         m_systemDevices = m_options.deviceFactory();
-    m_deviceSets.append({slot, VirtualDeviceSet::forSlot(*m_systemDevices)});
-    return m_deviceSets.last().second;
+    m_deviceSets.append({slot, deviceId, VirtualDeviceSet::forSlot(*m_systemDevices, slot)});
+    return m_deviceSets.last().devices;
+}
+
+void HostSessionManager::endGrace(int slot, quint64 keep)
+{
+    if (m_slotKeeps.value(slot) != keep || !m_slots.isKept(slot))
+        return;
+    m_slotKeeps.remove(slot);
+    m_slots.release(slot);
+    m_deviceSets.removeIf([&](const SlotDevices &set) { return set.slot == slot; });
+    qCInfo(lcSessions) << "Slot" << slot << "is free again";
 }
 
 HostSessionManager::Controller *HostSessionManager::find(const QString &sessionId)
@@ -239,12 +266,24 @@ void HostSessionManager::onDisconnected(ControllerConnection *connection)
         m_controllers.removeIf(
             [&](const Controller &controller) { return controller.info.sessionId == sessionId; });
     }
-    m_slots.release(connection->slot());
     // A phone that drops off the network must not leave a key or a button held on this
     // computer: whatever its slot's devices still hold is let go now.
-    for (auto &[slot, devices] : m_deviceSets) {
-        if (slot == connection->slot())
-            devices.releaseHeld();
+    const int slot = connection->slot();
+    for (const SlotDevices &set : std::as_const(m_deviceSets)) {
+        if (set.slot == slot)
+            set.devices.releaseHeld();
+    }
+    // The slot and its devices wait a while for the same device to come back (a soft
+    // reconnect), so that a game keeps it as the same player.
+    if (m_running && m_options.deviceGraceMs > 0) {
+        m_slots.keep(slot);
+        const quint64 keep = ++m_keeps;
+        m_slotKeeps.insert(slot, keep);
+        QTimer::singleShot(m_options.deviceGraceMs, this,
+                           [this, slot, keep] { endGrace(slot, keep); });
+    } else {
+        m_slots.release(slot);
+        m_deviceSets.removeIf([&](const SlotDevices &set) { return set.slot == slot; });
     }
     connection->close();
     Q_EMIT controllerDisconnected(info);

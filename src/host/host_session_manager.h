@@ -3,8 +3,10 @@
 #include "host/pin_attempt_limiter.h"
 #include "host/slot_manager.h"
 #include "network/host_server.h"
+#include "virtual_input/input_backends.h"
 #include "virtual_input/virtual_device_set.h"
 
+#include <QHash>
 #include <QHostAddress>
 #include <QObject>
 
@@ -37,7 +39,8 @@ class HostSessionManager : public QObject {
     Q_OBJECT
 
 public:
-    // The computer's keyboard and mouse; asked once, when the first controller is welcomed.
+    // The computer's keyboard and mouse and how gamepads are made; asked when the first
+    // controller is welcomed, and again after a stop.
     using DeviceFactory = std::function<SystemDevices()>;
     using Clock = std::function<qint64()>; // monotonic milliseconds
 
@@ -46,7 +49,12 @@ public:
         quint16 discoveryPort = kDiscoveryPort; // 0: any free port (tests)
         HostServer::Options server;
         PinLimits pinLimits;
-        DeviceFactory deviceFactory;        // empty: the system's devices
+        DeviceFactory deviceFactory;        // empty: the system's devices for `backends`
+        // What the system's devices go through; empty: chosen when they are first needed.
+        std::optional<InputBackends> backends;
+        // How long a dropped controller's slot and devices are kept for its device (by its
+        // device id), so that coming back it is the same player to a game; 0: not kept.
+        int deviceGraceMs = 10'000;
         Clock clock;                        // empty: the steady clock
         QString hostName;                   // empty: this computer's name
     };
@@ -71,6 +79,8 @@ public:
     const QString &hostName() const { return m_hostName; }
     quint16 port() const { return m_port; }
     bool isRunning() const { return m_running; }
+    // The backends the system's devices go through: as given, or once chosen automatically.
+    const std::optional<InputBackends> &inputBackends() const { return m_options.backends; }
 
     // The name of this computer as the system reports it, or "This computer".
     static QString defaultHostName();
@@ -95,6 +105,8 @@ private:
     void onConnected(ControllerConnection *connection);
     void onDisconnected(ControllerConnection *connection);
     VirtualDeviceSet &deviceSetFor(int slot);
+    // The slot's grace ran out (`keep` tells which keep): slot and devices are let go.
+    void endGrace(int slot, quint64 keep);
     Controller *find(const QString &sessionId);
 
     Options m_options;
@@ -111,7 +123,16 @@ private:
     // One keyboard and one mouse for the whole host; each slot's set holds its own claims on
     // them, so one player's release or drop never lifts what another player holds.
     std::optional<SystemDevices> m_systemDevices;
-    QList<std::pair<int, VirtualDeviceSet>> m_deviceSets;
+    struct SlotDevices {
+        int slot;
+        // The device id whose controller drives them; another device on the slot gets new ones.
+        QString deviceId;
+        VirtualDeviceSet devices;
+    };
+    QList<SlotDevices> m_deviceSets;
+    // Counts keeps, so a grace timer of a slot taken and dropped again since does nothing.
+    quint64 m_keeps = 0;
+    QHash<int, quint64> m_slotKeeps;
 };
 
 } // namespace qvo

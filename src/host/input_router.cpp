@@ -58,7 +58,11 @@ void InputRouter::routeButton(const InputEvent &event) const
         pressed ? m_devices.keyboard().keyDown(code) : m_devices.keyboard().keyUp(code);
         break;
     case InputTarget::gamepad:
-        pressed ? m_devices.gamepad().buttonDown(code) : m_devices.gamepad().buttonUp(code);
+        // An analog trigger's pressure travels as the value; a press without one is full.
+        if (pressed)
+            m_devices.gamepad().buttonDown(code, event.value.value_or(1.0));
+        else
+            m_devices.gamepad().buttonUp(code);
         break;
     }
 }

@@ -9,12 +9,19 @@ class GamepadDevice {
 public:
     virtual ~GamepadDevice() = default;
 
-    virtual void buttonDown(const QString &code) = 0;
+    // A press; `pressure` from 0.0 to 1.0 is how far an analog trigger ("LT", "RT") is pulled,
+    // and a trigger pressed again takes the new pressure. Other buttons are simply down.
+    virtual void buttonDown(const QString &code, double pressure) = 0;
+    // A full press.
+    void buttonDown(const QString &code) { buttonDown(code, 1.0); }
     virtual void buttonUp(const QString &code) = 0;
     // value from -1.0 to 1.0; a stick's Y grows downward.
     virtual void setAxis(const QString &code, double value) = 0;
     // Lets go of whatever the axes hold down. The gamepad stays usable afterwards.
     virtual void dispose() = 0;
+    // Hands what was posted since the last flush to the system as one frame, for gamepads that
+    // gather posts; the others have nothing to do. Never throws.
+    virtual void flush() {}
 };
 
 } // namespace qvo

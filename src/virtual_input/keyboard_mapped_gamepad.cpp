@@ -60,7 +60,7 @@ KeyboardMappedGamepad::KeyboardMappedGamepad(std::shared_ptr<KeyboardDevice> key
     : m_keyboard(std::move(keyboard))
 {}
 
-void KeyboardMappedGamepad::buttonDown(const QString &code)
+void KeyboardMappedGamepad::buttonDown(const QString &code, double)
 {
     if (const auto key = keyForButton(code))
         m_keyboard->keyDown(*key);

@@ -22,7 +22,9 @@ public:
 
     // Every press and release is passed on, even when the key is already in that state; a button
     // without a key ("L3", "R3", "GUIDE", anything unknown) does nothing.
-    void buttonDown(const QString &code) override;
+    using GamepadDevice::buttonDown;
+    // A trigger's pressure is not used: any press holds its key.
+    void buttonDown(const QString &code, double pressure) override;
     void buttonUp(const QString &code) override;
     // Keys change only when a threshold is crossed, however many axis events arrive.
     void setAxis(const QString &code, double value) override;

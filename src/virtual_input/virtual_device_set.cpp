@@ -1,6 +1,11 @@
 #include "virtual_input/virtual_device_set.h"
 
+#include "virtual_input/injection_error.h"
 #include "virtual_input/keyboard_mapped_gamepad.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcDeviceSet, "qvo.input", QtWarningMsg)
 
 namespace qvo {
 
@@ -10,10 +15,22 @@ VirtualDeviceSet::VirtualDeviceSet(std::shared_ptr<KeyboardDevice> keyboard,
     : m_keyboard(std::move(keyboard)), m_mouse(std::move(mouse)), m_gamepad(std::move(gamepad))
 {}
 
-VirtualDeviceSet VirtualDeviceSet::forSlot(const SystemDevices &system)
+VirtualDeviceSet VirtualDeviceSet::forSlot(const SystemDevices &system, int slot)
 {
     auto keyboard = std::make_shared<KeyboardDevice>(system.keyboard);
-    auto gamepad = std::make_shared<KeyboardMappedGamepad>(keyboard);
+    std::shared_ptr<GamepadDevice> gamepad;
+    if (system.gamepad) {
+        try {
+            gamepad = system.gamepad(slot);
+        } catch (const InjectionError &error) {
+            qCWarning(lcDeviceSet).noquote()
+                << QStringLiteral("No gamepad for player %1 (%2); its buttons press keys instead")
+                       .arg(slot + 1)
+                       .arg(QString::fromLocal8Bit(error.what()));
+        }
+    }
+    if (!gamepad)
+        gamepad = std::make_shared<KeyboardMappedGamepad>(keyboard);
     return VirtualDeviceSet(std::move(keyboard), std::make_shared<MouseDevice>(system.mouse),
                             std::move(gamepad));
 }
@@ -28,6 +45,7 @@ void VirtualDeviceSet::releaseHeld() const
 
 void VirtualDeviceSet::flush() const
 {
+    m_gamepad->flush();
     m_keyboard->flush();
     m_mouse->flush();
 }

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <unistd.h>
 #include <vector>
 
 // Result::text() as UTF-8.
@@ -189,7 +190,17 @@ void TstHostCommand::jsonLinesFromStartToQuit()
     for (const auto &item : started.items())
         keys.push_back(item.key());
     QCOMPARE(keys, (std::vector<std::string>{"event", "name", "port", "pin", "qr", "webUrl",
-                                             "addresses"}));
+                                             "addresses", "input"}));
+    // Chosen automatically: uinput for everything when it can be used, else XTest and keys
+    // with the reason.
+    const Json &input = started.at("input");
+    const bool uinput = input.at("uinputProblem").is_null();
+    QCOMPARE(text(input), uinput
+                              ? R"({"keyboardMouse":"uinput","gamepad":"uinput","uinputProblem":null})"
+                              : QStringLiteral(R"({"keyboardMouse":"xtest","gamepad":"keyboard-mapped",)"
+                                               R"("uinputProblem":%1})")
+                                    .arg(text(input.at("uinputProblem"))));
+    QVERIFY(uinput || toQString(input.at("uinputProblem")).startsWith(u"/dev/uinput "));
     QCOMPARE(text(started.at("event")), R"("started")");
     QCOMPARE(toQString(started.at("name")), HostSessionManager::defaultHostName());
     const auto port = started.at("port").get<quint16>();
@@ -440,6 +451,16 @@ void TstHostCommand::refusesToStart_data()
         << QStringList{"--port", "65536"} << "--port needs a port number from 0 to 65535" << 2;
     QTest::newRow("port missing") << QStringList{"--json", "--port"}
                                   << "--port needs a port number from 0 to 65535" << 2;
+    QTest::newRow("unknown input backend")
+        << QStringList{"--input", "wayland"} << "--input needs auto, uinput or xtest" << 2;
+    QTest::newRow("gamepad backend missing")
+        << QStringList{"--gamepad"} << "--gamepad needs auto, uinput or keys" << 2;
+    // Where uinput is usable (not on these machines) a forced uinput starts the host instead.
+    if (::access("/dev/uinput", R_OK | W_OK) != 0) {
+        QTest::newRow("uinput forced where it cannot be used")
+            << QStringList{"--port", "0", "--discovery-port", "0", "--gamepad", "uinput"}
+            << "Could not start host: uinput was asked for but cannot be used: /dev/uinput " << 1;
+    }
 }
 
 void TstHostCommand::refusesToStart()
@@ -474,6 +495,9 @@ void TstHostCommand::textModeShowsAScannableCode()
         QVERIFY2(!line.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
         lines.append(line);
     }
+    QVERIFY2(lines.indexOf(QRegularExpression(QStringLiteral("^Input: keyboard and mouse through "
+                                                             "(uinput|XTest).*"))) >= 1,
+             qPrintable(lines.join(QLatin1Char('\n'))));
     const qsizetype pinAt = lines.indexOf(QRegularExpression(QStringLiteral("^PIN: [0-9]{6}$")));
     QVERIFY2(pinAt >= 1, qPrintable(lines.join(QLatin1Char('\n'))));
     if (pinAt + 1 == lines.size()) {

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <cerrno>
+
 #include <cstdint>
 #include <dlfcn.h>
 
@@ -40,10 +42,12 @@ void TstHostCapabilities::reportsReadiness_data()
 {
     QTest::addColumn<HostOsKind>("os");
     QTest::addColumn<bool>("answer");
+    // The errno of opening /dev/uinput; 0 when it opens.
+    QTest::addColumn<int>("uinputError");
     QTest::addColumn<QByteArray>("json");
 
     QTest::newRow("macOS, accessibility granted")
-        << HostOsKind::macos << true
+        << HostOsKind::macos << true << 0
         << R"j({"os":"macos","keyboardMouseLevel":"ready","gamepadLevel":"degraded",)j"
            R"j("gamepadBackend":"keyboard-mapped","items":[{"id":"accessibility",)j"
            R"j("title":"Accessibility","level":"ready","detail":"Granted — keyboard, mouse, and )j"
@@ -51,7 +55,7 @@ void TstHostCapabilities::reportsReadiness_data()
            R"j(com.apple.preference.security?Privacy_Accessibility"}],)j"
            R"j("flags":{"accessibilityGranted":true,"virtualGamepadHid":false}})j"_ba;
     QTest::newRow("macOS, accessibility missing")
-        << HostOsKind::macos << false
+        << HostOsKind::macos << false << 0
         << R"j({"os":"macos","keyboardMouseLevel":"blocked","gamepadLevel":"degraded",)j"
            R"j("gamepadBackend":"keyboard-mapped","items":[{"id":"accessibility",)j"
            R"j("title":"Accessibility","level":"blocked","detail":"Required for keyboard/mouse )j"
@@ -59,33 +63,55 @@ void TstHostCapabilities::reportsReadiness_data()
            R"j(QVO.","actionUrl":"x-apple.systempreferences:)j"
            R"j(com.apple.preference.security?Privacy_Accessibility"}],)j"
            R"j("flags":{"accessibilityGranted":false,"virtualGamepadHid":false}})j"_ba;
-    QTest::newRow("Linux, XTest available")
-        << HostOsKind::linux_ << true
+    QTest::newRow("Linux, XTest available, no uinput module")
+        << HostOsKind::linux_ << true << ENOENT
         << R"j({"os":"linux","keyboardMouseLevel":"ready","gamepadLevel":"degraded",)j"
            R"j("gamepadBackend":"keyboard-mapped","items":[{"id":"x11-input",)j"
            R"j("title":"Keyboard & mouse (X11)","level":"ready","detail":"Ready — keyboard, )j"
-           R"j(mouse, and media keys are injected through the X server's XTEST extension."}],)j"
-           R"j("flags":{"accessibilityGranted":true,"virtualGamepadHid":false,"xtest":true}})j"_ba;
-    QTest::newRow("Linux, no X11 session")
-        << HostOsKind::linux_ << false
+           R"j(mouse, and media keys are injected through the X server's XTEST extension."},)j"
+           R"j({"id":"uinput","title":"Virtual gamepad (uinput)","level":"degraded","detail":)j"
+           R"j("/dev/uinput does not exist. Load the kernel module with \"sudo modprobe )j"
+           R"j(uinput\". Until then gamepad buttons press keys."}],)j"
+           R"j("flags":{"accessibilityGranted":true,"virtualGamepadHid":false,"xtest":true,)j"
+           R"j("uinput":false}})j"_ba;
+    QTest::newRow("Linux, no X11 session, uinput not permitted")
+        << HostOsKind::linux_ << false << EACCES
         << R"j({"os":"linux","keyboardMouseLevel":"blocked","gamepadLevel":"degraded",)j"
            R"j("gamepadBackend":"keyboard-mapped","items":[{"id":"x11-input",)j"
            R"j("title":"Keyboard & mouse (X11)","level":"blocked","detail":"Keyboard and mouse )j"
            R"j(control needs an X11 session with the XTEST extension. Log in to an X11 (Xorg) )j"
-           R"j(desktop session and start the host there."}],)j"
+           R"j(desktop session and start the host there."},)j"
+           R"j({"id":"uinput","title":"Virtual gamepad (uinput)","level":"degraded","detail":)j"
+           R"j("/dev/uinput is not writable by this user. Install packaging/linux/)j"
+           R"j(60-qovara-uinput.rules into /etc/udev/rules.d/, run \"sudo udevadm control )j"
+           R"j(--reload && sudo udevadm trigger\" and log in again. Until then gamepad buttons )j"
+           R"j(press keys."}],)j"
            R"j("flags":{"accessibilityGranted":false,"virtualGamepadHid":false,)j"
-           R"j("xtest":false}})j"_ba;
+           R"j("xtest":false,"uinput":false}})j"_ba;
+    // Wayland: no XTest, and uinput serves keyboard, mouse and pads alike.
+    QTest::newRow("Linux, uinput writable, no X11")
+        << HostOsKind::linux_ << false << 0
+        << R"j({"os":"linux","keyboardMouseLevel":"ready","gamepadLevel":"ready",)j"
+           R"j("gamepadBackend":"uinput","items":[{"id":"uinput",)j"
+           R"j("title":"Virtual gamepad (uinput)","level":"ready","detail":"Ready — each )j"
+           R"j(player gets a virtual Xbox-style gamepad, and keyboard and mouse work on X11, )j"
+           R"j(Wayland and the console."}],)j"
+           R"j("flags":{"accessibilityGranted":true,"virtualGamepadHid":true,"xtest":false,)j"
+           R"j("uinput":true}})j"_ba;
 }
 
 void TstHostCapabilities::reportsReadiness()
 {
     QFETCH(HostOsKind, os);
     QFETCH(bool, answer);
+    QFETCH(int, uinputError);
     QFETCH(QByteArray, json);
 
     const auto check = [answer] { return answer; };
     const HostCapabilities report =
-        HostCapabilityProbe(os, {.macAccessibilityGranted = check, .xtestAvailable = check})
+        HostCapabilityProbe(os, {.macAccessibilityGranted = check,
+                                 .xtestAvailable = check,
+                                 .uinputOpenError = [uinputError] { return uinputError; }})
             .probe();
 
     QCOMPARE(QByteArray::fromStdString(report.toJson().dump()), json);
@@ -112,7 +138,10 @@ void TstHostCapabilities::probesOnlyItsOwnSystem()
 {
     // An unset check throws when called: the Linux report must not ask macOS, nor the other way.
     QCOMPARE(
-        HostCapabilityProbe(HostOsKind::linux_, {.xtestAvailable = [] { return true; }}).probe().os,
+        HostCapabilityProbe(HostOsKind::linux_, {.xtestAvailable = [] { return true; },
+                                                 .uinputOpenError = [] { return EACCES; }})
+            .probe()
+            .os,
         HostOsKind::linux_);
     QCOMPARE(
         HostCapabilityProbe(HostOsKind::macos, {.macAccessibilityGranted = [] { return true; }})

@@ -87,6 +87,7 @@ private Q_SLOTS:
     void eachBatchIsFlushedOnceAfterItsEvents();
 
 private:
+
     // Starts a manager on 127.0.0.1 and any free ports; gives the bound port.
     quint16 startHost(std::optional<PinLimits> limits = std::nullopt, quint16 discoveryPort = 0);
     HostSessionManager &host() { return *m_manager; }
@@ -294,12 +295,12 @@ void TstHostSessionManager::listsControllersWithTheirLayouts()
     QCOMPARE(host().connectedControllers().at(0).layoutName, QStringLiteral("Game controller"));
     QCOMPARE(host().connectedControllers().at(1).layoutName, QStringLiteral("Media remote"));
 
-    // Welcome order stays, whoever leaves.
+    // Welcome order stays, whoever leaves. The phone's slot waits for the phone to come back.
     phone.socket.close();
     QTRY_COMPARE(slotsListed(), QList<int>{1});
     LoopbackController laptop(port);
-    QCOMPARE(laptop.join(pin, QStringLiteral("ThinkPad")), "welcome slot 0");
-    QCOMPARE(slotsListed(), QList<int>({1, 0}));
+    QCOMPARE(laptop.join(pin, QStringLiteral("ThinkPad")), "welcome slot 2");
+    QCOMPARE(slotsListed(), QList<int>({1, 2}));
     QCOMPARE(host().connectedControllers().at(1).layoutName, QString());
 }
 

@@ -74,10 +74,13 @@ void TstInputRouter::routesEachKindAndTarget_data()
         << QByteArray(R"({"target":"keyboard","kind":"button","state":"down"})") << none;
     QTest::newRow("button without state")
         << QByteArray(R"({"target":"gamepad","kind":"button","code":"A"})") << none;
-    QTest::newRow("trigger with pressure is a plain press")
+    QTest::newRow("trigger carries its pressure")
         << QByteArray(
                R"({"target":"gamepad","kind":"button","code":"LT","state":"down","value":0.3})")
-        << QStringList{"gamepad buttonDown LT"};
+        << QStringList{"gamepad buttonDown LT 0.3"};
+    QTest::newRow("trigger without pressure is a full press")
+        << QByteArray(R"({"target":"gamepad","kind":"button","code":"RT","state":"down"})")
+        << QStringList{"gamepad buttonDown RT"};
 
     QTest::newRow("gamepad axis")
         << QByteArray(R"({"target":"gamepad","kind":"axis","code":"LEFT_STICK_X","value":-0.75})")

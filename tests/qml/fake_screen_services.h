@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <QUdpSocket>
 
+#include <cerrno>
+
 namespace qvo::test {
 
 class FakeScreenServices {
@@ -55,7 +57,8 @@ public:
         services.host.probeReadiness = [] {
             return HostCapabilityProbe(HostOsKind::linux_,
                                        {.macAccessibilityGranted = [] { return false; },
-                                        .xtestAvailable = [] { return true; }})
+                                        .xtestAvailable = [] { return true; },
+                                        .uinputOpenError = [] { return ENOENT; }})
                 .probe();
         };
         services.host.launch = [this](const QString &program, const QString &argument) {

@@ -58,9 +58,12 @@ class RecordingGamepad final : public GamepadDevice {
 public:
     const QStringList &calls() const { return m_calls; }
 
-    void buttonDown(const QString &code) override
+    using GamepadDevice::buttonDown;
+    // "buttonDown RT" for a full press, "buttonDown RT 0.25" for a partial one.
+    void buttonDown(const QString &code, double pressure) override
     {
-        m_calls.append(QLatin1String("buttonDown ") + code);
+        m_calls.append(QLatin1String("buttonDown ") + code +
+                       (pressure == 1.0 ? QString() : QStringLiteral(" %1").arg(pressure)));
     }
     void buttonUp(const QString &code) override
     {

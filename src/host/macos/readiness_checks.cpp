@@ -1,6 +1,8 @@
 #include "host/host_capabilities.h"
 #include "virtual_input/macos/core_graphics.h"
 
+#include <cerrno>
+
 namespace qvo {
 
 HostReadinessChecks HostReadinessChecks::system()
@@ -9,6 +11,7 @@ HostReadinessChecks HostReadinessChecks::system()
         .macAccessibilityGranted =
             [] { return HostCapabilityProbe::macAccessibilityGranted(applicationServicesPath); },
         .xtestAvailable = [] { return false; },
+        .uinputOpenError = [] { return ENOENT; },
     };
 }
 

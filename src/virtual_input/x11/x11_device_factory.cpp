@@ -1,11 +1,20 @@
 #include "virtual_input/inert_devices.h"
+#include "virtual_input/injection_error.h"
+#include "virtual_input/uinput/uinput_codes.h"
+#include "virtual_input/uinput/uinput_gamepad.h"
+#include "virtual_input/uinput/uinput_keyboard.h"
+#include "virtual_input/uinput/uinput_mouse.h"
 #include "virtual_input/virtual_device_factory.h"
 #include "virtual_input/x11/x11_keyboard.h"
 #include "virtual_input/x11/x11_mouse.h"
 
+#include <cstdio>
+
 namespace qvo {
 
-SystemDevices VirtualDeviceFactory::create()
+namespace {
+
+SystemDevices x11Devices()
 {
     const auto problem = X11Connection::probe();
     if (!problem) {
@@ -17,6 +26,39 @@ SystemDevices VirtualDeviceFactory::create()
     // One notice for the whole process: the reason is told once, not once per host.
     static const auto notice = std::make_shared<InjectionUnavailable>(*problem);
     return {std::make_shared<InertKeyboard>(notice), std::make_shared<InertMouse>(notice)};
+}
+
+} // namespace
+
+SystemDevices VirtualDeviceFactory::create(const InputBackends &backends)
+{
+    const auto uinput = std::make_shared<KernelUinput>();
+    SystemDevices devices;
+    if (backends.input == InputBackend::uinput) {
+        try {
+            devices.keyboard =
+                std::make_shared<UinputKeyboard>(uinput->create(*keyboardDescription()));
+            devices.mouse = std::make_shared<UinputMouse>(uinput->create(*mouseDescription()));
+        } catch (const InjectionError &error) {
+            std::fprintf(stderr, "QVO: uinput keyboard and mouse: %s; using X11 instead\n",
+                         error.what());
+            devices = {};
+        }
+    }
+    if (!devices.keyboard)
+        devices = x11Devices();
+    if (backends.gamepad == GamepadBackend::uinput) {
+        devices.gamepad = [uinput](int slot) {
+            return std::make_unique<UinputGamepad>(uinput->create(*gamepadDescription(slot)));
+        };
+    }
+    return devices;
+}
+
+std::optional<InputBackends> InputBackends::choose(InputBackendRequest input,
+                                                   GamepadBackendRequest gamepad, QString *error)
+{
+    return choose(input, gamepad, KernelUinput::openError(), error);
 }
 
 } // namespace qvo

@@ -1,0 +1,97 @@
+#include "virtual_input/uinput/uinput_gamepad.h"
+
+#include "virtual_input/injection_error.h"
+#include "virtual_input/uinput/uinput_codes.h"
+
+#include <QLoggingCategory>
+
+#include <libevdev/libevdev.h>
+
+Q_LOGGING_CATEGORY(lcUinputGamepad, "qvo.input.uinput", QtWarningMsg)
+
+namespace qvo {
+
+using namespace Qt::StringLiterals;
+
+UinputGamepad::UinputGamepad(std::unique_ptr<UinputDevice> device) : m_device(std::move(device))
+{}
+
+void UinputGamepad::buttonDown(const QString &code, double pressure)
+{
+    if (code == u"LT" || code == u"RT")
+        set(EV_ABS, *evdevAxisFor(code), triggerAxisValue(pressure));
+    else if (code.startsWith(u"DPAD_"))
+        setDpad(code, true);
+    else if (const std::uint16_t button = evdevButtonFor(code))
+        set(EV_KEY, button, 1);
+}
+
+void UinputGamepad::buttonUp(const QString &code)
+{
+    if (code == u"LT" || code == u"RT")
+        set(EV_ABS, *evdevAxisFor(code), 0);
+    else if (code.startsWith(u"DPAD_"))
+        setDpad(code, false);
+    else if (const std::uint16_t button = evdevButtonFor(code))
+        set(EV_KEY, button, 0);
+}
+
+void UinputGamepad::setAxis(const QString &code, double value)
+{
+    const auto axis = evdevAxisFor(code);
+    // Triggers are buttons on the wire; an axis event naming one is not a stick.
+    if (axis && code.contains(u"_STICK_"))
+        set(EV_ABS, *axis, stickAxisValue(value));
+}
+
+void UinputGamepad::dispose()
+{
+    m_up = m_down = m_left = m_right = false;
+    const auto state = m_state;
+    for (const auto &[key, value] : state)
+        set(std::uint16_t(key >> 16), std::uint16_t(key & 0xffff), 0);
+}
+
+void UinputGamepad::flush()
+{
+    if (!m_pending)
+        return;
+    m_pending = false;
+    try {
+        m_device->write(EV_SYN, SYN_REPORT, 0);
+    } catch (const InjectionError &error) {
+        qCWarning(lcUinputGamepad) << "Could not end a gamepad frame:" << error.what();
+    }
+}
+
+void UinputGamepad::set(std::uint16_t type, std::uint16_t code, std::int32_t value)
+{
+    const std::uint32_t key = std::uint32_t(type) << 16 | code;
+    const auto known = m_state.find(key);
+    if ((known == m_state.end() ? 0 : known->second) == value)
+        return;
+    m_device->write(type, code, value);
+    m_pending = true;
+    if (value == 0)
+        m_state.erase(key);
+    else
+        m_state[key] = value;
+}
+
+void UinputGamepad::setDpad(const QString &code, bool down)
+{
+    if (code == u"DPAD_UP")
+        m_up = down;
+    else if (code == u"DPAD_DOWN")
+        m_down = down;
+    else if (code == u"DPAD_LEFT")
+        m_left = down;
+    else if (code == u"DPAD_RIGHT")
+        m_right = down;
+    else
+        return;
+    set(EV_ABS, ABS_HAT0X, int(m_right) - int(m_left));
+    set(EV_ABS, ABS_HAT0Y, int(m_down) - int(m_up));
+}
+
+} // namespace qvo

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <memory>
+
+struct libevdev;
+
+namespace qvo {
+
+// A device's description: its name, ids and the event codes it can send, built in memory with
+// libevdev (no device node needed to build or inspect one).
+struct LibevdevFree {
+    void operator()(libevdev *device) const;
+};
+using EvdevDescription = std::unique_ptr<libevdev, LibevdevFree>;
+
+// One virtual input device of the kernel. Events take effect for readers at the next
+// SYN_REPORT, which the owner writes like any other event.
+class UinputDevice {
+public:
+    virtual ~UinputDevice() = default;
+
+    // One (type, code, value) as evdev has it (EV_KEY/BTN_SOUTH/1, EV_SYN/SYN_REPORT/0).
+    // Throws InjectionError when the kernel refuses it.
+    virtual void write(std::uint16_t type, std::uint16_t code, std::int32_t value) = 0;
+};
+
+// Makes virtual input devices; a destroyed device disappears from the system.
+class UinputSystem {
+public:
+    virtual ~UinputSystem() = default;
+
+    // A new device after `description`. Throws InjectionError saying why it cannot be made.
+    virtual std::unique_ptr<UinputDevice> create(const libevdev &description) = 0;
+};
+
+// The kernel's uinput through libevdev: each device holds its own descriptor on `path`.
+class KernelUinput final : public UinputSystem {
+public:
+    explicit KernelUinput(QByteArray path = defaultPath());
+
+    std::unique_ptr<UinputDevice> create(const libevdev &description) override;
+
+    static QByteArray defaultPath() { return QByteArrayLiteral("/dev/uinput"); }
+    // 0 when `path` can be opened for reading and writing, which making devices needs, else the
+    // errno of the failed open (EACCES without the udev rule, ENOENT without the module).
+    static int openError(const QByteArray &path = defaultPath());
+
+private:
+    QByteArray m_path;
+};
+
+} // namespace qvo

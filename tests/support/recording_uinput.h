@@ -1,0 +1,84 @@
+#pragma once
+
+#include "virtual_input/injection_error.h"
+#include "virtual_input/uinput/uinput_system.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <libevdev/libevdev.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace qvo::test {
+
+// Stands in for the kernel's uinput: records each device made (its name and ids) and every event
+// written to it, by evdev's names: "EV_KEY BTN_SOUTH 1", "EV_SYN SYN_REPORT 0".
+class RecordingUinput final : public UinputSystem {
+public:
+    struct Device {
+        QString name;
+        unsigned vendor = 0;
+        unsigned product = 0;
+        QStringList events;
+        bool destroyed = false;
+
+        // The events up to and including each SYN_REPORT, one frame a string joined by ", ".
+        QStringList frames() const
+        {
+            QStringList frames;
+            QStringList frame;
+            for (const QString &event : events) {
+                frame.append(event);
+                if (event.startsWith(QLatin1String("EV_SYN"))) {
+                    frames.append(frame.join(QLatin1String(", ")));
+                    frame.clear();
+                }
+            }
+            if (!frame.isEmpty())
+                frames.append(frame.join(QLatin1String(", ")) + QLatin1String(" …"));
+            return frames;
+        }
+    };
+
+    // Set: every create() fails with this message, as the kernel's would.
+    std::optional<std::string> refusal;
+    QList<std::shared_ptr<Device>> devices;
+
+    std::unique_ptr<UinputDevice> create(const libevdev &description) override
+    {
+        if (refusal)
+            throw InjectionError(*refusal);
+        auto device = std::make_shared<Device>();
+        device->name = QString::fromUtf8(libevdev_get_name(&description));
+        device->vendor = unsigned(libevdev_get_id_vendor(&description));
+        device->product = unsigned(libevdev_get_id_product(&description));
+        devices.append(device);
+        return std::make_unique<Writer>(device);
+    }
+
+private:
+    class Writer final : public UinputDevice {
+    public:
+        explicit Writer(std::shared_ptr<Device> device) : m_device(std::move(device)) {}
+        ~Writer() override { m_device->destroyed = true; }
+        Writer(const Writer &) = delete;
+        Writer &operator=(const Writer &) = delete;
+
+        void write(std::uint16_t type, std::uint16_t code, std::int32_t value) override
+        {
+            m_device->events.append(QStringLiteral("%1 %2 %3")
+                                        .arg(QLatin1String(libevdev_event_type_get_name(type)),
+                                             QLatin1String(libevdev_event_code_get_name(type, code)))
+                                        .arg(value));
+        }
+
+    private:
+        std::shared_ptr<Device> m_device;
+    };
+};
+
+} // namespace qvo::test
