@@ -1,5 +1,4 @@
 #include "host/input_router.h"
-#include "support/xvfb_server.h"
 #include "virtual_input/inert_devices.h"
 #include "virtual_input/uinput/uinput_codes.h"
 #include "virtual_input/uinput/uinput_gamepad.h"
@@ -7,12 +6,10 @@
 #include "virtual_input/x11/x11_connection.h"
 #include "virtual_input/x11/x11_keyboard.h"
 #include "virtual_input/x11/x11_mouse.h"
-
-#include <QCoreApplication>
+#include "xvfb_benchmarks.h"
 
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <fcntl.h>
 #include <linux/input.h>
 #include <sys/time.h>
@@ -154,19 +151,5 @@ BENCHMARK(routerBatchXTest)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    qvo::test::XvfbServer xvfb;
-    if (!xvfb.start()) {
-        std::fprintf(stderr, "bench_uinput_input: Xvfb cannot be started: %s\n",
-                     qPrintable(xvfb.error()));
-        return 1;
-    }
-    displayName = xvfb.displayName();
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qvo::bench::runOnXvfb(argc, argv, "bench_uinput_input", displayName);
 }

@@ -1,16 +1,13 @@
-#include "support/xvfb_server.h"
 #include "virtual_input/keyboard_device.h"
 #include "virtual_input/x11/x11_connection.h"
 #include "virtual_input/x11/x11_keyboard.h"
 #include "virtual_input/x11/x11_mouse.h"
-
-#include <QCoreApplication>
+#include "xvfb_benchmarks.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 // Each device operation is flushed to the server's socket at once here (no round trip), as the
 // host does for a batch of one event. The floors make the same XTest requests directly: "bare"
@@ -94,19 +91,5 @@ BENCHMARK(xtestMoveRelative<false>)->Name("xtestMoveRelative/bare")->UseRealTime
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    qvo::test::XvfbServer xvfb;
-    if (!xvfb.start()) {
-        std::fprintf(stderr, "bench_x11_input: Xvfb cannot be started: %s\n",
-                     qPrintable(xvfb.error()));
-        return 1;
-    }
-    displayName = xvfb.displayName();
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qvo::bench::runOnXvfb(argc, argv, "bench_x11_input", displayName);
 }

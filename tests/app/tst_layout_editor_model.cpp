@@ -443,7 +443,7 @@ private Q_SLOTS:
     void failedSaveKeepsTheCopyAndSaysWhy()
     {
         Fixture fixture;
-        fixture.store.setString(kCustomLayoutsKey, QStringLiteral("[{\"id\":3}]"));
+        fixture.store.setString(kCustomLayoutsKey, QStringLiteral("{\"id\":3}"));
         LayoutEditorModel editor(customLayout(), fixture.services());
         editor.addElement(QStringLiteral("button"));
         QSignalSpy messages(&editor, &LayoutEditorModel::message);
@@ -452,8 +452,8 @@ private Q_SLOTS:
         QCOMPARE(saved.count(), 0);
         QVERIFY(messages.takeFirst().at(0).toString().startsWith(
             QStringLiteral("Could not save the layout: ")));
-        // The damaged entry is not overwritten, and the work is still there.
-        QCOMPARE(fixture.store.getString(kCustomLayoutsKey).value_or(QString()), QStringLiteral("[{\"id\":3}]"));
+        // The damaged list is not overwritten, and the work is still there.
+        QCOMPARE(fixture.store.getString(kCustomLayoutsKey).value_or(QString()), QStringLiteral("{\"id\":3}"));
         QCOMPARE(editor.layout().elements.size(), 1);
         QVERIFY(editor.hasUnsavedChanges());
 

@@ -177,9 +177,10 @@ QString TestSendProgram::storedDeviceId() const
 void TestSendProgram::sendsInputLayoutAndDisconnectsAtEndOfInput()
 {
     FakeHost host(FakeHost::Answer::welcome);
-    // Everything before "wait" is handled at once and leaves in the first batch, coalesced; the
-    // layout goes out at once, ahead of it; the rest leaves in the final batch of the
-    // disconnect that the end of input brings.
+    // The first input after a quiet spell leaves at once; what follows it before "wait" is
+    // handled at once and leaves in the next batch, coalesced; the layout goes out at once,
+    // ahead of that batch. After the wait the first line leaves at once again, and the rest in
+    // the final batch of the disconnect that the end of input brings.
     const QByteArray script = "move 1 2\n"
                               "move 3 4\n"
                               "button A down\n"
@@ -198,8 +199,8 @@ void TestSendProgram::sendsInputLayoutAndDisconnectsAtEndOfInput()
              script);
 
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    QTRY_COMPARE(host.log, (QStringList{"hello:0", "layout_info:1", "input:2", "input:3",
-                                        "disconnect:0", "closed"}));
+    QTRY_COMPARE(host.log, (QStringList{"hello:0", "input:1", "layout_info:2", "input:3",
+                                        "input:4", "input:5", "disconnect:0", "closed"}));
 
     const Json &hello = host.received[0].payload;
     const QString deviceId = toQString(hello.value("deviceId", ""));
@@ -220,18 +221,20 @@ void TestSendProgram::sendsInputLayoutAndDisconnectsAtEndOfInput()
     QCOMPARE(host.ofType(msg::layoutInfo)[0].payload.dump(),
              R"({"layoutName":"Racing Wheel","layoutType":"Driving"})");
     const QList<QvoMessage> batches = host.ofType(msg::input);
-    QCOMPARE(batch(batches[0]),
-             describe({InputEvent::pointer(InputTarget::mouse, 4, 6),
+    QCOMPARE(batch(batches[0]), describe({InputEvent::pointer(InputTarget::mouse, 1, 2)}));
+    QCOMPARE(batch(batches[1]),
+             describe({InputEvent::pointer(InputTarget::mouse, 3, 4),
                        InputEvent::button(QStringLiteral("A"), ButtonState::down),
                        InputEvent::scroll(InputTarget::mouse, 0, 5)}));
+    QCOMPARE(batch(batches[2]),
+             describe({InputEvent::button(QStringLiteral("KEY_SPACE"), ButtonState::down,
+                                          InputTarget::keyboard),
+                       InputEvent::button(QStringLiteral("KEY_SPACE"), ButtonState::up,
+                                          InputTarget::keyboard)}));
     QCOMPARE(
-        batch(batches[1]),
+        batch(batches[3]),
         describe(
-            {InputEvent::button(QStringLiteral("KEY_SPACE"), ButtonState::down,
-                                InputTarget::keyboard),
-             InputEvent::button(QStringLiteral("KEY_SPACE"), ButtonState::up,
-                                InputTarget::keyboard),
-             InputEvent::button(QStringLiteral("MOUSE_LEFT"), ButtonState::down,
+            {InputEvent::button(QStringLiteral("MOUSE_LEFT"), ButtonState::down,
                                 InputTarget::mouse),
              InputEvent::button(QStringLiteral("MOUSE_LEFT"), ButtonState::up, InputTarget::mouse),
              InputEvent::axis(QStringLiteral("LEFT_STICK_X"), InputTarget::gamepad, 0.5)}));

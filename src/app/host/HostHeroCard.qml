@@ -86,7 +86,7 @@ QvoHeroCard {
             rowSpacing: 16
 
             Item {
-                Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
+                Layout.alignment: Qt.AlignHCenter | Qt.AlignTop
                 Layout.topMargin: 4
                 implicitWidth: codes.codeSize
                 implicitHeight: implicitWidth
@@ -120,6 +120,7 @@ QvoHeroCard {
             ColumnLayout {
                 objectName: "webQrArea"
                 Layout.alignment: Qt.AlignHCenter | Qt.AlignTop
+                Layout.topMargin: 4
                 visible: card.model.webQrData.length > 0
                 spacing: 8
 

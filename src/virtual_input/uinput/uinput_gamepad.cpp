@@ -1,13 +1,8 @@
 #include "virtual_input/uinput/uinput_gamepad.h"
 
-#include "virtual_input/injection_error.h"
 #include "virtual_input/uinput/uinput_codes.h"
 
-#include <QLoggingCategory>
-
 #include <libevdev/libevdev.h>
-
-Q_LOGGING_CATEGORY(lcUinputGamepad, "qvo.input.uinput", QtWarningMsg)
 
 namespace qvo {
 
@@ -54,14 +49,7 @@ void UinputGamepad::dispose()
 
 void UinputGamepad::flush()
 {
-    if (!m_pending)
-        return;
-    m_pending = false;
-    try {
-        m_device->write(EV_SYN, SYN_REPORT, 0);
-    } catch (const InjectionError &error) {
-        qCWarning(lcUinputGamepad) << "Could not end a gamepad frame:" << error.what();
-    }
+    endFrame(*m_device, m_pending, "gamepad");
 }
 
 void UinputGamepad::set(std::uint16_t type, std::uint16_t code, std::int32_t value)

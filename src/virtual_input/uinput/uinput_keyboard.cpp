@@ -1,13 +1,8 @@
 #include "virtual_input/uinput/uinput_keyboard.h"
 
-#include "virtual_input/injection_error.h"
 #include "virtual_input/uinput/uinput_codes.h"
 
-#include <QLoggingCategory>
-
 #include <libevdev/libevdev.h>
-
-Q_LOGGING_CATEGORY(lcUinputKeyboard, "qvo.input.uinput", QtWarningMsg)
 
 namespace qvo {
 
@@ -28,14 +23,7 @@ bool UinputKeyboard::post(const QString &code, bool down)
 
 void UinputKeyboard::flush()
 {
-    if (!m_pending)
-        return;
-    m_pending = false;
-    try {
-        m_device->write(EV_SYN, SYN_REPORT, 0);
-    } catch (const InjectionError &error) {
-        qCWarning(lcUinputKeyboard) << "Could not end a keyboard frame:" << error.what();
-    }
+    endFrame(*m_device, m_pending, "keyboard");
 }
 
 } // namespace qvo

@@ -1,15 +1,10 @@
 #include "virtual_input/uinput/uinput_mouse.h"
 
-#include "virtual_input/injection_error.h"
 #include "virtual_input/uinput/uinput_codes.h"
-
-#include <QLoggingCategory>
 
 #include <cmath>
 
 #include <libevdev/libevdev.h>
-
-Q_LOGGING_CATEGORY(lcUinputMouse, "qvo.input.uinput", QtWarningMsg)
 
 namespace qvo {
 
@@ -58,14 +53,7 @@ void UinputMouse::write(std::uint16_t type, std::uint16_t code, std::int32_t val
 
 void UinputMouse::flush()
 {
-    if (!m_pending)
-        return;
-    m_pending = false;
-    try {
-        m_device->write(EV_SYN, SYN_REPORT, 0);
-    } catch (const InjectionError &error) {
-        qCWarning(lcUinputMouse) << "Could not end a mouse frame:" << error.what();
-    }
+    endFrame(*m_device, m_pending, "mouse");
 }
 
 } // namespace qvo

@@ -2,6 +2,8 @@
 
 #include "virtual_input/injection_error.h"
 
+#include <QLoggingCategory>
+
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
 
@@ -12,6 +14,21 @@
 #include <unistd.h>
 
 namespace qvo {
+
+Q_LOGGING_CATEGORY(lcUinput, "qvo.input.uinput", QtWarningMsg)
+
+void endFrame(UinputDevice &device, bool &pending, const char *deviceName)
+{
+    if (!pending)
+        return;
+    pending = false;
+    try {
+        device.write(EV_SYN, SYN_REPORT, 0);
+    } catch (const InjectionError &error) {
+        qCWarning(lcUinput).nospace()
+            << "Could not end a " << deviceName << " frame: " << error.what();
+    }
+}
 
 namespace {
 

@@ -27,6 +27,11 @@ public:
     virtual void write(std::uint16_t type, std::uint16_t code, std::int32_t value) = 0;
 };
 
+// Ends the frame of what was written to `device` since the last frame, when anything was
+// (`pending`, which it clears): one SYN_REPORT, so the events reach a reader together. A refused
+// write is logged with `device` naming the device ("gamepad", "keyboard", "mouse").
+void endFrame(UinputDevice &device, bool &pending, const char *deviceName);
+
 // Makes virtual input devices; a destroyed device disappears from the system.
 class UinputSystem {
 public:
