@@ -160,7 +160,8 @@ void TestControlInterpreters::buttonLooks()
         {"shoulder", HardwareButtonKind::shoulder}, {"trigger", HardwareButtonKind::trigger},
         {"keycap", HardwareButtonKind::keycap},     {"media", HardwareButtonKind::media},
         {"mouse", HardwareButtonKind::mouse}};
-    for (const Json &row : vectors("button").at("looks")) {
+    const Json buttonFile = vectors("button");
+    for (const Json &row : buttonFile.at("looks")) {
         const HardwareButtonKind got =
             buttonKindFor(row.at("analog").get<bool>(), text(row.at("code")),
                           optionalText(row.at("category")), text(row.at("target")));
@@ -229,7 +230,8 @@ void TestControlInterpreters::wheel()
 
 void TestControlInterpreters::tiltFromAcceleration()
 {
-    for (const Json &row : vectors("steeringWheel").at("tilt")) {
+    const Json steeringWheelFile = vectors("steeringWheel");
+    for (const Json &row : steeringWheelFile.at("tilt")) {
         const double got = qvo::tiltFromAcceleration(
             row.at("x").get<double>(), row.at("y").get<double>(), row.at("z").get<double>());
         QVERIFY2(std::abs(got - row.at("tilt").get<double>()) < 1e-3, row.dump().c_str());

@@ -3,8 +3,10 @@
 #include "support/fake_host.h"
 
 #include <QCoroTask>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QRegularExpression>
 #include <QTest>
 #include <QWebSocket>
@@ -69,6 +71,20 @@ quint16 closedPort()
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
+}
+
+// An unmasked text frame of up to 64 KiB, as a host sends it.
+QByteArray textFrame(const QByteArray &payload)
+{
+    QByteArray frame("\x81");
+    if (payload.size() < 126) {
+        frame += char(payload.size());
+    } else {
+        frame += char(126);
+        frame += char(payload.size() >> 8);
+        frame += char(payload.size() & 0xff);
+    }
+    return frame + payload;
 }
 
 // Long enough for queued status deliveries and frames in flight on loopback to arrive.
@@ -286,19 +302,61 @@ void TestControllerClient::unaskedPongsDoNotKeepLinkAlive()
 // past kMaxUnsentBytes the link counts as lost.
 void TestControllerClient::hostThatStopsReadingIsDropped()
 {
-    FakeHost host;
+    // A host that speaks just enough WebSocket to welcome the controller, then sends pings and
+    // reads nothing more: what the controller writes back stays in its own buffers. (A Qt
+    // WebSocket host would close the link itself once a frame waits too long in its buffer.)
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket *host = nullptr;
+    bool upgraded = false;
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+        host = server.nextPendingConnection();
+        QObject::connect(host, &QTcpSocket::readyRead, host, [&] {
+            if (!upgraded) {
+                if (!host->peek(4096).contains("\r\n\r\n"))
+                    return;
+                const QByteArray head = host->read(4096);
+                const QByteArray key =
+                    QRegularExpression(QStringLiteral("Sec-WebSocket-Key: *([^\r]+)"))
+                        .match(QString::fromLatin1(head))
+                        .captured(1)
+                        .toLatin1();
+                const QByteArray accept =
+                    QCryptographicHash::hash(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11",
+                                             QCryptographicHash::Sha1)
+                        .toBase64();
+                host->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
+                            "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
+                            accept + "\r\n\r\n");
+                upgraded = true;
+                return;
+            }
+            // The hello has come: welcome it, then read nothing more.
+            host->readAll();
+            const QByteArray welcome =
+                WelcomeMessage{.sessionId = QStringLiteral("s1"), .slot = 0,
+                               .hostName = QStringLiteral("Studio")}
+                    .toMessage()
+                    .encode()
+                    .toUtf8();
+            host->write(textFrame(welcome));
+            QObject::disconnect(host, &QTcpSocket::readyRead, nullptr, nullptr);
+            host->setReadBufferSize(1);
+        });
+    });
     const ControllerClientPeriods periods{
-        .handshakeLimit = 1s, .keepalive = 60s, .inputFlush = 16ms};
-    ControllerClient client(QStringLiteral("127.0.0.1"), host.port(), periods);
+        .handshakeLimit = 5s, .keepalive = 60s, .inputFlush = 16ms};
+    ControllerClient client(QStringLiteral("127.0.0.1"), server.serverPort(), periods);
     const StatusLog log(client);
     QVERIFY(connectTo(client).ok);
-    host.socket->setReadBufferSize(1);
 
-    const QString ping = pingMessage(1).encode();
-    for (int burst = 0; burst < 2000 && client.isConnected(); ++burst) {
-        for (int i = 0; i < 1000; ++i)
-            host.socket->sendTextMessage(ping);
-        host.socket->flush();
+    const QByteArray ping = pingMessage(1).encode().toUtf8();
+    QByteArray frames;
+    for (int i = 0; i < 1000; ++i)
+        frames += textFrame(ping);
+    for (int burst = 0; burst < 5000 && client.isConnected(); ++burst) {
+        host->write(frames);
+        host->flush();
         QTest::qWait(1);
     }
     QTRY_COMPARE(log.names, (QStringList{"connecting", "connected", "error"}));
