@@ -15,65 +15,17 @@ TestCase {
 
     readonly property string racing: '[{"id":"custom.1","name":"Racing","category":"Steering Wheel","elements":[]}]'
 
-    Component {
-        id: appComponent
-
-        QvoApp {}
-    }
-
-    // The editor's side of the contract: opened with the layout's JSON and whether it is a
-    // preset; `saved` once it has stored a layout.
-    Component {
-        id: editorStandIn
-
-        Page {
-            property string layoutJson
-            property bool preset
-            signal saved()
-        }
-    }
-
-    // The gallery on top of home, picker and connect screen, `stored` being the custom layouts.
-    function openGallery(size, stored) {
-        Fixture.setStoredLayouts(stored);
-        const host = Fixture.startHost();
-        const app = createTemporaryObject(appComponent, null, {
-            controller: Fixture.controller(), screens: Fixture.screens(),
-            pairingLink: host.link, visible: true, width: size.width, height: size.height
-        });
-        const stack = findChild(app.contentItem, "stack");
-        tryCompare(stack, "depth", 4, 5000);
-        settle(stack);
-        app.requestActivate();
-        tryVerify(() => app.active);
-        return stack;
-    }
-
-    function settle(stack) {
-        tryCompare(stack, "busy", false);
-        waitForRendering(stack);
-    }
-
-    // The names on the cards, in grid order; every card of these tests is within the view.
-    function cardNames(grid) {
-        const names = [];
-        for (let i = 0; i < grid.count; ++i)
-            names.push(grid.itemAtIndex(i).name);
-        return names;
-    }
-
-    function snackText(stack) {
-        const snackBar = findChild(stack.get(0), "snackBar");
-        tryCompare(snackBar, "opened", true);
-        return snackBar.text;
+    GalleryFixture {
+        id: galleries
+        testCase: testCase
     }
 
     function test_playAndComeBack() {
-        const stack = openGallery(Qt.size(412, 915), "[]");
+        const stack = galleries.openGallery(Qt.size(412, 915), "[]");
         const gallery = stack.currentItem;
         compare(gallery.title, "Connected to Studio PC");
         const grid = findChild(gallery, "grid");
-        compare(cardNames(grid), ["Game Controller", "Keyboard for Gamers", "Touchpad + Mouse",
+        compare(galleries.cardNames(grid), ["Game Controller", "Keyboard for Gamers", "Touchpad + Mouse",
                                   "Media Remote", "Media Remote (Browser)", "Steering Wheel"]);
         // Two columns on a phone, cards 168 high and 12 apart.
         const first = grid.itemAtIndex(0), second = grid.itemAtIndex(1), third = grid.itemAtIndex(2);
@@ -85,7 +37,7 @@ TestCase {
 
         mouseClick(first);
         tryCompare(stack, "depth", 5);
-        settle(stack);
+        galleries.settle(stack);
         const buttonA = findChild(stack.currentItem, "control_btn_a");
         mousePress(buttonA);
         tryVerify(() => Fixture.hostKeys().includes("keyDown KEY_SPACE"), 5000);
@@ -104,7 +56,7 @@ TestCase {
     }
 
     function test_keyboardOnTheGrid() {
-        const stack = openGallery(Qt.size(412, 915), racing);
+        const stack = galleries.openGallery(Qt.size(412, 915), racing);
         const gallery = stack.currentItem;
         const grid = findChild(gallery, "grid");
         compare(grid.count, 7);
@@ -117,14 +69,14 @@ TestCase {
         verify(grid.currentItem.highlighted);
 
         keySequence(StandardKey.Copy);
-        compare(snackText(stack), "Layout JSON copied to clipboard");
+        compare(galleries.snackText(stack), "Layout JSON copied to clipboard");
         const copied = Fixture.copied();
         verify(copied[copied.length - 1].startsWith('{"version":1,"layout":{"id":"custom.1"'));
 
         Fixture.setClipboard(copied[copied.length - 1]);
         keySequence(StandardKey.Paste);
         tryCompare(grid, "count", 8);
-        compare(snackText(stack), 'Imported "Racing"');
+        compare(galleries.snackText(stack), 'Imported "Racing"');
 
         // Delete asks first; the imported copy stays.
         keyClick(Qt.Key_Delete);
@@ -152,25 +104,25 @@ TestCase {
         keyClick(Qt.Key_Return);
         tryCompare(menu, "visible", false);
         tryCompare(grid, "count", 8);
-        compare(cardNames(grid)[7], "Game Controller copy");
+        compare(galleries.cardNames(grid)[7], "Game Controller copy");
     }
 
     function test_editorContract() {
-        const stack = openGallery(Qt.size(1280, 800), racing);
+        const stack = galleries.openGallery(Qt.size(1280, 800), racing);
         const gallery = stack.currentItem;
-        gallery.editorPage = editorStandIn;
+        gallery.editorPage = galleries.editorStandIn;
         const grid = findChild(gallery, "grid");
 
         // A long press edits the preset itself; the release does not play it.
         mousePress(grid.itemAtIndex(0));
         tryCompare(stack, "depth", 5, 3000);
         mouseRelease(grid.itemAtIndex(0));
-        settle(stack);
+        galleries.settle(stack);
         compare(stack.depth, 5);
         compare(JSON.parse(stack.currentItem.layoutJson).name, "Game Controller");
         verify(stack.currentItem.preset);
         stack.pop();
-        settle(stack);
+        galleries.settle(stack);
 
         // "Duplicate & edit" opens the stored copy, which stays when the editor saves nothing.
         mouseClick(findChild(grid.itemAtIndex(0), "moreButton"));
@@ -178,23 +130,23 @@ TestCase {
         tryCompare(menu, "opened", true);
         mouseClick(findChild(menu.contentItem, "menu_duplicateAndEdit"));
         tryCompare(stack, "depth", 5);
-        settle(stack);
+        galleries.settle(stack);
         compare(JSON.parse(stack.currentItem.layoutJson).name, "Game Controller copy");
         verify(!stack.currentItem.preset);
         stack.pop();
-        settle(stack);
-        compare(cardNames(grid)[7], "Game Controller copy");
+        galleries.settle(stack);
+        compare(galleries.cardNames(grid)[7], "Game Controller copy");
 
         // A right click edits too; a save makes the gallery read the store again.
         mouseClick(grid.itemAtIndex(6), 20, 100, Qt.RightButton);
         tryCompare(stack, "depth", 5);
-        settle(stack);
+        galleries.settle(stack);
         compare(JSON.parse(stack.currentItem.layoutJson).id, "custom.1");
         Fixture.setStoredLayouts('[{"id":"custom.1","name":"Rally","category":"Steering Wheel","elements":[]}]');
         stack.currentItem.saved();
         stack.pop();
-        settle(stack);
-        compare(cardNames(grid).slice(6), ["Rally"]);
+        galleries.settle(stack);
+        compare(galleries.cardNames(grid).slice(6), ["Rally"]);
 
         mouseClick(findChild(gallery, "newLayoutButton"));
         tryCompare(stack, "depth", 5);
@@ -206,7 +158,7 @@ TestCase {
 
     // Five columns on a desktop window, none wider than 280, the row using the width.
     function test_desktopColumnsAndImportDialog() {
-        const stack = openGallery(Qt.size(1280, 800), "[{");
+        const stack = galleries.openGallery(Qt.size(1280, 800), "[{");
         const gallery = stack.currentItem;
         const grid = findChild(gallery, "grid");
         const first = grid.itemAtIndex(0), fifth = grid.itemAtIndex(4), sixth = grid.itemAtIndex(5);
@@ -231,85 +183,12 @@ TestCase {
         for (const character of "hello")
             keyClick(character);
         mouseClick(findChild(dialog, "acceptButton"));
-        compare(snackText(stack), "Invalid layout JSON");
+        compare(galleries.snackText(stack), "Invalid layout JSON");
         compare(Fixture.storedLayouts(), "[{");
         // The dialog stays with the pasted text, so it can be mended.
         verify(dialog.opened);
         compare(field.text, "hello");
         mouseClick(findChild(dialog, "cancelButton"));
         tryCompare(dialog, "opened", false);
-    }
-
-    // A tap just off the "more" button's drawn box opens the menu rather than the game, and a
-    // snack bar lifts "New layout" above itself so its taps still land.
-    function test_nearMissesOnAPhone() {
-        const stack = openGallery(Qt.size(412, 915), "[]");
-        const gallery = stack.currentItem;
-        const grid = findChild(gallery, "grid");
-        const more = findChild(grid.itemAtIndex(0), "moreButton");
-        mouseClick(more, more.width / 2 - 20, more.height / 2 + 20);
-        const menu = findChild(gallery, "cardMenu");
-        tryCompare(menu, "opened", true);
-        compare(stack.depth, 4);
-        menu.close();
-        tryCompare(menu, "opened", false);
-
-        Fixture.setClipboard("not a layout");
-        grid.forceActiveFocus();
-        keySequence(StandardKey.Paste);
-        compare(snackText(stack), "Invalid layout JSON");
-        const snackBar = findChild(stack.get(0), "snackBar");
-        const button = findChild(gallery, "newLayoutButton");
-        tryVerify(() => button.mapToItem(null, 0, button.height).y
-                        <= snackBar.contentItem.mapToItem(null, 0, 0).y);
-        gallery.editorPage = editorStandIn;
-        mouseClick(button);
-        tryCompare(stack, "depth", 5);
-        stack.pop();
-        settle(stack);
-    }
-
-    // Markup in every text a peer or a file gives (the host's name in the title, a stored
-    // layout's name and category on its card, in the delete dialog's heading and in a snack
-    // bar) shows as typed, and no picture it names is ever fetched. A request for a sentinel,
-    // made afterwards, is the first one seen. (The tooltips of such texts: tst_host_screen.)
-    function test_peerAndFileMarkupIsPlainText() {
-        const webPort = Fixture.startRequestLog();
-        const picture = name => "<img src='http://127.0.0.1:" + webPort + "/" + name + ".png'>";
-        const hostName = "<b>Host</b>" + picture("hostname") + " of the studio".repeat(4);
-        const name = "<i>Name</i>" + picture("name") + " and more".repeat(8);
-        const category = "<u>Cat</u>" + picture("cat") + " and more".repeat(8);
-        Fixture.setHostName(hostName);
-        const stack = openGallery(Qt.size(412, 915), JSON.stringify(
-            [{ id: "custom.1", name: name, category: category, elements: [] }]));
-        Fixture.setHostName("");
-        const gallery = stack.currentItem;
-        const grid = findChild(gallery, "grid");
-        grid.positionViewAtIndex(6, GridView.Contain);
-        waitForRendering(grid);
-        const card = grid.itemAtIndex(6);
-
-        const title = findChild(gallery, "appBarTitle");
-        compare(title.text, "Connected to " + hostName);
-        compare(findChild(card, "cardName").text, name);
-        compare(findChild(card, "cardCategory").text, category);
-        grid.currentIndex = 6;
-        grid.forceActiveFocus();
-        keySequence(StandardKey.Copy);
-        Fixture.setClipboard(Fixture.copied()[Fixture.copied().length - 1]);
-        keySequence(StandardKey.Paste);
-        compare(snackText(stack), 'Imported "' + name + '"');
-        keyClick(Qt.Key_Delete);
-        const dialog = findChild(gallery, "removeDialog");
-        tryCompare(dialog, "opened", true);
-        compare(findChild(dialog, "dialogHeading").text, "Delete \u201c" + name + "\u201d?");
-        waitForRendering(dialog.contentItem);
-        mouseClick(findChild(dialog, "cancelButton"));
-
-        const sentinel = createTemporaryQmlObject(
-            "import QtQuick; Image { source: 'http://127.0.0.1:" + webPort + "/sentinel' }", testCase);
-        verify(sentinel);
-        tryVerify(() => Fixture.requests().length > 0);
-        compare(Fixture.requests(), ["/sentinel"]);
     }
 }
