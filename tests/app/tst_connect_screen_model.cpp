@@ -397,11 +397,12 @@ void TestConnectScreenModel::lanScanListsHostsAndFillsTheFormOnTap()
 void TestConnectScreenModel::returnFromTheGallery_data()
 {
     QTest::addColumn<bool>("dropWhileAway");
-    QTest::addColumn<int>("connections");
-    QTest::newRow("live link: nothing is retried") << false << 1;
-    QTest::newRow("dropped link: one soft reconnect first") << true << 2;
+    QTest::newRow("live link") << false;
+    QTest::newRow("dropped link: not tried again") << true;
 }
 
+// Back from the gallery ends the link, whether it is up or down: the host sees the socket
+// close, nothing dials it again, and the screen is ready for the next host.
 void TestConnectScreenModel::returnFromTheGallery()
 {
     QFETCH(bool, dropWhileAway);
@@ -420,10 +421,15 @@ void TestConnectScreenModel::returnFromTheGallery()
         QTRY_VERIFY(!screen.model->link()->isReconnecting() && !screen.model->link()->isQueued());
         QVERIFY(host.comeBack());
     }
+    const int connections = host.connections;
     screen.model->galleryClosed();
-    QTRY_COMPARE(screen.camera->calls, (QStringList{"start", "stop", "start"}));
-    QCOMPARE(screen.model->link()->status(), QvoConnectionState::connected);
-    QTEST(host.connections, "connections");
+    QVERIFY(!screen.model->hasClient());
+    QVERIFY(!screen.model->isQrLocked());
+    QCOMPARE(screen.camera->calls, (QStringList{"start", "stop", "start"}));
+    if (!dropWhileAway)
+        QTRY_COMPARE(host.log.count(QStringLiteral("closed")), 1);
+    QTest::qWait(200);
+    QCOMPARE(host.connections, connections);
 }
 
 void TestConnectScreenModel::cameraTroubleIsToldInPlainWords_data()

@@ -89,7 +89,7 @@ private Q_SLOTS:
     void mouseDrivesOneControl();
     void dpadArmsAtEveryWindowShape_data();
     void dpadArmsAtEveryWindowShape();
-    void linkDropReleasesAndCoversTheControls();
+    void heldFingerKeepsItsControlThroughADrop();
     void retryOnTheBannerBringsTheLinkBack();
     void escapeLeavesAfterReleasing();
     void opensOnALinkThatIsDown();
@@ -420,16 +420,19 @@ void TestPlaySurface::dpadArmsAtEveryWindowShape()
     }
 }
 
-// A dropped link releases what the controls held, shows the overlay, and stops new touches.
-void TestPlaySurface::linkDropReleasesAndCoversTheControls()
+// A dropped link shows the overlay, which takes new touches; a finger held through the drop keeps
+// its control, and once the link is back the host hears that it is still held.
+void TestPlaySurface::heldFingerKeepsItsControlThroughADrop()
 {
     open(QStringLiteral("preset.game_controller"));
     QVERIFY(m_wakeLock.held);
     const QPoint a = scenePoint(QStringLiteral("btn_a"), {0.5, 0.5}).toPoint();
+    const QPoint b = scenePoint(QStringLiteral("btn_b"), {0.5, 0.5}).toPoint();
     QTest::touchEvent(m_window, m_touch).press(1, a, m_window);
     QCOMPARE(settle(), QStringList{"keyDown KEY_SPACE"});
     auto *aItem = qobject_cast<ControlItem *>(control(QStringLiteral("btn_a")));
-    QVERIFY(aItem);
+    auto *bItem = qobject_cast<ControlItem *>(control(QStringLiteral("btn_b")));
+    QVERIFY(aItem && bItem);
 
     // The host drops every controller; the host itself lets go of what this one held.
     test::run(m_host->stop());
@@ -437,13 +440,23 @@ void TestPlaySurface::linkDropReleasesAndCoversTheControls()
     QCOMPARE(m_model->statusText(), QStringLiteral("Disconnected"));
     QQuickItem *overlay = findItem(m_window->contentItem(), QStringLiteral("disconnectedOverlay"));
     QVERIFY(overlay && overlay->isVisible());
-    // The button is back at rest on the controller side too.
-    QVERIFY(!static_cast<const ButtonInterpreter *>(aItem->interpreter())->pressed());
-    QTest::touchEvent(m_window, m_touch).release(1, a, m_window);
+    QVERIFY(static_cast<const ButtonInterpreter *>(aItem->interpreter())->pressed());
     // The overlay takes new touches: the button beneath is not pressed.
-    QTest::touchEvent(m_window, m_touch).press(2, a, m_window);
-    QVERIFY(!static_cast<const ButtonInterpreter *>(aItem->interpreter())->pressed());
-    QTest::touchEvent(m_window, m_touch).release(2, a, m_window);
+    QTest::touchEvent(m_window, m_touch).stationary(1).press(2, b, m_window);
+    QVERIFY(!static_cast<const ButtonInterpreter *>(bItem->interpreter())->pressed());
+    QTest::touchEvent(m_window, m_touch).stationary(1).release(2, b, m_window);
+
+    // The host comes back; the same client reconnects in place with A still under the finger.
+    m_devices.clear();
+    m_keyboardSeen = 0;
+    m_mouseSeen = 0;
+    test::run(m_host->start());
+    QVERIFY(m_model->link()->canRetry());
+    m_model->link()->retry();
+    QTRY_COMPARE(m_model->status(), QStringLiteral("connected"));
+    QCOMPARE(settle(), QStringList{"keyDown KEY_SPACE"});
+    QTest::touchEvent(m_window, m_touch).release(1, a, m_window);
+    QCOMPARE(settle(), QStringList{"keyUp KEY_SPACE"});
 }
 
 // With the link down the banner sits under the pill, above the overlay; its Retry, clicked on

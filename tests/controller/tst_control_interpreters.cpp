@@ -62,6 +62,8 @@ QList<QList<InputEvent>> play(ControlInterpreter &control, QSizeF size, const Js
             events = control.releaseAll(ts);
         else if (verb == u"tilt")
             events = control.tilt(words.value(1).toDouble(), ts);
+        else if (verb == u"again")
+            events = control.restate(ts);
         else
             qFatal("unknown step %s", qPrintable(step));
         if (!events.isEmpty())

@@ -172,12 +172,13 @@ TestCase {
         tryCompare(stack, "depth", 3, 5000);
         settle(stack);
         compare(stack.currentItem.title, "Connected to Studio PC");
-        // Back keeps the link: the connect screen shows no banner for a live link.
+        compare(Fixture.hostControllers(), 1);
+        // Back from the gallery ends the link: the host frees the slot, and no banner shows.
         keyClick(Qt.Key_Escape);
         tryCompare(stack, "depth", 2);
         settle(stack);
         verify(!findChild(screen, "linkBanner").visible);
-        compare(Fixture.hostControllers(), 1);
+        tryVerify(() => Fixture.hostControllers() === 0, 5000);
     }
 
     // Opened with a link: home, picker and connect screen lie underneath, so Back leads home.

@@ -94,8 +94,11 @@ function hello() {
 }
 
 link.onState((state) => {
+  const wasConnected = linkState === 'connected';
   linkState = state;
-  if (state !== 'connected') releaseEverything();
+  // The host lets go of what a dropped link held; fingers that stayed down through the drop
+  // keep their controls, and the host hears what they hold once the link is back.
+  if (state === 'connected' && !wasConnected) restateEverything();
   if ((state === 'disconnected' || state === 'error') && welcomed && !attemptRunning && link.canReconnect())
     void attemptReconnect();
   if (state === 'rejected' && welcomed) {
@@ -484,6 +487,13 @@ function releaseEverything() {
   const ts = Date.now();
   for (const entry of playing.entries) send(entry.control.releaseAll(ts));
   requestFrame();
+}
+
+/** Tells a host that has just taken the link back what every control holds. */
+function restateEverything() {
+  if (!playing) return;
+  const ts = Date.now();
+  for (const entry of playing.entries) send(entry.control.restate(ts));
 }
 
 function goneAway() {

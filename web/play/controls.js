@@ -71,6 +71,12 @@ export class Control {
   releaseAll(_ts) {
     return [];
   }
+  /** What brings a host that knows nothing of this control (a new session after the link came
+   *  back) to what it holds now; nothing for a control at rest.
+   *  @param {number} _ts @returns {InputEvent[]} */
+  restate(_ts) {
+    return [];
+  }
   followsTilt() {
     return false;
   }
@@ -114,6 +120,8 @@ export function triggerLevelFromDy(dy, height) {
 export class ButtonControl extends Control {
   owner = new GestureOwner();
   pressed = false;
+  /** @type {number|undefined} the pressure the last down event carried */
+  value = undefined;
   triggerLevel = 0;
   /** @param {Config} config @param {string|null} category */
   constructor(config, category) {
@@ -144,9 +152,15 @@ export class ButtonControl extends Control {
     this.owner.id = null;
     return this.up(ts);
   }
+  /** @param {number} ts */
+  restate(ts) {
+    if (!this.pressed || this.target === null) return [];
+    return [buttonEvent(this.code, 'down', this.target, this.value, ts)];
+  }
   /** @param {number|undefined} value @param {number} ts @returns {InputEvent[]} */
   down(value, ts) {
     this.pressed = true;
+    this.value = value;
     if (this.look === 'trigger' && value !== undefined) this.triggerLevel = value;
     this.changed();
     if (this.target === null) return [];
@@ -156,6 +170,7 @@ export class ButtonControl extends Control {
   up(ts) {
     if (!this.pressed) return [];
     this.pressed = false;
+    this.value = undefined;
     this.triggerLevel = 0;
     this.changed();
     if (this.target === null) return [];
@@ -238,6 +253,11 @@ export class DpadControl extends Control {
     this.owner.id = null;
     return this.moveTo(null, ts);
   }
+  /** @param {number} ts */
+  restate(ts) {
+    if (this.held === null || this.target === null) return [];
+    return [buttonEvent(this.codes[this.held], 'down', this.target, undefined, ts)];
+  }
   /** @param {string|null} direction @param {number} ts @returns {InputEvent[]} */
   moveTo(direction, ts) {
     const next = direction !== null && direction in this.codes ? direction : null;
@@ -298,6 +318,11 @@ export class JoystickControl extends Control {
     if (this.owner.id === null && this.knob.x === 0 && this.knob.y === 0) return [];
     this.owner.id = null;
     return this.setKnob({ x: 0, y: 0 }, ts);
+  }
+  /** @param {number} ts */
+  restate(ts) {
+    if ((this.knob.x === 0 && this.knob.y === 0) || this.target === null) return [];
+    return [axisEvent(this.axisX, this.target, this.knob.x, ts), axisEvent(this.axisY, this.target, this.knob.y, ts)];
   }
   /** @param {Point} knob @param {number} ts @returns {InputEvent[]} */
   setKnob(knob, ts) {
@@ -374,6 +399,12 @@ export class KeyRowControl extends Control {
     this.points.clear();
     return [...this.held].flatMap((code) => this.up(code, ts));
   }
+  /** @param {number} ts */
+  restate(ts) {
+    const target = this.target;
+    if (target === null) return [];
+    return this.held.map((code) => buttonEvent(code, 'down', target, undefined, ts));
+  }
   /** @param {string} code @param {number} ts @returns {InputEvent[]} */
   up(code, ts) {
     const at = this.held.indexOf(code);
@@ -438,6 +469,11 @@ export class SteeringWheelControl extends Control {
     if (this.owner.id === null && this.angle === 0) return [];
     this.owner.id = null;
     return this.emit(0, ts);
+  }
+  /** @param {number} ts */
+  restate(ts) {
+    if (this.angle === 0 || this.target === null) return [];
+    return [axisEvent(this.axis, this.target, this.angle, ts)];
   }
   followsTilt() {
     return this.tiltMode;

@@ -28,6 +28,7 @@ function play(control, size, steps) {
     else if (verb === 'up') events = control.release(id, ts);
     else if (verb === 'all') events = control.releaseAll(ts);
     else if (verb === 'tilt') events = control.tilt(Number(a), ts);
+    else if (verb === 'again') events = control.restate(ts);
     else throw new Error(`unknown step ${step}`);
     if (events.length > 0) calls.push(events);
   }

@@ -268,22 +268,11 @@ QCoro::Task<bool> ConnectScreenModel::connectTo(QString address, int port,
 
 void ConnectScreenModel::galleryClosed()
 {
-    returnFromGallery();
-}
-
-QCoro::Task<> ConnectScreenModel::returnFromGallery()
-{
     if (!m_shown)
-        co_return;
-    const QPointer self(this);
-    // A link that dropped while the pages above were shown, and that nobody brought back, is
-    // tried once more now that this screen is in view again.
-    if (m_link.status() != QvoConnectionState::connected && m_themeController.autoReconnect() &&
-        m_link.canRetry()) {
-        co_await m_link.retrySoftReconnect();
-        if (!self || !m_shown)
-            co_return;
-    }
+        return;
+    // Back from the gallery is where the player ends the link: the host frees the slot, and
+    // this screen is ready for the next host.
+    replaceClient(nullptr);
     setQrLocked(false);
     startCamera();
 }

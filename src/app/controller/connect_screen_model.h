@@ -116,7 +116,7 @@ public:
     // welcomed the controller and `welcomed` has been emitted.
     QCoro::Task<bool> connectTo(QString address, int port, std::optional<QString> pin = {});
     // The screen tells the model that the page opened after a welcome is gone and this screen
-    // is in view again: a link that dropped meanwhile is tried once more, then scanning resumes.
+    // is in view again: the link ends and scanning resumes.
     Q_INVOKABLE void galleryClosed();
 
 Q_SIGNALS:
@@ -139,7 +139,6 @@ Q_SIGNALS:
 private:
     QCoro::Task<> runLanScan();
     QCoro::Task<> connectFromPairing(PairingPayload payload);
-    QCoro::Task<> returnFromGallery();
     void startCamera();
     void replaceClient(std::unique_ptr<ControllerClient> client);
     void setScanning(bool scanning);

@@ -143,10 +143,10 @@ void PlayScreenModel::onStatus(QvoConnectionState state)
         return;
     m_status = state;
     Q_EMIT statusChanged();
-    // Nothing stays held across a drop: the releases are dropped with the link, and the
-    // controls start from rest when it comes back.
-    if (state != QvoConnectionState::connected)
-        releaseAllControls();
+    // The host lets go of everything a dropped link held, while the fingers may stay down
+    // through the drop: once the link is back, the host is told what they still hold.
+    if (state == QvoConnectionState::connected)
+        restateControls();
 }
 
 } // namespace qvo

@@ -26,8 +26,9 @@ inline constexpr std::chrono::milliseconds kLeaveConfirmPeriod = std::chrono::se
 // display on, holds the screen in the layout's orientation, tells the host which layout is
 // played, follows the link's state from the client's own (bringing a dropped link back in
 // place), and passes the controls' input to the client only while connected. Whatever the
-// controls hold is released when the link drops, the window loses focus or the screen is left;
-// leaving keeps the link up for the screen below and asks this one to close.
+// controls hold is released when the window loses focus or the screen is left; a finger held
+// through a dropped link keeps its control, and the host hears what it holds once the link is
+// back. Leaving keeps the link up for the screen below and asks this one to close.
 class PlayScreenModel : public ControlInputSink {
     Q_OBJECT
     QML_ELEMENT

@@ -15,22 +15,28 @@ void ControlInputSink::detach(ControlItem *control)
     m_controls.removeAll(control);
 }
 
-void ControlInputSink::releaseAllControls()
+template <typename Action> void ControlInputSink::forEachControl(Action action)
 {
     m_controls.removeAll(nullptr);
     for (const QPointer<ControlItem> &control : QList(m_controls)) {
         if (control)
-            control->releaseAll();
+            action(*control);
     }
+}
+
+void ControlInputSink::releaseAllControls()
+{
+    forEachControl([](ControlItem &control) { control.releaseAll(); });
+}
+
+void ControlInputSink::restateControls()
+{
+    forEachControl([](ControlItem &control) { control.restate(); });
 }
 
 void ControlInputSink::tiltControls(double value)
 {
-    m_controls.removeAll(nullptr);
-    for (const QPointer<ControlItem> &control : QList(m_controls)) {
-        if (control)
-            control->tilt(value);
-    }
+    forEachControl([value](ControlItem &control) { control.tilt(value); });
 }
 
 } // namespace qvo

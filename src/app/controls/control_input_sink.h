@@ -12,7 +12,7 @@ namespace qvo {
 class ControlItem;
 
 // Where the controls of a screen hand their input, and the one place that can make every one of
-// them let go at once (the screen is left, the link drops).
+// them let go at once (the screen is left) or say again what they hold (the link came back).
 class ControlInputSink : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -29,6 +29,9 @@ public:
     void detach(ControlItem *control);
     // Every attached control lets go of what it holds; the resulting events are delivered.
     void releaseAllControls();
+    // Every attached control sends what it holds now, for a host that has just taken the link
+    // back and knows nothing of it.
+    void restateControls();
     // Hands one tilt sample (−1…1) to every attached control that follows the device's tilt.
     void tiltControls(double value);
     // A control that follows the device's tilt is shown: the sink starts reading the tilt. A sink
@@ -36,6 +39,8 @@ public:
     virtual void controlFollowsTilt() {}
 
 private:
+    template <typename Action> void forEachControl(Action action);
+
     QList<QPointer<ControlItem>> m_controls;
 };
 

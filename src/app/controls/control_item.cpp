@@ -165,6 +165,12 @@ void ControlItem::releaseAll()
         deliver(m_interpreter->releaseAll(now()));
 }
 
+void ControlItem::restate()
+{
+    if (m_interpreter)
+        deliver(m_interpreter->restate(now()));
+}
+
 void ControlItem::liftTouches()
 {
     // The system took the touches back (a gesture of its own, a dialog): each counts as lifted

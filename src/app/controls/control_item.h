@@ -46,6 +46,8 @@ public:
 
     // Lets go of every point: whatever the control holds goes up through the sink.
     void releaseAll();
+    // Sends what the control holds now (its fingers stay where they are).
+    void restate();
     // Lifts every touch point this control holds, as if each finger had lifted where it was.
     void liftTouches();
     // One sample of the device's tilt (−1…1), for controls that follow it.

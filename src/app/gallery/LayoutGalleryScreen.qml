@@ -11,7 +11,7 @@ import Qovara.Widgets
 // edits, or opens its menu; the app bar imports from pasted text or a file; "New layout" opens
 // the editor on an empty layout. On the grid the arrows move, Enter plays, Delete asks to
 // delete, Ctrl+C and Ctrl+V export and import, and the menu key or Shift+F10 opens the menu.
-// Back keeps the link and returns to the connect screen.
+// Back ends the link and returns to the connect screen.
 QvoPage {
     id: screen
 

@@ -79,9 +79,17 @@ QList<InputEvent> ButtonInterpreter::releaseAll(qint64 ts)
     return up(ts);
 }
 
+QList<InputEvent> ButtonInterpreter::restate(qint64 ts) const
+{
+    if (!m_pressed || !m_target)
+        return {};
+    return {stamped(InputEvent::button(m_code, ButtonState::down, *m_target, m_value), ts)};
+}
+
 QList<InputEvent> ButtonInterpreter::down(std::optional<double> value, qint64 ts)
 {
     m_pressed = true;
+    m_value = value;
     if (m_kind == HardwareButtonKind::trigger && value)
         m_triggerLevel = *value;
     changed();
@@ -95,6 +103,7 @@ QList<InputEvent> ButtonInterpreter::up(qint64 ts)
     if (!m_pressed)
         return {};
     m_pressed = false;
+    m_value.reset();
     m_triggerLevel = 0.0;
     changed();
     if (!m_target)

@@ -36,6 +36,7 @@ public:
     QList<InputEvent> move(int pointId, QPointF pos, QSizeF size, qint64 ts) override;
     QList<InputEvent> release(int pointId, qint64 ts) override;
     QList<InputEvent> releaseAll(qint64 ts) override;
+    QList<InputEvent> restate(qint64 ts) const override;
 
     HardwareButtonKind kind() const { return m_kind; }
     bool pressed() const { return m_pressed; }
@@ -52,6 +53,8 @@ private:
     const HardwareButtonKind m_kind;
     GestureOwner m_owner;
     bool m_pressed = false;
+    // The pressure the last down event carried, for analog buttons.
+    std::optional<double> m_value;
     double m_triggerLevel = 0.0;
 };
 

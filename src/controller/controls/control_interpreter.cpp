@@ -14,6 +14,11 @@ QList<InputEvent> ControlInterpreter::tilt(double, qint64)
     return {};
 }
 
+QList<InputEvent> ControlInterpreter::restate(qint64) const
+{
+    return {};
+}
+
 std::optional<InputTarget> ControlInterpreter::targetOf(const ControlElement &element)
 {
     try {

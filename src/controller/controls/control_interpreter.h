@@ -42,6 +42,9 @@ public:
     // Lets go of every point at once (a cancelled touch, the window losing focus, the screen
     // being left, the link dropping): whatever the control holds goes up.
     virtual QList<InputEvent> releaseAll(qint64 ts) = 0;
+    // The events that bring a host knowing nothing of this control (a new session after the link
+    // came back) to what the control holds now; nothing for a control at rest.
+    virtual QList<InputEvent> restate(qint64 ts) const;
     // Whether the control is steered by the device's tilt, and its answer to one tilt sample
     // (−1…1); a control that does not follow tilt sends nothing.
     virtual bool followsTilt() const { return false; }

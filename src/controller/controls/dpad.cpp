@@ -88,6 +88,13 @@ QList<InputEvent> DpadInterpreter::releaseAll(qint64 ts)
     return moveTo(std::nullopt, ts);
 }
 
+QList<InputEvent> DpadInterpreter::restate(qint64 ts) const
+{
+    if (!m_held || !m_target)
+        return {};
+    return {stamped(InputEvent::button(m_codes.value(*m_held), ButtonState::down, *m_target), ts)};
+}
+
 QList<InputEvent> DpadInterpreter::moveTo(const std::optional<QString> &direction, qint64 ts)
 {
     // Unmapped directions count as none: nothing is held or drawn for them.

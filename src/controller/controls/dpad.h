@@ -35,6 +35,7 @@ public:
     QList<InputEvent> move(int pointId, QPointF pos, QSizeF size, qint64 ts) override;
     QList<InputEvent> release(int pointId, qint64 ts) override;
     QList<InputEvent> releaseAll(qint64 ts) override;
+    QList<InputEvent> restate(qint64 ts) const override;
 
     // The held direction, if any.
     const std::optional<QString> &held() const { return m_held; }

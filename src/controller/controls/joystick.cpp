@@ -50,6 +50,14 @@ QList<InputEvent> JoystickInterpreter::releaseAll(qint64 ts)
     return setKnob({}, ts);
 }
 
+QList<InputEvent> JoystickInterpreter::restate(qint64 ts) const
+{
+    if (m_knob.isNull() || !m_target)
+        return {};
+    return {stamped(InputEvent::axis(m_axisX, *m_target, m_knob.x()), ts),
+            stamped(InputEvent::axis(m_axisY, *m_target, m_knob.y()), ts)};
+}
+
 QList<InputEvent> JoystickInterpreter::setKnob(QPointF knob, qint64 ts)
 {
     m_knob = knob;

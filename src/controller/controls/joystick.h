@@ -19,6 +19,7 @@ public:
     QList<InputEvent> move(int pointId, QPointF pos, QSizeF size, qint64 ts) override;
     QList<InputEvent> release(int pointId, qint64 ts) override;
     QList<InputEvent> releaseAll(qint64 ts) override;
+    QList<InputEvent> restate(qint64 ts) const override;
 
     // Each component −1…1, length at most 1; (0, 0) at rest.
     QPointF knob() const { return m_knob; }

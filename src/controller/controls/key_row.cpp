@@ -80,6 +80,16 @@ QList<InputEvent> KeyRowInterpreter::releaseAll(qint64 ts)
     return events;
 }
 
+QList<InputEvent> KeyRowInterpreter::restate(qint64 ts) const
+{
+    QList<InputEvent> events;
+    if (m_target) {
+        for (const QString &code : m_held)
+            events.append(stamped(InputEvent::button(code, ButtonState::down, *m_target), ts));
+    }
+    return events;
+}
+
 QList<InputEvent> KeyRowInterpreter::up(const QString &code, qint64 ts)
 {
     if (!m_held.removeOne(code))

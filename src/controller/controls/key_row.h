@@ -32,6 +32,7 @@ public:
     QList<InputEvent> move(int pointId, QPointF pos, QSizeF size, qint64 ts) override;
     QList<InputEvent> release(int pointId, qint64 ts) override;
     QList<InputEvent> releaseAll(qint64 ts) override;
+    QList<InputEvent> restate(qint64 ts) const override;
 
     const QStringList &keys() const { return m_keys; }
     bool isHeld(const QString &code) const { return m_held.contains(code); }

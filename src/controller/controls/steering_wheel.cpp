@@ -74,6 +74,13 @@ QList<InputEvent> SteeringWheelInterpreter::tilt(double value, qint64 ts)
     return emitAngle(std::clamp(value, -1.0, 1.0), ts);
 }
 
+QList<InputEvent> SteeringWheelInterpreter::restate(qint64 ts) const
+{
+    if (m_angle == 0.0 || !m_target)
+        return {};
+    return {stamped(InputEvent::axis(m_axis, *m_target, m_angle), ts)};
+}
+
 QList<InputEvent> SteeringWheelInterpreter::emitAngle(double value, qint64 ts)
 {
     m_angle = value;

@@ -29,6 +29,7 @@ public:
     QList<InputEvent> move(int pointId, QPointF pos, QSizeF size, qint64 ts) override;
     QList<InputEvent> release(int pointId, qint64 ts) override;
     QList<InputEvent> releaseAll(qint64 ts) override;
+    QList<InputEvent> restate(qint64 ts) const override;
     bool followsTilt() const override { return m_tiltMode && m_tiltAvailable; }
     // One tilt sample (−1…1); sent in tilt mode, ignored by a dragged wheel.
     QList<InputEvent> tilt(double value, qint64 ts) override;
