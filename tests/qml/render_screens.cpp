@@ -5,9 +5,9 @@
 #include "fake_screen_services.h"
 #include "models/preset_layouts.h"
 #include "platform/memory_preferences_store.h"
-#include "protocol/pairing_payload.h"
 #include "support/loopback_controller.h"
 
+#include <QAbstractItemModel>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
@@ -61,8 +61,10 @@ bool save(QQuickWindow &window, const QDir &directory, const QString &name)
 }
 
 // Home, the settings sheet, the host's transport picker, the host screen (with one controller
-// joined over loopback) and the layout gallery of a controller joined to that host, at one size.
-bool renderAt(QSize size, qvo::QvoThemeController &controller, const QDir &directory)
+// joined over loopback), the connect screen and the layout gallery of a controller joined to that
+// host, at one size; with `playEveryPreset`, the play screen of every preset too.
+bool renderAt(QSize size, bool playEveryPreset, qvo::QvoThemeController &controller,
+              const QDir &directory)
 {
     // The picker and the host screen see one Wi-Fi address.
     qvo::test::FakeScreenServices fakes;
@@ -140,22 +142,67 @@ bool renderAt(QSize size, qvo::QvoThemeController &controller, const QDir &direc
     if (!save(*window, directory, QStringLiteral("host")))
         return false;
 
-    // The gallery: this app joins its own host over loopback, with one layout of its own stored.
+    // The connect screen after a LAN scan that found the announcer on 127.0.0.1; then this app
+    // joins its own host over loopback, with one layout of its own stored, and shows the gallery.
     fakes.controllerPreferences.setValue(
         qvo::kCustomLayoutsKey,
         QStringLiteral(R"([{"id":"custom.1","name":"Rally night","category":"Steering Wheel",)"
                        R"("elements":[]}])"));
-    const QString pairing = qvo::PairingPayload(QStringLiteral("127.0.0.1"), port,
-                                                host->property("pin").toString(),
-                                                QStringLiteral("Studio PC"))
-                                .toQrString();
-    QMetaObject::invokeMethod(home, "openPairingLink", Q_ARG(QVariant, pairing));
+    QMetaObject::invokeMethod(home, "openPicker",
+                              Q_ARG(QVariant, QStringLiteral("Controller transport")),
+                              Q_ARG(QVariant, QStringLiteral("controller")));
     if (!waitUntil([&] {
-            auto *item = stack->property("currentItem").value<QObject *>();
-            return idle() && item && item->property("gallery").value<QObject *>();
+            QObject *model = currentModel();
+            return idle() && model && model->property("hasAvailability").toBool();
         }))
         return false;
-    return save(*window, directory, QStringLiteral("gallery"));
+    QMetaObject::invokeMethod(currentModel(), "choose", Q_ARG(QString, QStringLiteral("lan")));
+    if (!waitUntil([&] {
+            QObject *model = currentModel();
+            auto *hosts = model ? model->property("hosts").value<QAbstractItemModel *>() : nullptr;
+            return idle() && hosts && hosts->rowCount() > 0 &&
+                   !model->property("scanning").toBool();
+        }))
+        return false;
+    if (!save(*window, directory, QStringLiteral("connect")))
+        return false;
+    QObject *connect = currentModel();
+    connect->setProperty("address", QStringLiteral("127.0.0.1"));
+    connect->setProperty("port", QString::number(port));
+    connect->setProperty("pin", host->property("pin"));
+    QMetaObject::invokeMethod(connect, "connectManually");
+    QObject *gallery = nullptr;
+    if (!waitUntil([&] {
+            gallery = stack->property("currentItem").value<QObject *>();
+            return idle() && gallery && gallery->property("gallery").value<QObject *>();
+        }))
+        return false;
+    if (!save(*window, directory, QStringLiteral("gallery")))
+        return false;
+    if (!playEveryPreset)
+        return true;
+
+    // Each preset played from its card, named by its id: play-game_controller-1280x800.png, …
+    const QList<qvo::ControllerLayout> presets = qvo::PresetLayouts::all();
+    for (int row = 0; row < presets.size(); ++row) {
+        QMetaObject::invokeMethod(gallery, "play", Q_ARG(QVariant, row));
+        QObject *play = nullptr;
+        if (!waitUntil([&] {
+                play = currentModel();
+                return idle() && play && play->property("layoutName").isValid();
+            }))
+            return false;
+        settle();
+        if (!save(*window, directory,
+                  QStringLiteral("play-") + presets.at(row).id.section(QLatin1Char('.'), 1)))
+            return false;
+        QMetaObject::invokeMethod(play, "leave");
+        if (!waitUntil([&] {
+                return idle() && stack->property("currentItem").value<QObject *>() == gallery;
+            }))
+            return false;
+    }
+    return true;
 }
 
 // The layout editor over the game controller preset, with its A button selected.
@@ -223,8 +270,10 @@ int main(int argc, char *argv[])
     qvo::QvoThemeController controller(store);
     controller.load();
 
-    for (const QSize size : {QSize(1280, 800), QSize(412, 915)}) {
-        if (!renderAt(size, controller, directory) || !renderEditorAt(size, controller, directory))
+    // The desktop, a phone held upright and the same phone turned.
+    for (const QSize size : {QSize(1280, 800), QSize(412, 915), QSize(915, 412)}) {
+        if (!renderAt(size, size == QSize(1280, 800), controller, directory) ||
+            !renderEditorAt(size, controller, directory))
             return 1;
     }
     return 0;
