@@ -4,9 +4,11 @@
 //
 //   qvo_web_latency [--presses N] [--moves N]
 //
-// The time runs from writing the touch command to the driver until the raw event arrives, so it
-// includes the driver's pipe and Chromium's own touch dispatch besides the page, the link and
-// the host.
+// Each sample is timed twice: from writing the touch command to the driver ("driver": the
+// driver's pipe, the DevTools protocol and Chromium's input routing included), and from the time
+// stamp Chromium gave the page's pointer event ("event": what a phone's browser would add to its
+// own touch pipeline: the page, the link and the host). The page's clock is matched to this
+// program's wall clock by the closest of twenty round trips; the offset's uncertainty is printed.
 
 #include "host_process.h"
 #include "options.h"
@@ -24,6 +26,7 @@
 #include <poll.h>
 #include <random>
 #include <thread>
+#include <tuple>
 
 // Xlib after every Qt header: it defines Bool and Status as macros.
 // clang-format off
@@ -35,6 +38,14 @@
 
 using namespace qvo;
 using Clock = std::chrono::steady_clock;
+
+// Wall-clock milliseconds, the clock the page's time stamps are on.
+double wallMs()
+{
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 namespace {
 
@@ -105,8 +116,12 @@ public:
         if (m_display)
             XCloseDisplay(m_display);
     }
+    struct Arrival {
+        Clock::time_point at;
+        double wallMs;
+    };
     // The arrival time of the next raw event of `type`, or none within two seconds.
-    std::optional<Clock::time_point> next(int type)
+    std::optional<Arrival> next(int type)
     {
         const Clock::time_point deadline = Clock::now() + std::chrono::seconds(2);
         pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
@@ -117,7 +132,7 @@ public:
             }
             XEvent event;
             XNextEvent(m_display, &event);
-            const Clock::time_point now = Clock::now();
+            const Arrival now{Clock::now(), wallMs()};
             XGenericEventCookie *cookie = &event.xcookie;
             if (cookie->type != GenericEvent || cookie->extension != m_opcode ||
                 !XGetEventData(m_display, cookie))
@@ -148,9 +163,42 @@ double ms(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// How far the page's clock is ahead of this program's wall clock, and half the round trip of the
+// measurement that found it.
+std::pair<double, double> pageClockOffset(Driver &driver)
+{
+    double best = 1e9;
+    double offset = 0;
+    for (int i = 0; i < 20; ++i) {
+        const double before = wallMs();
+        const double page = driver.run({{"cmd", "clock"}}).value("now", 0.0);
+        const double after = wallMs();
+        if (after - before < best) {
+            best = after - before;
+            offset = page - (before + after) / 2;
+        }
+    }
+    return {offset, best / 2};
+}
+
+// The first event of `type` the page received since the last call: its time stamp and when the
+// page began handling it, on the wall clock.
+struct Mark {
+    double stamp;
+    double handled;
+};
+std::optional<Mark> firstMark(Driver &driver, const char *type, double offset)
+{
+    for (const Json &mark : driver.run({{"cmd", "marks"}}).value("marks", Json::array())) {
+        if (mark.at(0) == type)
+            return Mark{mark.at(1).get<double>() - offset, mark.at(2).get<double>() - offset};
+    }
+    return std::nullopt;
+}
+
 void report(const char *what, const std::vector<double> &samples, int lost)
 {
-    std::printf("%-8s n=%zu lost=%d p50=%.2f ms p99=%.2f ms max=%.2f ms\n", what, samples.size(),
+    std::printf("%-16s n=%zu lost=%d p50=%.2f ms p99=%.2f ms max=%.2f ms\n", what, samples.size(),
                 lost, bench::percentile(samples, 0.5), bench::percentile(samples, 0.99),
                 bench::percentile(samples, 1.0));
 }
@@ -210,7 +258,11 @@ int main(int argc, char **argv)
         driver.run({{"cmd", "play"}, {"name", "Game Controller"}}).value("rects", Json::object());
     const auto [ax, ay] = centre(pad, "btn_a");
     const KeyCode space = XKeysymToKeycode(raw.display(), XK_space);
+    auto [offset, uncertainty] = pageClockOffset(driver);
+    std::printf("page clock offset %.3f ms ± %.3f ms\n", offset, uncertainty);
     std::vector<double> pressSamples;
+    std::vector<double> pressFromEvent;
+    std::vector<double> pressInPage;
     int lostPresses = 0;
     for (int i = 0; i < presses; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(gap(random)));
@@ -219,15 +271,23 @@ int main(int argc, char **argv)
         driver.write(touch("touchStart", 1, ax, ay));
         const auto seen = raw.next(XI_RawKeyPress);
         driver.read();
-        if (seen)
-            pressSamples.push_back(ms(sent, *seen));
-        else
+        const std::optional<Mark> event = firstMark(driver, "pointerdown", offset);
+        if (seen) {
+            pressSamples.push_back(ms(sent, seen->at));
+            if (event) {
+                pressFromEvent.push_back(seen->wallMs - event->stamp);
+                pressInPage.push_back(event->handled - event->stamp);
+            }
+        } else {
             ++lostPresses;
+        }
         driver.run(touch("touchEnd", -1, 0, 0));
         for (int wait = 0; wait < 200 && test::keysDown(raw.display()).contains(space); ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    report("presses", pressSamples, lostPresses);
+    report("presses driver", pressSamples, lostPresses);
+    report("presses event", pressFromEvent, lostPresses);
+    report("  of which queued", pressInPage, lostPresses);
 
     if (!open(412, 915)) {
         std::fputs("the page did not open\n", stderr);
@@ -237,7 +297,11 @@ int main(int argc, char **argv)
         driver.run({{"cmd", "play"}, {"name", "Touchpad + Mouse"}}).value("rects", Json::object());
     const auto [px, py] = centre(mouse, "pad");
     std::uniform_int_distribution<int> pause(0, 16);
+    std::tie(offset, uncertainty) = pageClockOffset(driver);
+    std::printf("page clock offset %.3f ms ± %.3f ms\n", offset, uncertainty);
     std::vector<double> moveSamples;
+    std::vector<double> moveFromEvent;
+    std::vector<double> moveInPage;
     int lostMoves = 0;
     driver.run(touch("touchStart", 1, px, py));
     for (int i = 0; i < moves; ++i) {
@@ -249,12 +313,20 @@ int main(int argc, char **argv)
         driver.write(touch("touchMove", 1, x, py));
         const auto seen = raw.next(XI_RawMotion);
         driver.read();
-        if (seen)
-            moveSamples.push_back(ms(sent, *seen));
-        else
+        const std::optional<Mark> event = firstMark(driver, "pointermove", offset);
+        if (seen) {
+            moveSamples.push_back(ms(sent, seen->at));
+            if (event) {
+                moveFromEvent.push_back(seen->wallMs - event->stamp);
+                moveInPage.push_back(event->handled - event->stamp);
+            }
+        } else {
             ++lostMoves;
+        }
     }
     driver.run(touch("touchEnd", -1, 0, 0));
-    report("moves", moveSamples, lostMoves);
+    report("moves driver", moveSamples, lostMoves);
+    report("moves event", moveFromEvent, lostMoves);
+    report("  of which queued", moveInPage, lostMoves);
     return 0;
 }

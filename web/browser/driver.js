@@ -8,6 +8,10 @@
 // {"cmd":"touch","type":"touchStart|touchMove|touchEnd|touchCancel","points":[{"id","x","y"}]};
 // {"cmd":"hide"} (the page goes to the background); {"cmd":"show"}; {"cmd":"leave"};
 // {"cmd":"screenshot","path"}; {"cmd":"text","selector"} → {"text"}; {"cmd":"quit"}.
+// For the latency benchmark: {"cmd":"clock"} → {"now"}, the page's wall clock in milliseconds;
+// {"cmd":"marks"} → {"marks":[[type, stamp, handled]]}, the pointerdown and pointermove events
+// the page received since the last call, each with its own time stamp (when Chromium made the
+// event) and the time the page began handling it, on the same clock.
 
 import { createInterface } from 'node:readline';
 import { chromium } from 'playwright-core';
@@ -46,6 +50,14 @@ async function run(c) {
       page.on('pageerror', (e) => process.stderr.write(`page error: ${e.message}\n`));
       page.on('console', (m) => process.stderr.write(`page console: ${m.text()}\n`));
       cdp = await context.newCDPSession(page);
+      await page.addInitScript(() => {
+        /** @type {any} */ (window).qvoMarks = [];
+        for (const type of ['pointerdown', 'pointermove'])
+          window.addEventListener(type, (e) => {
+            /** @type {any} */ (window).qvoMarks.push(
+              [type, performance.timeOrigin + e.timeStamp, performance.timeOrigin + performance.now()]);
+          }, { capture: true, passive: true });
+      });
       await page.goto(c.url);
       await page.locator('#gallery:not([hidden]) .card').first().waitFor({ timeout: 15000 });
       const secure = await page.evaluate(() => window.isSecureContext);
@@ -101,6 +113,14 @@ async function run(c) {
       await page.locator('#leave').click();
       await page.locator('#gallery:not([hidden])').waitFor();
       return {};
+    }
+    case 'clock': {
+      if (!page) throw new Error('no page');
+      return { now: await page.evaluate(() => performance.timeOrigin + performance.now()) };
+    }
+    case 'marks': {
+      if (!page) throw new Error('no page');
+      return { marks: await page.evaluate(() => /** @type {any} */ (window).qvoMarks.splice(0)) };
     }
     case 'text': {
       if (!page) throw new Error('no page');
