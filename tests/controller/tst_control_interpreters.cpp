@@ -19,7 +19,8 @@ namespace {
 // replay against its own interpreters, so the two implementations cannot drift apart. A case
 // plays steps on one control and lists the events each step's call returns (steps that return
 // nothing are not listed). Steps: "down ID X Y", "move ID X Y", "up ID" (lift or cancel), "all"
-// (let go of everything), "tilt V"; each may end with "@T", the time in milliseconds (0 when not
+// (let go of everything), "tilt V", "again" (say what is held, for a new session), "nosensor"
+// (the device has no motion sensor); each may end with "@T", the time in milliseconds (0 when not
 // given).
 Json vectors(const char *type)
 {
@@ -64,6 +65,8 @@ QList<QList<InputEvent>> play(ControlInterpreter &control, QSizeF size, const Js
             events = control.tilt(words.value(1).toDouble(), ts);
         else if (verb == u"again")
             events = control.restate(ts);
+        else if (verb == u"nosensor")
+            control.setTiltAvailable(false);
         else
             qFatal("unknown step %s", qPrintable(step));
         if (!events.isEmpty())

@@ -126,13 +126,18 @@ private Q_SLOTS:
     void hiddenPageLetsGo();
     void customKeyRow();
     void touchpadDragMovesThePointer();
+    void controlsOfEveryKindReachTheXServer_data();
+    void controlsOfEveryKindReachTheXServer();
+    void pinPromptWhenTheLinkHasNone();
+    // Stops the host: the last test.
+    void droppedLinkShowsTheBanner();
 
 private:
     bool held(KeySym keysym) const
     {
         return test::keysDown(m_display).contains(XKeysymToKeycode(m_display, keysym));
     }
-    Json open(int width, int height);
+    Json open(int width, int height, bool withPin = true);
     Json play(const char *name);
 
     test::XvfbServer m_xvfb;
@@ -143,6 +148,7 @@ private:
     QString m_pin;
     std::unique_ptr<Browser> m_browser;
     Json m_opened;
+    QSize m_openedSize;
 };
 
 void TestPageBrowser::initTestCase()
@@ -198,14 +204,18 @@ void TestPageBrowser::cleanupTestCase()
         XCloseDisplay(m_display);
 }
 
-Json TestPageBrowser::open(int width, int height)
+Json TestPageBrowser::open(int width, int height, bool withPin)
 {
-    const QString url = QStringLiteral("http://%1:%2/play/#v=1&pin=%3&name=Test%20Host")
+    const QString url = QStringLiteral("http://%1:%2/play/#v=1%3&name=Test%20Host")
                             .arg(pageHost())
                             .arg(m_port)
-                            .arg(m_pin);
-    const Json answer = m_browser->run(
-        {{"cmd", "open"}, {"url", url.toStdString()}, {"width", width}, {"height", height}});
+                            .arg(withPin ? QStringLiteral("&pin=") + m_pin : QString());
+    const Json answer = m_browser->run({{"cmd", "open"},
+                                        {"url", url.toStdString()},
+                                        {"width", width},
+                                        {"height", height},
+                                        {"prompt", !withPin}});
+    m_openedSize = QSize(width, height);
     [&] { QVERIFY2(answer.value("ok", false), answer.dump().c_str()); }();
     return answer;
 }
@@ -295,6 +305,83 @@ void TestPageBrowser::touchpadDragMovesThePointer()
     m_browser->touch("touchEnd", {});
     // 60 points right and 30 down at sensitivity 1.
     QTRY_COMPARE(test::queryPointer(m_display).position - before, QPoint(60, 30));
+}
+
+void TestPageBrowser::controlsOfEveryKindReachTheXServer_data()
+{
+    // A finger goes down at `from` and slides to `to` (fractions of the element's box); the key
+    // the host's keyboard-mapped gamepad or keyboard then holds, until the finger lifts.
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QPointF>("from");
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<int>("keysym");
+    const QPointF centre(0.5, 0.5);
+    QTest::newRow("d-pad up") << "Game Controller" << "dpad" << QPointF(0.5, 0.1) << QPointF(0.5, 0.1) << int(XK_Up);
+    QTest::newRow("d-pad down") << "Game Controller" << "dpad" << QPointF(0.5, 0.9) << QPointF(0.5, 0.9) << int(XK_Down);
+    QTest::newRow("d-pad left") << "Game Controller" << "dpad" << QPointF(0.1, 0.5) << QPointF(0.1, 0.5) << int(XK_Left);
+    QTest::newRow("d-pad right") << "Game Controller" << "dpad" << QPointF(0.9, 0.5) << QPointF(0.9, 0.5) << int(XK_Right);
+    QTest::newRow("left stick pushed right") << "Game Controller" << "left_stick" << centre << QPointF(0.95, 0.5) << int(XK_d);
+    QTest::newRow("analog trigger") << "Game Controller" << "lt" << centre << centre << int(XK_Control_L);
+    QTest::newRow("pedal") << "Steering Wheel" << "gas" << centre << centre << int(XK_Shift_L);
+    // This browser gives no motion readings: the tilt wheel is dragged.
+    QTest::newRow("wheel dragged right") << "Steering Wheel" << "wheel" << QPointF(0.5, 0.1) << QPointF(0.95, 0.5) << int(XK_d);
+}
+
+void TestPageBrowser::controlsOfEveryKindReachTheXServer()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, element);
+    QFETCH(QPointF, from);
+    QFETCH(QPointF, to);
+    QFETCH(int, keysym);
+    // Both layouts play sideways; upright, the page would ask to turn the phone.
+    if (m_openedSize.width() < m_openedSize.height())
+        open(915, 412);
+    const Json rects = play(layout.toUtf8().constData());
+    const Json &r = rects.at(element.toStdString());
+    const auto at = [&](QPointF f) {
+        return std::pair{r[0].get<double>() + f.x() * r[2].get<double>(),
+                         r[1].get<double>() + f.y() * r[3].get<double>()};
+    };
+    const auto [x0, y0] = at(from);
+    const auto [x1, y1] = at(to);
+    QVERIFY(!held(KeySym(keysym)));
+    m_browser->touch("touchStart", {{1, x0, y0}});
+    for (int step = 1; step <= 4; ++step)
+        m_browser->touch("touchMove", {{1, x0 + (x1 - x0) * step / 4, y0 + (y1 - y0) * step / 4}});
+    QTRY_VERIFY(held(KeySym(keysym)));
+    m_browser->touch("touchEnd", {});
+    QTRY_VERIFY(!held(KeySym(keysym)));
+}
+
+// Opened from a link without a PIN, the page asks for it; a wrong one is worded for people and
+// the right one opens the layouts.
+void TestPageBrowser::pinPromptWhenTheLinkHasNone()
+{
+    open(412, 915, false);
+    const QString wrong = m_pin == QLatin1String("000000") ? QStringLiteral("111111")
+                                                             : QStringLiteral("000000");
+    const Json refused = m_browser->run({{"cmd", "connect"}, {"pin", wrong.toStdString()}});
+    QVERIFY2(refused.value("ok", false), refused.dump().c_str());
+    QCOMPARE(refused.value("message", std::string()),
+             "That PIN is not right. Check the six digits on the host screen.");
+    const Json welcomed = m_browser->run({{"cmd", "connect"}, {"pin", m_pin.toStdString()}});
+    QVERIFY2(welcomed.value("ok", false), welcomed.dump().c_str());
+    QVERIFY2(welcomed.value("cards", Json::array()).size() == 7, welcomed.dump().c_str());
+}
+
+void TestPageBrowser::droppedLinkShowsTheBanner()
+{
+    open(915, 412);
+    play("Game Controller");
+    m_host.terminate();
+    QVERIFY(m_host.waitForFinished(5000));
+    // The one automatic attempt finds no host; the banner offers Retry.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_browser->run({{"cmd", "text"}, {"selector", "#play .banner-text"}})
+                .value("text", std::string()) == "Connection lost — tap Retry to reconnect",
+        10000);
 }
 
 QTEST_GUILESS_MAIN(TestPageBrowser)

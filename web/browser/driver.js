@@ -3,7 +3,9 @@
 // through a host name mapped to loopback (the first argument, a name the host takes as its own,
 // such as "<hostname>.local"), so it is an insecure context like a phone on a LAN.
 //
-// Commands: {"cmd":"open","url","width","height"} → {"cards":[names]};
+// Commands: {"cmd":"open","url","width","height"} → {"cards":[names]} (with "prompt": true, the
+// page is expected to ask for the PIN instead → {"message"}); {"cmd":"connect","pin"} types the
+// PIN and connects → {"cards"} once the layouts show, or {"message"} when the host refuses;
 // {"cmd":"play","name"} → {"size":[w,h],"rects":{elementId:[x,y,w,h]}};
 // {"cmd":"touch","type":"touchStart|touchMove|touchEnd|touchCancel","points":[{"id","x","y"}]};
 // {"cmd":"hide"} (the page goes to the background); {"cmd":"show"}; {"cmd":"leave"};
@@ -59,6 +61,10 @@ async function run(c) {
           }, { capture: true, passive: true });
       });
       await page.goto(c.url);
+      if (c.prompt) {
+        await page.locator('#connect:not([hidden]) #pin').waitFor({ timeout: 15000 });
+        return { message: await page.locator('#connect-message').textContent() };
+      }
       await page.locator('#gallery:not([hidden]) .card').first().waitFor({ timeout: 15000 });
       const secure = await page.evaluate(() => window.isSecureContext);
       return { cards: await page.locator('.card .name').allTextContents(), secure };
@@ -113,6 +119,23 @@ async function run(c) {
       await page.locator('#leave').click();
       await page.locator('#gallery:not([hidden])').waitFor();
       return {};
+    }
+    case 'connect': {
+      if (!page) throw new Error('no page');
+      const message = page.locator('#connect-message');
+      await page.locator('#pin').fill(c.pin);
+      await page.locator('#connect-button').click();
+      const cards = page.locator('#gallery:not([hidden]) .card').first();
+      // Either the layouts show, or the connect screen words the host's answer.
+      await Promise.race([
+        cards.waitFor({ timeout: 15000 }),
+        page.waitForFunction(() => {
+          const text = document.getElementById('connect-message')?.textContent ?? '';
+          return text !== '' && text !== 'Connecting…';
+        }, undefined, { timeout: 15000 }),
+      ]);
+      if (await cards.count()) return { cards: await page.locator('.card .name').allTextContents() };
+      return { message: await message.textContent() };
     }
     case 'clock': {
       if (!page) throw new Error('no page');

@@ -317,6 +317,8 @@ function send(events) {
 /** @param {Layout} layout */
 function openPlay(layout) {
   playing = { layout, entries: buildControls(layout).map((e) => ({ ...e, rect: { x: 0, y: 0, w: 0, h: 0 }, drawn: -1 })), width: 0, height: 0, left: 0, top: 0 };
+  // Until the device gives a motion reading, a tilt wheel is dragged.
+  for (const entry of playing.entries) entry.control.setTiltAvailable(tiltAvailable);
   showScreen('play');
   history.pushState({ play: layout.id }, '');
   link.sendLayoutInfo(layout.name, layout.category);
@@ -410,7 +412,7 @@ function paint() {
       if (r.x > area.x + area.w + 10 || r.x + r.w < area.x - 10 || r.y > area.y + area.h + 10 || r.y + r.h < area.y - 10) continue;
       g.save();
       g.translate(r.x, r.y);
-      paintControl(g, entry.element, entry.control, r.w, r.h, { tiltAvailable });
+      paintControl(g, entry.element, entry.control, r.w, r.h);
       g.restore();
       entry.drawn = entry.control.revision;
     }
@@ -547,7 +549,7 @@ function onMotion(e) {
   if (!playing || !a || a.x === null || a.y === null || a.z === null) return;
   if (!tiltAvailable) {
     tiltAvailable = true;
-    fullRepaint = true;
+    for (const entry of playing.entries) entry.control.setTiltAvailable(true);
   }
   const value = tiltFromAcceleration(a.x, a.y, a.z);
   const ts = Date.now();

@@ -80,6 +80,9 @@ export class Control {
   followsTilt() {
     return false;
   }
+  /** Whether the device gives motion readings; a control made for tilt falls back to touch
+   *  without them. @param {boolean} _available */
+  setTiltAvailable(_available) {}
   /** @param {number} _value @param {number} _ts @returns {InputEvent[]} */
   tilt(_value, _ts) {
     return [];
@@ -439,6 +442,8 @@ export function tiltFromAcceleration(x, y, z) {
 export class SteeringWheelControl extends Control {
   owner = new GestureOwner();
   angle = 0;
+  /** Whether the device gives motion readings; a tilt wheel is dragged without them. */
+  tiltAvailable = true;
   /** @param {Config} config */
   constructor(config) {
     super();
@@ -447,11 +452,11 @@ export class SteeringWheelControl extends Control {
     this.target = targetFromWire(textSetting(config, 'target', 'gamepad'));
   }
   takes() {
-    return !this.tiltMode;
+    return !this.followsTilt();
   }
   /** @param {number} id */
   press(id) {
-    if (!this.tiltMode) this.owner.claim(id);
+    if (!this.followsTilt()) this.owner.claim(id);
     return [];
   }
   /** @param {number} id @param {Point} pos @param {Size} size @param {number} ts */
@@ -476,11 +481,17 @@ export class SteeringWheelControl extends Control {
     return [axisEvent(this.axis, this.target, this.angle, ts)];
   }
   followsTilt() {
-    return this.tiltMode;
+    return this.tiltMode && this.tiltAvailable;
+  }
+  /** @param {boolean} available */
+  setTiltAvailable(available) {
+    if (available === this.tiltAvailable) return;
+    this.tiltAvailable = available;
+    this.changed();
   }
   /** @param {number} value @param {number} ts */
   tilt(value, ts) {
-    if (!this.tiltMode) return [];
+    if (!this.followsTilt()) return [];
     return this.emit(Math.min(1, Math.max(-1, value)), ts);
   }
   /** @param {number} value @param {number} ts @returns {InputEvent[]} */

@@ -182,9 +182,8 @@ function keycap(g, w, h, caption, pressed, body, outline) {
 /**
  * Draws one control in its box.
  * @param {Ctx} g @param {Element} element @param {any} control @param {number} w @param {number} h
- * @param {{tiltAvailable: boolean}} env
  */
-export function paintControl(g, element, control, w, h, env) {
+export function paintControl(g, element, control, w, h) {
   const style = styleOf(element);
   const showLabel = element.config.showLabel !== false;
   const label = showLabel ? element.label : '';
@@ -410,8 +409,8 @@ export function paintControl(g, element, control, w, h, env) {
       g.fillStyle = withAlpha(ACCENT_CSS, 0.9);
       g.fill();
       g.restore();
-      if (control.tiltMode && !env.tiltAvailable)
-        text(g, 'Tilt needs motion sensors', 12, 500, style.foreground, cx, h - 12, w);
+      if (control.tiltMode && !control.followsTilt())
+        text(g, 'No motion sensor — drag to steer', 12, 500, style.foreground, cx, h - 12, w);
       break;
     }
     default:

@@ -29,6 +29,7 @@ function play(control, size, steps) {
     else if (verb === 'all') events = control.releaseAll(ts);
     else if (verb === 'tilt') events = control.tilt(Number(a), ts);
     else if (verb === 'again') events = control.restate(ts);
+    else if (verb === 'nosensor') events = (control.setTiltAvailable(false), []);
     else throw new Error(`unknown step ${step}`);
     if (events.length > 0) calls.push(events);
   }
