@@ -18,6 +18,7 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     qvo::setProgramIdentity();
+    qvo::tellInputDiagnosticsOnStandardError();
 
     // [PAIRING_TEXT [--play LAYOUT_ID]]: the link connects at once; with a layout, only that
     // layout's play screen opens.

@@ -50,6 +50,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     qvo::setProgramIdentity();
+    qvo::tellInputDiagnosticsOnStandardError();
 
     if (argc < 2 || (argc == 4 && qstrcmp(argv[2], "--play") == 0) || isPairingLink(argv[1]))
         return runWindow(argv);

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "qvo_version.h"
+#include "virtual_input/input_diagnostics.h"
 
 #include <QCoreApplication>
+
+#include <cstdio>
 
 namespace qvo {
 
@@ -12,6 +15,14 @@ inline void setProgramIdentity()
     QCoreApplication::setOrganizationName(QStringLiteral("Qovara"));
     QCoreApplication::setApplicationName(QStringLiteral("Qovara"));
     QCoreApplication::setApplicationVersion(kAppVersion);
+}
+
+// Both programs tell what their input devices report on standard error, one "QVO: " line each.
+inline void tellInputDiagnosticsOnStandardError()
+{
+    setInputDiagnostics([](const QString &line) {
+        std::fprintf(stderr, "QVO: %s\n", line.toUtf8().constData());
+    });
 }
 
 } // namespace qvo

@@ -1,6 +1,6 @@
 #include "virtual_input/inert_devices.h"
 
-#include <cstdio>
+#include "virtual_input/input_diagnostics.h"
 
 namespace qvo {
 
@@ -11,7 +11,7 @@ void InjectionUnavailable::tellOnce()
     if (m_told)
         return;
     m_told = true;
-    std::fprintf(stderr, "QVO: no input can be injected: %s\n", m_reason.toUtf8().constData());
+    tellInputDiagnostic(QStringLiteral("no input can be injected: ") + m_reason);
 }
 
 InertKeyboard::InertKeyboard(std::shared_ptr<InjectionUnavailable> notice)

@@ -1,6 +1,6 @@
 #include "virtual_input/system_keyboard.h"
 
-#include <cstdio>
+#include "virtual_input/input_diagnostics.h"
 
 namespace qvo {
 
@@ -25,7 +25,7 @@ void SystemKeyboard::releaseAll(Holder holder)
 
 void SystemKeyboard::reportUnmappedKey(const char *keyboard, const QString &code)
 {
-    std::fprintf(stderr, "QVO: %s: unmapped key %s\n", keyboard, code.toUtf8().constData());
+    tellInputDiagnostic(QStringLiteral("%1: unmapped key %2").arg(QLatin1String(keyboard), code));
 }
 
 } // namespace qvo

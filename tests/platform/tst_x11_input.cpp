@@ -1,4 +1,4 @@
-#include "support/stderr_capture.h"
+#include "support/recorded_diagnostics.h"
 #include "support/xvfb_server.h"
 #include "virtual_input/keyboard_device.h"
 #include "virtual_input/mouse_device.h"
@@ -139,7 +139,7 @@ void TstX11Input::keyIsDownUntilReleased()
 void TstX11Input::unmappedKeyIsLoggedAndNotPressed()
 {
     KeyboardDevice keyboard(std::make_shared<X11Keyboard>(m_connection));
-    const test::StderrCapture stderrCapture;
+    const test::RecordedDiagnostics diagnostics;
 
     keyboard.keyDown("KEY_F13");
     // The server handles one client's requests in order: once B shows, F13 had its turn.
@@ -151,8 +151,7 @@ void TstX11Input::unmappedKeyIsLoggedAndNotPressed()
     keyboard.flush();
     QTRY_COMPARE(keysDown(), QList<int>());
 
-    QCOMPARE(stderrCapture.text(), QStringLiteral("QVO: X11 keyboard: unmapped key KEY_F13\n"
-                                                  "QVO: X11 keyboard: unmapped key KEY_F13\n"));
+    QCOMPARE(diagnostics.lines, QStringList(2, QStringLiteral("X11 keyboard: unmapped key KEY_F13")));
 }
 
 void TstX11Input::pointerMovesByExactlyTheDelta_data()

@@ -1,5 +1,5 @@
 #include "protocol/input_codes.h"
-#include "support/stderr_capture.h"
+#include "support/recorded_diagnostics.h"
 #include "virtual_input/injection_error.h"
 #include "virtual_input/keyboard_device.h"
 #include "virtual_input/macos/core_graphics.h"
@@ -302,13 +302,13 @@ void TstMacosDevices::everyKeyCodeIsPosted()
 void TstMacosDevices::unmappedKeyIsLoggedAndNotPosted()
 {
     KeyboardDevice keyboard(std::make_shared<MacosKeyboard>(m_coreGraphics));
-    const test::StderrCapture stderrCapture;
+    const test::RecordedDiagnostics diagnostics;
 
     keyboard.keyDown("KEY_F13");
     keyboard.keyUp("KEY_F13");
 
-    QCOMPARE(stderrCapture.text(), QStringLiteral("QVO: macOS keyboard: unmapped key KEY_F13\n"
-                                                  "QVO: macOS keyboard: unmapped key KEY_F13\n"));
+    QCOMPARE(diagnostics.lines,
+             QStringList(2, QStringLiteral("macOS keyboard: unmapped key KEY_F13")));
     QVERIFY(FakeCoreGraphics::calls.isEmpty());
     // Refused, so never held: nothing of it is released for the slot later.
     keyboard.keyDown("KEY_F13");

@@ -2,7 +2,7 @@
 #include "protocol/input_codes.h"
 #include "support/recording_devices.h"
 #include "support/recording_uinput.h"
-#include "support/stderr_capture.h"
+#include "support/recorded_diagnostics.h"
 #include "virtual_input/input_backends.h"
 #include "virtual_input/uinput/uinput_codes.h"
 #include "virtual_input/uinput/uinput_gamepad.h"
@@ -262,7 +262,7 @@ void TstUinputDevices::keyboardPressesKernelKeys()
     UinputKeyboard keyboard(uinput.create(*keyboardDescription()));
     const auto first = keyboard.addHolder();
     const auto second = keyboard.addHolder();
-    test::StderrCapture errors;
+    const test::RecordedDiagnostics diagnostics;
     keyboard.keyDown(first, QStringLiteral("KEY_MEDIA_NEXT"));
     keyboard.keyDown(first, QStringLiteral("KEY_NOPE"));
     keyboard.keyDown(second, QStringLiteral("KEY_A"));
@@ -273,7 +273,7 @@ void TstUinputDevices::keyboardPressesKernelKeys()
     keyboard.flush();
     keyboard.releaseAll(second);
     keyboard.flush();
-    QCOMPARE(errors.text(), "QVO: uinput keyboard: unmapped key KEY_NOPE\n");
+    QCOMPARE(diagnostics.lines, QStringList{"uinput keyboard: unmapped key KEY_NOPE"});
     QCOMPARE(uinput.devices.first()->frames(),
              QStringList({"EV_KEY KEY_NEXTSONG 1, EV_KEY KEY_A 1, EV_KEY KEY_A 1, "
                           "EV_SYN SYN_REPORT 0",

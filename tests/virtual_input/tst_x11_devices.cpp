@@ -1,5 +1,5 @@
 #include "protocol/input_codes.h"
-#include "support/stderr_capture.h"
+#include "support/recorded_diagnostics.h"
 #include "virtual_input/injection_error.h"
 #include "virtual_input/keyboard_device.h"
 #include "virtual_input/mouse_device.h"
@@ -40,14 +40,14 @@ void TstX11Devices::everyKeyCodeHasAKeysym()
 void TstX11Devices::unknownCodesAreNeverHeld()
 {
     KeyboardDevice keyboard(std::make_shared<X11Keyboard>(std::make_shared<X11Connection>()));
-    const test::StderrCapture stderrCapture;
+    const test::RecordedDiagnostics diagnostics;
 
     keyboard.keyDown("KEY_BOGUS");
     keyboard.keyDown("KEY_F13");
 
     QVERIFY(keyboard.heldKeys().isEmpty());
-    QCOMPARE(stderrCapture.text(), QStringLiteral("QVO: X11 keyboard: unmapped key KEY_BOGUS\n"
-                                                  "QVO: X11 keyboard: unmapped key KEY_F13\n"));
+    QCOMPARE(diagnostics.lines, QStringList({"X11 keyboard: unmapped key KEY_BOGUS",
+                                             "X11 keyboard: unmapped key KEY_F13"}));
 }
 
 void TstX11Devices::devicesOpenTheDisplayOnFirstUse()
@@ -84,7 +84,7 @@ void TstX11Devices::devicesOpenTheDisplayOnFirstUse()
 void TstX11Devices::factoryWithoutDisplayTellsWhyOnce()
 {
     qunsetenv("DISPLAY");
-    const test::StderrCapture stderrCapture;
+    const test::RecordedDiagnostics diagnostics;
 
     const VirtualDeviceSet first = VirtualDeviceSet::forSlot(VirtualDeviceFactory::create());
     const VirtualDeviceSet second = VirtualDeviceSet::forSlot(VirtualDeviceFactory::create());
@@ -94,8 +94,8 @@ void TstX11Devices::factoryWithoutDisplayTellsWhyOnce()
     second.mouse().scroll(1);
     second.mouse().buttonDown("MOUSE_LEFT");
 
-    QCOMPARE(stderrCapture.text(),
-             QStringLiteral("QVO: no input can be injected: no X display (DISPLAY is not set)\n"));
+    QCOMPARE(diagnostics.lines,
+             QStringList{"no input can be injected: no X display (DISPLAY is not set)"});
     QVERIFY(first.keyboard().heldKeys().isEmpty());
 }
 

@@ -1,5 +1,6 @@
 #include "virtual_input/inert_devices.h"
 #include "virtual_input/injection_error.h"
+#include "virtual_input/input_diagnostics.h"
 #include "virtual_input/uinput/uinput_codes.h"
 #include "virtual_input/uinput/uinput_gamepad.h"
 #include "virtual_input/uinput/uinput_keyboard.h"
@@ -8,7 +9,6 @@
 #include "virtual_input/x11/x11_keyboard.h"
 #include "virtual_input/x11/x11_mouse.h"
 
-#include <cstdio>
 
 namespace qvo {
 
@@ -40,8 +40,8 @@ SystemDevices VirtualDeviceFactory::create(const InputBackends &backends)
                 std::make_shared<UinputKeyboard>(uinput->create(*keyboardDescription()));
             devices.mouse = std::make_shared<UinputMouse>(uinput->create(*mouseDescription()));
         } catch (const InjectionError &error) {
-            std::fprintf(stderr, "QVO: uinput keyboard and mouse: %s; using X11 instead\n",
-                         error.what());
+            tellInputDiagnostic(QStringLiteral("uinput keyboard and mouse: %1; using X11 instead")
+                                    .arg(QString::fromUtf8(error.what())));
             devices = {};
         }
     }
