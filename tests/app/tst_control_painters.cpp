@@ -4,6 +4,7 @@
 #include "app/controls/control_kinds.h"
 #include "app/controls/painters/button_painters.h"
 #include "app/controls/painters/surface_painters.h"
+#include "controller/controls/control_behaviours.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -103,6 +104,7 @@ private Q_SLOTS:
     void mediaIcons_data();
     void mediaIcons();
     void triggerLevelBar();
+    void everyElementTypeIsDrawnAndDriven();
 
 private:
     // Compares `image` with its golden cell by cell; `cells` names each region for the message.
@@ -150,7 +152,7 @@ void TestControlPainters::skins()
                                      QString::fromUtf8(sample.label), Json::parse(sample.config));
         const ControlKind &kind = controlKind(sample.type);
         const QString category = QString::fromLatin1(sample.category);
-        auto state = kind.interpreter(element, category);
+        auto state = makeInterpreter(element, category);
         const ControlLook look{.style = ControlStyle::of(element, tokens, QvoPlaySkin::forId(skin)),
                                .tokens = tokens,
                                .skin = QvoPlaySkin::forId(skin),
@@ -258,6 +260,20 @@ void TestControlPainters::triggerLevelBar()
     QVERIFY(qRed(full.pixel(50, 10)) > qRed(empty.pixel(50, 10)) + 40);
     QCOMPARE(half.pixel(50, 10), empty.pixel(50, 10));
     QVERIFY(qRed(half.pixel(50, 80)) > qRed(empty.pixel(50, 80)) + 40);
+}
+
+// The two halves of a kind (what drives it, here; how it is drawn and edited, in the app) list the
+// same element types, in the order of ControlElementType, and every type has a row in each.
+void TestControlPainters::everyElementTypeIsDrawnAndDriven()
+{
+    const auto behaviours = controlBehaviours();
+    const auto kinds = controlKinds();
+    QCOMPARE(behaviours.size(), kinds.size());
+    QCOMPARE(behaviours.size(), size_t(ControlElementType::steeringWheel) + 1);
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        QCOMPARE(behaviours[i].type, ControlElementType(i));
+        QCOMPARE(kinds[i].type, ControlElementType(i));
+    }
 }
 
 QTEST_MAIN(TestControlPainters)

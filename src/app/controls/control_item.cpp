@@ -1,5 +1,7 @@
 #include "app/controls/control_item.h"
 
+#include "controller/controls/control_behaviours.h"
+
 #include <QDateTime>
 #include <QPainter>
 #include <QQuickWindow>
@@ -114,7 +116,7 @@ void ControlItem::rebuild()
 {
     releaseAll();
     const ControlElement *e = element();
-    m_interpreter = e ? controlKind(e->type()).interpreter(*e, m_model->category()) : nullptr;
+    m_interpreter = e ? makeInterpreter(*e, m_model->category()) : nullptr;
     if (m_interpreter)
         m_interpreter->setTiltAvailable(m_tiltAvailable);
     m_paintedRevision = 0;

@@ -176,19 +176,6 @@ void paintWheel(QPainter &painter, QSizeF size, const ControlInterpreter &state,
                            size.width());
 }
 
-template <class Interpreter>
-std::unique_ptr<ControlInterpreter> make(const ControlElement &element,
-                                         const std::optional<QString> &)
-{
-    return std::make_unique<Interpreter>(element);
-}
-
-std::unique_ptr<ControlInterpreter> makeButton(const ControlElement &element,
-                                               const std::optional<QString> &category)
-{
-    return std::make_unique<ButtonInterpreter>(element, category);
-}
-
 using E = ControlProperty::Editor;
 const ControlProperty kButtonProperties[] = {
     {QStringLiteral("target"), QStringLiteral("Target"), E::target},
@@ -221,26 +208,12 @@ const ControlProperty kWheelProperties[] = {
 const std::array<ControlKind, 6> &table()
 {
     static const std::array<ControlKind, 6> kinds{{
-        {ControlElementType::button, QRectF(0.4, 0.4, 0.14, 0.18), QStringLiteral("BTN"),
-         Json::parse(R"({"target":"gamepad","code":"A"})"), kButtonProperties, &makeButton,
-         &paintButton},
-        {ControlElementType::dpad, QRectF(0.4, 0.35, 0.24, 0.3), QString(),
-         Json::parse(R"({"target":"gamepad","dpadCodes":{"up":"DPAD_UP","down":"DPAD_DOWN",)"
-                     R"("left":"DPAD_LEFT","right":"DPAD_RIGHT"}})"),
-         kDpadProperties, &make<DpadInterpreter>, &paintDpad},
-        {ControlElementType::joystick, QRectF(0.4, 0.35, 0.26, 0.4), QString(),
-         Json::parse(
-             R"({"target":"gamepad","axisCodeX":"LEFT_STICK_X","axisCodeY":"LEFT_STICK_Y"})"),
-         kJoystickProperties, &make<JoystickInterpreter>, &paintJoystick},
-        {ControlElementType::touchpad, QRectF(0.3, 0.2, 0.4, 0.5), QStringLiteral("Touchpad"),
-         Json::parse(R"({"target":"mouse","sensitivity":1.0})"), kTouchpadProperties,
-         &make<TouchpadGesture>, &paintTouchpad},
-        {ControlElementType::keyboardRow, QRectF(0.25, 0.4, 0.5, 0.14), QString(),
-         Json::parse(R"({"target":"keyboard","keys":["KEY_1","KEY_2","KEY_3"]})"),
-         kKeyRowProperties, &make<KeyRowInterpreter>, &paintKeyRow},
-        {ControlElementType::steeringWheel, QRectF(0.3, 0.15, 0.4, 0.6), QString(),
-         Json::parse(R"({"target":"gamepad","wheelMode":"tilt","wheelAxisCode":"LEFT_STICK_X"})"),
-         kWheelProperties, &make<SteeringWheelInterpreter>, &paintWheel},
+        {ControlElementType::button, kButtonProperties, &paintButton},
+        {ControlElementType::dpad, kDpadProperties, &paintDpad},
+        {ControlElementType::joystick, kJoystickProperties, &paintJoystick},
+        {ControlElementType::touchpad, kTouchpadProperties, &paintTouchpad},
+        {ControlElementType::keyboardRow, kKeyRowProperties, &paintKeyRow},
+        {ControlElementType::steeringWheel, kWheelProperties, &paintWheel},
     }};
     return kinds;
 }

@@ -5,11 +5,9 @@
 #include "models/control_style.h"
 
 #include <QPainter>
-#include <QRectF>
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <optional>
 #include <span>
 
@@ -35,19 +33,14 @@ struct ControlProperty {
     Editor editor;
 };
 
-// One kind of control: what a new element of it looks like, what the property panel offers for
-// it, what turns its touches into input and what draws it. A new kind is one row of this table,
-// an interpreter class and a painter class.
+// How one kind of control is edited and drawn: what the property panel offers for it and its
+// painter. What a new element of it looks like and what turns its touches into input is
+// controller/controls/control_behaviours.h. A new kind is one row of each table, an interpreter
+// class and a painter class.
 struct ControlKind {
     ControlElementType type;
-    // A new element's box in canvas fractions, caption and settings.
-    QRectF defaultRect;
-    QString defaultLabel;
-    Json defaultConfig;
     std::span<const ControlProperty> properties;
-    std::unique_ptr<ControlInterpreter> (*interpreter)(const ControlElement &element,
-                                                       const std::optional<QString> &category);
-    // Draws the control in a box of `size` as `state` (made by `interpreter`) now stands.
+    // Draws the control in a box of `size` as `state` (made by its interpreter) now stands.
     void (*paint)(QPainter &painter, QSizeF size, const ControlInterpreter &state,
                   const ControlElement &element, const ControlLook &look);
 };

@@ -1,6 +1,6 @@
 #include "app/editor/layout_editor_model.h"
 
-#include "app/controls/control_kinds.h"
+#include "controller/controls/control_behaviours.h"
 #include "controller/layout_store.h"
 #include "models/grid_snap.h"
 
@@ -56,8 +56,8 @@ void LayoutEditorModel::setName(const QString &name)
 QStringList LayoutEditorModel::elementTypes() const
 {
     QStringList types;
-    for (const ControlKind &kind : controlKinds())
-        types.append(toName(kind.type));
+    for (const ControlBehaviour &behaviour : controlBehaviours())
+        types.append(toName(behaviour.type));
     return types;
 }
 
@@ -198,7 +198,7 @@ void LayoutEditorModel::addElement(const QString &type)
     } catch (const FormatError &) {
         return;
     }
-    const ControlKind &kind = controlKind(elementType);
+    const ControlBehaviour &kind = controlBehaviour(elementType);
     const QString id =
         QStringLiteral("el_%1_%2").arg(now()).arg(m_elementCounter++);
     ControlElement element(id, elementType, kind.defaultRect.x(), kind.defaultRect.y(),
