@@ -4,14 +4,31 @@
 # package for CPack. `scripts/package` makes build/qovara_<version>_amd64.deb from it.
 include(GNUInstallDirs)
 
-set(QVO_PACKAGE_MAINTAINER "Qovara developers <qovara@users.noreply.github.com>" CACHE STRING
+# The sources name no maintainer address: the default is a placeholder in the reserved .invalid
+# domain until one is set.
+set(QVO_PACKAGE_MAINTAINER "Qovara developers <maintainers@qovara.invalid>" CACHE STRING
     "Maintainer of the Debian package: a name and a mail address")
 set(QVO_PACKAGE_HOMEPAGE "" CACHE STRING "The project's web site, for the package's Homepage field")
 
-# The release date of this version, as the changelog and the AppStream release give it: the time
-# of configuring, or SOURCE_DATE_EPOCH when set, so a package can be built again byte for byte.
+# The release date of this version, as the changelog and the AppStream release give it:
+# SOURCE_DATE_EPOCH when set, else the time of the checked-out commit, else the time of
+# configuring. The same sources give the same files.
+set(qvo_date_from_commit OFF)
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  execute_process(COMMAND git log -1 --format=%ct
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    OUTPUT_VARIABLE qvo_commit_time OUTPUT_STRIP_TRAILING_WHITESPACE
+    RESULT_VARIABLE qvo_git_result ERROR_QUIET)
+  if(qvo_git_result EQUAL 0 AND qvo_commit_time MATCHES "^[0-9]+$")
+    set(ENV{SOURCE_DATE_EPOCH} ${qvo_commit_time})
+    set(qvo_date_from_commit ON)
+  endif()
+endif()
 string(TIMESTAMP QVO_PACKAGE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 string(TIMESTAMP QVO_PACKAGE_DAY "%Y-%m-%d" UTC)
+if(qvo_date_from_commit)
+  unset(ENV{SOURCE_DATE_EPOCH})
+endif()
 
 set(qvo_packaging ${PROJECT_SOURCE_DIR}/packaging/linux)
 set(qvo_packaging_out ${PROJECT_BINARY_DIR}/packaging)
