@@ -22,7 +22,8 @@ namespace {
 constexpr char kUsage[] = "Usage: qovara [host [--port N] [--discovery-port N] [--json]\n"
                           "              | PAIRING_TEXT --play LAYOUT_ID\n"
                           "              | send --host ADDRESS [--port N] --pin PIN [--json]\n"
-                          "              | layouts list | layouts export ID | layouts import FILE|-]\n";
+                          "              | layouts list | layouts export ID | layouts import FILE|-\n"
+                          "              | --version]\n";
 
 // Whether the first argument is a pairing link, as the desktop hands over a qvo: link the user
 // opened (scheme names compare without regard to case).
@@ -54,6 +55,11 @@ int main(int argc, char *argv[])
 
     if (argc < 2 || (argc == 4 && qstrcmp(argv[2], "--play") == 0) || isPairingLink(argv[1]))
         return runWindow(argv);
+
+    if (argc == 2 && qstrcmp(argv[1], "--version") == 0) {
+        std::printf("qovara %s\n", qvo::kAppVersion.data());
+        return 0;
+    }
 
     QStringList args = QCoreApplication::arguments().mid(1);
     const QString command = args.takeFirst();
