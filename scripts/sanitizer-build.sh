@@ -6,6 +6,5 @@
 
 configure_sanitizer_build() {
   build_dir="${QVO_SANITIZE_BUILD_DIR:-build-sanitize}"
-  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ -DQVO_FUZZ=ON -DQVO_BUILD_BENCHMARKS=OFF >/dev/null
+  cmake --preset sanitize -B "$build_dir" >/dev/null
 }
