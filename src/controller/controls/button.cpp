@@ -50,33 +50,18 @@ ButtonInterpreter::ButtonInterpreter(const ControlElement &element,
 {
 }
 
-QList<InputEvent> ButtonInterpreter::press(int pointId, QPointF pos, QSizeF size, qint64 ts)
+QList<InputEvent> ButtonInterpreter::down(QPointF pos, QSizeF size, qint64 ts)
 {
-    if (!m_owner.claim(pointId))
-        return {};
-    return down(m_analog ? std::optional(triggerLevelFromDy(pos.y(), size.height()))
-                         : std::nullopt,
-                ts);
+    return pressWith(m_analog ? std::optional(triggerLevelFromDy(pos.y(), size.height()))
+                              : std::nullopt,
+                     ts);
 }
 
-QList<InputEvent> ButtonInterpreter::move(int pointId, QPointF pos, QSizeF size, qint64 ts)
+QList<InputEvent> ButtonInterpreter::follow(QPointF pos, QSizeF size, qint64 ts)
 {
-    if (!m_analog || !m_owner.owns(pointId))
+    if (!m_analog)
         return {};
-    return down(triggerLevelFromDy(pos.y(), size.height()), ts);
-}
-
-QList<InputEvent> ButtonInterpreter::release(int pointId, qint64 ts)
-{
-    if (!m_owner.letGo(pointId))
-        return {};
-    return up(ts);
-}
-
-QList<InputEvent> ButtonInterpreter::releaseAll(qint64 ts)
-{
-    m_owner.reset();
-    return up(ts);
+    return pressWith(triggerLevelFromDy(pos.y(), size.height()), ts);
 }
 
 QList<InputEvent> ButtonInterpreter::restate(qint64 ts) const
@@ -86,7 +71,7 @@ QList<InputEvent> ButtonInterpreter::restate(qint64 ts) const
     return {stamped(InputEvent::button(m_code, ButtonState::down, *m_target, m_value), ts)};
 }
 
-QList<InputEvent> ButtonInterpreter::down(std::optional<double> value, qint64 ts)
+QList<InputEvent> ButtonInterpreter::pressWith(std::optional<double> value, qint64 ts)
 {
     m_pressed = true;
     m_value = value;
@@ -98,7 +83,7 @@ QList<InputEvent> ButtonInterpreter::down(std::optional<double> value, qint64 ts
     return {stamped(InputEvent::button(m_code, ButtonState::down, *m_target, value), ts)};
 }
 
-QList<InputEvent> ButtonInterpreter::up(qint64 ts)
+QList<InputEvent> ButtonInterpreter::rest(qint64 ts)
 {
     if (!m_pressed)
         return {};

@@ -28,14 +28,10 @@ double triggerLevelFromDy(double dy, double height);
 // A button, key, mouse button, media key or analog trigger/pedal: down when a finger touches it,
 // up when that finger lifts. An analog button sends its pressure with the down event and a
 // further down event with the new pressure on every move.
-class ButtonInterpreter final : public ControlInterpreter {
+class ButtonInterpreter final : public OneFingerInterpreter {
 public:
     ButtonInterpreter(const ControlElement &element, const std::optional<QString> &category);
 
-    QList<InputEvent> press(int pointId, QPointF pos, QSizeF size, qint64 ts) override;
-    QList<InputEvent> move(int pointId, QPointF pos, QSizeF size, qint64 ts) override;
-    QList<InputEvent> release(int pointId, qint64 ts) override;
-    QList<InputEvent> releaseAll(qint64 ts) override;
     QList<InputEvent> restate(qint64 ts) const override;
 
     HardwareButtonKind kind() const { return m_kind; }
@@ -44,14 +40,16 @@ public:
     double triggerLevel() const { return m_triggerLevel; }
 
 private:
-    QList<InputEvent> down(std::optional<double> value, qint64 ts);
-    QList<InputEvent> up(qint64 ts);
+    QList<InputEvent> down(QPointF pos, QSizeF size, qint64 ts) override;
+    QList<InputEvent> follow(QPointF pos, QSizeF size, qint64 ts) override;
+    QList<InputEvent> rest(qint64 ts) override;
+    bool atRest() const override { return !m_pressed; }
+    QList<InputEvent> pressWith(std::optional<double> value, qint64 ts);
 
     const QString m_code;
     const bool m_analog;
     const std::optional<InputTarget> m_target;
     const HardwareButtonKind m_kind;
-    GestureOwner m_owner;
     bool m_pressed = false;
     // The pressure the last down event carried, for analog buttons.
     std::optional<double> m_value;

@@ -28,20 +28,35 @@ std::optional<InputTarget> ControlInterpreter::targetOf(const ControlElement &el
     }
 }
 
-bool GestureOwner::claim(int pointId)
+QList<InputEvent> OneFingerInterpreter::press(int pointId, QPointF pos, QSizeF size, qint64 ts)
 {
-    if (m_pointId)
-        return false;
-    m_pointId = pointId;
-    return true;
+    if (m_owner || !canTake())
+        return {};
+    m_owner = pointId;
+    return down(pos, size, ts);
 }
 
-bool GestureOwner::letGo(int pointId)
+QList<InputEvent> OneFingerInterpreter::move(int pointId, QPointF pos, QSizeF size, qint64 ts)
 {
-    if (!owns(pointId))
-        return false;
-    m_pointId.reset();
-    return true;
+    if (m_owner != pointId)
+        return {};
+    return follow(pos, size, ts);
+}
+
+QList<InputEvent> OneFingerInterpreter::release(int pointId, qint64 ts)
+{
+    if (m_owner != pointId)
+        return {};
+    m_owner.reset();
+    return rest(ts);
+}
+
+QList<InputEvent> OneFingerInterpreter::releaseAll(qint64 ts)
+{
+    if (!m_owner && atRest())
+        return {};
+    m_owner.reset();
+    return rest(ts);
 }
 
 } // namespace qvo

@@ -66,19 +66,31 @@ private:
     quint64 m_revision = 0;
 };
 
-// The single point a one-gesture control (button, d-pad, stick, dragged wheel) follows: the first
-// one down; other fingers on the same control are taken but change nothing until it lifts.
-class GestureOwner {
+// A control that follows one finger (button, d-pad, stick, dragged wheel): the first point down
+// owns it, and other fingers on it change nothing until that one lifts. A kind says what the
+// owning point means where it goes down (`down`) and where it moves (`follow`), what letting go
+// sends (`rest`), and whether it is at rest already (`atRest`: letting go of everything then
+// sends nothing).
+class OneFingerInterpreter : public ControlInterpreter {
 public:
-    bool claim(int pointId);
-    bool owns(int pointId) const { return m_pointId == pointId; }
-    bool active() const { return m_pointId.has_value(); }
-    // True when `pointId` was the owner, which is then let go.
-    bool letGo(int pointId);
-    void reset() { m_pointId.reset(); }
+    QList<InputEvent> press(int pointId, QPointF pos, QSizeF size, qint64 ts) final;
+    QList<InputEvent> move(int pointId, QPointF pos, QSizeF size, qint64 ts) final;
+    QList<InputEvent> release(int pointId, qint64 ts) final;
+    QList<InputEvent> releaseAll(qint64 ts) final;
+
+protected:
+    // Whether a point going down may take the control now.
+    virtual bool canTake() const { return true; }
+    virtual QList<InputEvent> down(QPointF pos, QSizeF size, qint64 ts)
+    {
+        return follow(pos, size, ts);
+    }
+    virtual QList<InputEvent> follow(QPointF pos, QSizeF size, qint64 ts) = 0;
+    virtual QList<InputEvent> rest(qint64 ts) = 0;
+    virtual bool atRest() const = 0;
 
 private:
-    std::optional<int> m_pointId;
+    std::optional<int> m_owner;
 };
 
 } // namespace qvo

@@ -61,31 +61,9 @@ DpadInterpreter::DpadInterpreter(const ControlElement &element)
 {
 }
 
-QList<InputEvent> DpadInterpreter::press(int pointId, QPointF pos, QSizeF size, qint64 ts)
+QList<InputEvent> DpadInterpreter::follow(QPointF pos, QSizeF size, qint64 ts)
 {
-    if (!m_owner.claim(pointId))
-        return {};
     return moveTo(dpadDirectionAt(pos, size), ts);
-}
-
-QList<InputEvent> DpadInterpreter::move(int pointId, QPointF pos, QSizeF size, qint64 ts)
-{
-    if (!m_owner.owns(pointId))
-        return {};
-    return moveTo(dpadDirectionAt(pos, size), ts);
-}
-
-QList<InputEvent> DpadInterpreter::release(int pointId, qint64 ts)
-{
-    if (!m_owner.letGo(pointId))
-        return {};
-    return moveTo(std::nullopt, ts);
-}
-
-QList<InputEvent> DpadInterpreter::releaseAll(qint64 ts)
-{
-    m_owner.reset();
-    return moveTo(std::nullopt, ts);
 }
 
 QList<InputEvent> DpadInterpreter::restate(qint64 ts) const

@@ -27,25 +27,23 @@ std::optional<QString> dpadDirectionAt(QPointF pos, QSizeF size);
 // A four-way pad: the finger's cell decides the one direction held; sliding to another arm sends
 // the old direction's up before the new one's down, sliding into the centre or a corner lets go.
 // A direction the element does not map is neither sent nor held.
-class DpadInterpreter final : public ControlInterpreter {
+class DpadInterpreter final : public OneFingerInterpreter {
 public:
     explicit DpadInterpreter(const ControlElement &element);
 
-    QList<InputEvent> press(int pointId, QPointF pos, QSizeF size, qint64 ts) override;
-    QList<InputEvent> move(int pointId, QPointF pos, QSizeF size, qint64 ts) override;
-    QList<InputEvent> release(int pointId, qint64 ts) override;
-    QList<InputEvent> releaseAll(qint64 ts) override;
     QList<InputEvent> restate(qint64 ts) const override;
 
     // The held direction, if any.
     const std::optional<QString> &held() const { return m_held; }
 
 private:
+    QList<InputEvent> follow(QPointF pos, QSizeF size, qint64 ts) override;
+    QList<InputEvent> rest(qint64 ts) override { return moveTo(std::nullopt, ts); }
+    bool atRest() const override { return !m_held; }
     QList<InputEvent> moveTo(const std::optional<QString> &direction, qint64 ts);
 
     const QMap<QString, QString> m_codes;
     const std::optional<InputTarget> m_target;
-    GestureOwner m_owner;
     std::optional<QString> m_held;
 };
 

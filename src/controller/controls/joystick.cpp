@@ -20,34 +20,9 @@ JoystickInterpreter::JoystickInterpreter(const ControlElement &element)
 {
 }
 
-QList<InputEvent> JoystickInterpreter::press(int pointId, QPointF pos, QSizeF size, qint64 ts)
+QList<InputEvent> JoystickInterpreter::follow(QPointF pos, QSizeF size, qint64 ts)
 {
-    if (!m_owner.claim(pointId))
-        return {};
     return setKnob(joystickDeflection(pos, size), ts);
-}
-
-QList<InputEvent> JoystickInterpreter::move(int pointId, QPointF pos, QSizeF size, qint64 ts)
-{
-    if (!m_owner.owns(pointId))
-        return {};
-    return setKnob(joystickDeflection(pos, size), ts);
-}
-
-QList<InputEvent> JoystickInterpreter::release(int pointId, qint64 ts)
-{
-    if (!m_owner.letGo(pointId))
-        return {};
-    return setKnob({}, ts);
-}
-
-QList<InputEvent> JoystickInterpreter::releaseAll(qint64 ts)
-{
-    // A stick at rest has nothing to let go of; only a held one sends its zeros.
-    if (!m_owner.active() && m_knob.isNull())
-        return {};
-    m_owner.reset();
-    return setKnob({}, ts);
 }
 
 QList<InputEvent> JoystickInterpreter::restate(qint64 ts) const

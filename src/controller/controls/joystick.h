@@ -11,26 +11,24 @@ QPointF joystickDeflection(QPointF pos, QSizeF size);
 
 // An analog stick: every touch and move sends both axes (x, then y) of the finger's deflection;
 // letting go sends zero on both.
-class JoystickInterpreter final : public ControlInterpreter {
+class JoystickInterpreter final : public OneFingerInterpreter {
 public:
     explicit JoystickInterpreter(const ControlElement &element);
 
-    QList<InputEvent> press(int pointId, QPointF pos, QSizeF size, qint64 ts) override;
-    QList<InputEvent> move(int pointId, QPointF pos, QSizeF size, qint64 ts) override;
-    QList<InputEvent> release(int pointId, qint64 ts) override;
-    QList<InputEvent> releaseAll(qint64 ts) override;
     QList<InputEvent> restate(qint64 ts) const override;
 
     // Each component −1…1, length at most 1; (0, 0) at rest.
     QPointF knob() const { return m_knob; }
 
 private:
+    QList<InputEvent> follow(QPointF pos, QSizeF size, qint64 ts) override;
+    QList<InputEvent> rest(qint64 ts) override { return setKnob({}, ts); }
+    bool atRest() const override { return m_knob.isNull(); }
     QList<InputEvent> setKnob(QPointF knob, qint64 ts);
 
     const QString m_axisX;
     const QString m_axisY;
     const std::optional<InputTarget> m_target;
-    GestureOwner m_owner;
     QPointF m_knob;
 };
 

@@ -30,33 +30,9 @@ bool SteeringWheelInterpreter::takes(QPointF, QSizeF) const
     return dragged();
 }
 
-QList<InputEvent> SteeringWheelInterpreter::press(int pointId, QPointF, QSizeF, qint64)
+QList<InputEvent> SteeringWheelInterpreter::follow(QPointF pos, QSizeF size, qint64 ts)
 {
-    if (dragged())
-        m_owner.claim(pointId);
-    return {};
-}
-
-QList<InputEvent> SteeringWheelInterpreter::move(int pointId, QPointF pos, QSizeF size, qint64 ts)
-{
-    if (!m_owner.owns(pointId))
-        return {};
     return emitAngle(wheelAngleAt(pos, size), ts);
-}
-
-QList<InputEvent> SteeringWheelInterpreter::release(int pointId, qint64 ts)
-{
-    if (!m_owner.letGo(pointId))
-        return {};
-    return emitAngle(0.0, ts);
-}
-
-QList<InputEvent> SteeringWheelInterpreter::releaseAll(qint64 ts)
-{
-    if (!m_owner.active() && m_angle == 0.0)
-        return {};
-    m_owner.reset();
-    return emitAngle(0.0, ts);
 }
 
 void SteeringWheelInterpreter::setTiltAvailable(bool available)

@@ -17,7 +17,7 @@ double tiltFromAcceleration(double x, double y, double z);
 // A steering wheel sending one axis. By drag it follows the finger (nothing on the touch itself,
 // the angle on every move, 0 when let go); by tilt it ignores touches and sends every tilt
 // sample it is given. A tilt wheel on a device without a motion sensor is dragged instead.
-class SteeringWheelInterpreter final : public ControlInterpreter {
+class SteeringWheelInterpreter final : public OneFingerInterpreter {
 public:
     explicit SteeringWheelInterpreter(const ControlElement &element);
 
@@ -25,10 +25,6 @@ public:
     bool tiltMode() const { return m_tiltMode; }
 
     bool takes(QPointF pos, QSizeF size) const override;
-    QList<InputEvent> press(int pointId, QPointF pos, QSizeF size, qint64 ts) override;
-    QList<InputEvent> move(int pointId, QPointF pos, QSizeF size, qint64 ts) override;
-    QList<InputEvent> release(int pointId, qint64 ts) override;
-    QList<InputEvent> releaseAll(qint64 ts) override;
     QList<InputEvent> restate(qint64 ts) const override;
     bool followsTilt() const override { return m_tiltMode && m_tiltAvailable; }
     // One tilt sample (−1…1); sent in tilt mode, ignored by a dragged wheel.
@@ -39,6 +35,11 @@ public:
     double angle() const { return m_angle; }
 
 private:
+    bool canTake() const override { return dragged(); }
+    QList<InputEvent> down(QPointF, QSizeF, qint64) override { return {}; }
+    QList<InputEvent> follow(QPointF pos, QSizeF size, qint64 ts) override;
+    QList<InputEvent> rest(qint64 ts) override { return emitAngle(0.0, ts); }
+    bool atRest() const override { return m_angle == 0.0; }
     QList<InputEvent> emitAngle(double value, qint64 ts);
 
     bool dragged() const { return !followsTilt(); }
@@ -47,7 +48,6 @@ private:
     bool m_tiltAvailable = true;
     const QString m_axis;
     const std::optional<InputTarget> m_target;
-    GestureOwner m_owner;
     double m_angle = 0.0;
 };
 
