@@ -145,8 +145,8 @@ int main(int argc, char *argv[])
     {
         LayoutEditorModel editor(sixtyElements(), services);
         editor.select(QStringLiteral("e0"));
-        while (editor.undoStack().size() < kEditorHistoryLimit)
-            editor.nudge(editor.undoStack().size() % 2 ? 1 : -1, 0, true);
+        while (editor.history().past().size() < kEditorHistoryLimit)
+            editor.nudge(editor.history().past().size() % 2 ? 1 : -1, 0, true);
         Samples stepMs;
         QElapsedTimer timer;
         timer.start();
@@ -234,8 +234,8 @@ int main(int argc, char *argv[])
     // Undo/redo in the window.
     {
         editor.select(QStringLiteral("e44"));
-        while (editor.undoStack().size() < kEditorHistoryLimit)
-            editor.nudge(editor.undoStack().size() % 2 ? 1 : -1, 0, true);
+        while (editor.history().past().size() < kEditorHistoryLimit)
+            editor.nudge(editor.history().past().size() % 2 ? 1 : -1, 0, true);
         Samples stepMs;
         const auto step = [&](void (LayoutEditorModel::*action)()) {
             swapped.clear();

@@ -138,7 +138,7 @@ private Q_SLOTS:
                      .arg(kNow));
         QCOMPARE(elements.at(2).zOrder(), 2);
         QCOMPARE(editor.selectedId(), elements.at(2).id());
-        QCOMPARE(editor.undoStack().size(), 3);
+        QCOMPARE(editor.history().past().size(), 3);
     }
 
     // Each undoable step: one snapshot; undo gives back the layout before it, redo the one
@@ -185,7 +185,7 @@ private Q_SLOTS:
         }
         const QString after = layoutText(editor.layout());
         QVERIFY(after != before);
-        QCOMPARE(editor.undoStack().size(), 2);
+        QCOMPARE(editor.history().past().size(), 2);
 
         editor.undo();
         QCOMPARE(layoutText(editor.layout()), before);
@@ -204,7 +204,7 @@ private Q_SLOTS:
         QSignalSpy history(&editor, &LayoutEditorModel::historyChanged);
         for (int i = 0; i < 60; ++i)
             editor.addElement(QStringLiteral("button"));
-        QCOMPARE(editor.undoStack().size(), kEditorHistoryLimit);
+        QCOMPARE(editor.history().past().size(), kEditorHistoryLimit);
         int undos = 0;
         while (editor.canUndo()) {
             editor.undo();
@@ -213,7 +213,7 @@ private Q_SLOTS:
         QCOMPARE(undos, 49);
         // The oldest kept snapshot is the one after the 11th addition.
         QCOMPARE(editor.layout().elements.size(), 11);
-        QCOMPARE(editor.undoStack().size() + editor.redoStack().size(), kEditorHistoryLimit);
+        QCOMPARE(editor.history().past().size() + editor.history().undone().size(), kEditorHistoryLimit);
         QVERIFY(history.count() >= 60 + 49);
     }
 
@@ -228,9 +228,9 @@ private Q_SLOTS:
         QCOMPARE(editor.selectedId(), QStringLiteral("a"));
         for (int step = 1; step <= 10; ++step)
             editor.updateGesture(0.003 * step, 0);
-        QCOMPARE(editor.undoStack().size(), 1);
+        QCOMPARE(editor.history().past().size(), 1);
         editor.endGesture();
-        QCOMPARE(editor.undoStack().size(), 2);
+        QCOMPARE(editor.history().past().size(), 2);
         QCOMPARE(byId(editor, "a").x(), 0.24);
     }
 
@@ -250,7 +250,7 @@ private Q_SLOTS:
         editor.updateGesture(0.2, 0.2);
         editor.endGesture();
         QCOMPARE(byId(editor, "a").x(), 0.2);
-        QCOMPARE(editor.undoStack().size(), 2);
+        QCOMPARE(editor.history().past().size(), 2);
         QVERIFY(!editor.canRedo());
 
         editor.select(QStringLiteral("a"));
@@ -372,7 +372,7 @@ private Q_SLOTS:
         editor.nudge(1, 0, false);
         editor.setProperty(QStringLiteral("color"), QStringLiteral("#38BDF8"));
         editor.setProperty(QStringLiteral("label"), QStringLiteral("Jump"));
-        QCOMPARE(editor.undoStack().size(), 2);
+        QCOMPARE(editor.history().past().size(), 2);
         QCOMPARE(byId(editor, "a").elementColor(), QStringLiteral("#38BDF8"));
         editor.undo();
         QCOMPARE(byId(editor, "a").elementColor(), std::nullopt);
@@ -392,7 +392,7 @@ private Q_SLOTS:
         editor.importFromClipboard();
         QCOMPARE(messages.takeFirst().at(0).toString(),
                  QStringLiteral("Clipboard does not contain valid layout JSON"));
-        QCOMPARE(editor.undoStack().size(), 1);
+        QCOMPARE(editor.history().past().size(), 1);
         QVERIFY(editor.hasSelection());
 
         fixture.clipboard = QStringLiteral(
@@ -556,7 +556,7 @@ private Q_SLOTS:
         editor.select(QStringLiteral("w"));
         const PropertyRow &mode = row(editor, "wheelMode");
         QCOMPARE(mode.options.at(mode.current), QStringLiteral("drag"));
-        QCOMPARE(editor.undoStack().size(), 2);
+        QCOMPARE(editor.history().past().size(), 2);
     }
 };
 

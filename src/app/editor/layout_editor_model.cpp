@@ -31,7 +31,7 @@ LayoutEditorModel::LayoutEditorModel(const ControllerLayout &layout, Services se
                                        : layout.id;
     m_layout = layout.copyWith(id);
     pushUndo();
-    m_savedSnapshot = m_undo.constLast();
+    m_savedSnapshot = m_history.past().constLast();
     refresh();
 }
 
@@ -143,10 +143,7 @@ void LayoutEditorModel::setSelected(std::optional<QString> id)
 
 void LayoutEditorModel::pushUndo()
 {
-    m_undo.append(snapshot());
-    while (m_undo.size() > kEditorHistoryLimit)
-        m_undo.removeFirst();
-    m_redo.clear();
+    m_history.take(snapshot());
     Q_EMIT historyChanged();
 }
 
@@ -174,19 +171,19 @@ void LayoutEditorModel::restore(const QString &text)
 
 void LayoutEditorModel::undo()
 {
-    if (m_undo.size() < 2)
+    const std::optional<QString> previous = m_history.undo();
+    if (!previous)
         return;
-    m_redo.append(m_undo.takeLast());
-    restore(m_undo.constLast());
+    restore(*previous);
     Q_EMIT historyChanged();
 }
 
 void LayoutEditorModel::redo()
 {
-    if (m_redo.isEmpty())
+    const std::optional<QString> next = m_history.redo();
+    if (!next)
         return;
-    m_undo.append(m_redo.takeLast());
-    restore(m_undo.constLast());
+    restore(*next);
     Q_EMIT historyChanged();
 }
 

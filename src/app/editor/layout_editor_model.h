@@ -3,6 +3,7 @@
 #include "app/controls/layout_elements_model.h"
 #include "app/editor/element_properties_model.h"
 #include "models/controller_layout.h"
+#include "models/snapshot_history.h"
 #include "platform/preferences_store.h"
 
 #include <QObject>
@@ -74,12 +75,11 @@ public:
     QString selectedId() const { return m_selectedId.value_or(QString()); }
     bool hasSelection() const { return selected() != nullptr; }
     QStringList lockedIds() const { return m_lockedIds; }
-    bool canUndo() const { return m_undo.size() >= 2; }
-    bool canRedo() const { return !m_redo.isEmpty(); }
+    bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
     bool snapEnabled() const { return m_snapEnabled; }
-    // The snapshots, oldest first, and the undone ones, most recently undone last.
-    const QStringList &undoStack() const { return m_undo; }
-    const QStringList &redoStack() const { return m_redo; }
+    // The whole-layout snapshots taken so far and the undone ones.
+    const SnapshotHistory &history() const { return m_history; }
 
     // A new element of the type named `type` with its kind's defaults, on top and selected.
     Q_INVOKABLE void addElement(const QString &type);
@@ -163,8 +163,7 @@ private:
     std::optional<QString> m_selectedId;
     int m_elementCounter = 0;
     bool m_snapEnabled = true;
-    QStringList m_undo;
-    QStringList m_redo;
+    SnapshotHistory m_history{kEditorHistoryLimit};
     // The copy as last opened or saved, for the question on Back.
     QString m_savedSnapshot;
     std::optional<Gesture> m_gesture;
