@@ -2,8 +2,11 @@ import QtQuick
 import QtTest
 import Qovara.Controller
 import Qovara.Theme
+import QovaraTest
 
-// The link banner the controller screens share, as painted for each state of the link.
+// The link banner the controller screens share, as painted for a link in each state. What it
+// says for every combination of status and reconnect flags is tst_link_look's table; Retry on a
+// real dropped link is tst_play_surface's.
 TestCase {
     id: testCase
 
@@ -21,50 +24,35 @@ TestCase {
         }
     }
 
-    // Busy, lost with Retry, error and disconnected, each as painted; connected and rejected
-    // take no room. The busy amber is the one of the play screen's "Connecting…" dot.
+    // Busy, error and disconnected, each as painted. The busy amber is the one of the play
+    // screen's "Connecting…" dot.
     function test_bannerLooks_data() {
         return [
-            { tag: "busy", linkState: "connecting", reconnecting: false, canRetry: false,
-              text: "Reconnecting to host…", tone: "#fbbf24", retry: false },
-            { tag: "lost", linkState: "disconnected", reconnecting: false, canRetry: true,
-              text: "Connection lost — tap Retry to reconnect", tone: QvoTheme.levelBlocked,
-              retry: true },
-            { tag: "error", linkState: "error", reconnecting: false, canRetry: false,
-              text: "Connection error", tone: QvoTheme.levelBlocked, retry: false },
-            { tag: "disconnected", linkState: "disconnected", reconnecting: false, canRetry: false,
-              text: "Disconnected from host", tone: QvoTheme.levelBlocked, retry: false },
-            { tag: "own attempt hides Retry", linkState: "disconnected", reconnecting: true,
-              canRetry: true, text: "Reconnecting to host…", tone: "#fbbf24",
-              retry: false }
+            { tag: "busy", status: "connecting", text: "Reconnecting to host…", tone: "#fbbf24" },
+            { tag: "error", status: "error", text: "Connection error", tone: QvoTheme.levelBlocked },
+            { tag: "disconnected", status: "disconnected", text: "Disconnected from host",
+              tone: QvoTheme.levelBlocked }
         ];
     }
 
     function test_bannerLooks(data) {
-        const banner = createTemporaryObject(bannerComponent, testCase, {
-            linkState: data.linkState, reconnecting: data.reconnecting, canRetry: data.canRetry
-        });
+        const banner = createTemporaryObject(bannerComponent, testCase,
+                                             { link: Fixture.link(data.status) });
         verify(banner.visible);
         waitForRendering(banner);
         compare(findChild(banner, "bannerText").text, data.text);
-        compare(findChild(banner, "retryButton").visible, data.retry);
+        verify(!findChild(banner, "retryButton").visible);
         const image = grabImage(banner);
         verify(Qt.colorEqual(image.pixel(1, banner.height / 2), data.tone));
         verify(image.width === 412 && image.height > 30);
-        if (data.retry) {
-            let retried = 0;
-            banner.retry.connect(() => ++retried);
-            mouseClick(findChild(banner, "retryButton"));
-            compare(retried, 1);
-        }
     }
 
+    // Connected or refused, the link has nothing to tell.
     function test_bannerHidden() {
-        for (const state of ["connected", "rejected"]) {
-            const banner = createTemporaryObject(bannerComponent, testCase, {
-                linkState: state, canRetry: true
-            });
-            verify(!banner.visible, state);
+        for (const status of ["connected", "rejected"]) {
+            const banner = createTemporaryObject(bannerComponent, testCase,
+                                                 { link: Fixture.link(status) });
+            verify(!banner.visible, status);
         }
     }
 }

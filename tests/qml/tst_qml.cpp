@@ -4,6 +4,7 @@
 #include "app/theme/qvo_theme_controller.h"
 #include "cli/layouts_command.h"
 #include "controller/layout_store.h"
+#include "controller/soft_reconnect.h"
 #include "fake_screen_services.h"
 #include "platform/memory_preferences_store.h"
 #include "protocol/pairing_payload.h"
@@ -164,6 +165,21 @@ public:
 
     // What reached the keyboard of the host of `startHost`: "keyDown KEY_SPACE", …
     Q_INVOKABLE QStringList hostKeys() const { return m_hostDevices.keyboard->calls(); }
+
+    // A link helper whose screen last saw `status` ("connected", "error", …), with no client
+    // behind it: no attempt runs and Retry is not offered.
+    Q_INVOKABLE qvo::SoftReconnect *link(const QString &status)
+    {
+        auto *link = new qvo::SoftReconnect([] { return false; }, this);
+        for (const auto state :
+             {qvo::QvoConnectionState::connecting, qvo::QvoConnectionState::connected,
+              qvo::QvoConnectionState::rejected, qvo::QvoConnectionState::disconnected,
+              qvo::QvoConnectionState::error}) {
+            if (qvo::toName(state) == status)
+                link->watch(nullptr, state);
+        }
+        return link;
+    }
 
     // How many controllers the host of `startHost` has now.
     Q_INVOKABLE int hostControllers() const

@@ -68,10 +68,7 @@ QvoPage {
             objectName: "linkBanner"
             Layout.fillWidth: true
             visible: screen.model.hasClient && linkBanner.shown
-            linkState: screen.model.link.status
-            reconnecting: screen.model.link.reconnecting
-            canRetry: screen.model.link.canRetry
-            onRetry: screen.model.link.retry()
+            link: screen.model.link
         }
 
         Flickable {

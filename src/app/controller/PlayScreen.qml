@@ -108,10 +108,7 @@ Page {
             objectName: "linkBanner"
             width: Math.min(parent.width, 560)
             visible: linkBanner.shown
-            linkState: screen.model.link.status
-            reconnecting: screen.model.link.reconnecting
-            canRetry: screen.model.link.canRetry
-            onRetry: screen.model.link.retry()
+            link: screen.model.link
         }
     }
 }

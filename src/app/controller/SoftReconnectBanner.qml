@@ -1,32 +1,29 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Qovara.Controller
 import Qovara.Theme
 import Qovara.Widgets
 
 // What the link to the host is doing, as a strip across the screen: busy while a reconnect or a
 // connect runs, lost with Retry when a retry can start, and no room at all while connected or
-// after the host refused. Stateless: the screen hands in its last status and its link flags.
+// after the host refused. What it says and when is decided by `LinkBannerState` from the screen's
+// link; Retry asks that link to try again.
 Rectangle {
     id: banner
 
-    // The screen's last status from its client: "connecting", "connected", "rejected",
-    // "disconnected" or "error".
-    property string linkState
-    property bool reconnecting
-    property bool canRetry
-    signal retry
+    required property SoftReconnect link
 
-    readonly property bool busy: reconnecting || linkState === "connecting"
+    readonly property bool busy: look.busy
     readonly property color tone: busy ? QvoTheme.levelAttention : QvoTheme.levelBlocked
-    readonly property string message: busy ? qsTr("Reconnecting to host…")
-        : canRetry ? qsTr("Connection lost — tap Retry to reconnect")
-        : linkState === "error" ? qsTr("Connection error")
-        : qsTr("Disconnected from host")
-
+    readonly property string message: look.message
     // Whether the link has anything to tell; otherwise the strip takes no room.
-    readonly property bool shown: reconnecting || linkState === "connecting"
-                                  || linkState === "disconnected" || linkState === "error"
+    readonly property bool shown: look.shown
+
+    LinkBannerState {
+        id: look
+        link: banner.link
+    }
 
     visible: shown
     implicitHeight: row.implicitHeight + 16
@@ -72,9 +69,9 @@ Rectangle {
 
         QvoOutlinedButton {
             objectName: "retryButton"
-            visible: banner.canRetry && !banner.reconnecting
+            visible: look.retryOffered
             text: qsTr("Retry")
-            onClicked: banner.retry()
+            onClicked: look.retry()
         }
     }
 }

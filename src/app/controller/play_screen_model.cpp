@@ -1,5 +1,7 @@
 #include "app/controller/play_screen_model.h"
 
+#include "app/controller/link_look.h"
+
 namespace qvo {
 
 namespace {
@@ -13,10 +15,6 @@ QvoConnectionState currentStatus(const ControllerClient *client)
         return QvoConnectionState::connecting;
     return QvoConnectionState::disconnected;
 }
-
-constexpr QRgb kAmber = 0xFFFBBF24;
-constexpr QRgb kGreen = 0xFF34D399;
-constexpr QRgb kRed = 0xFFF87171;
 
 } // namespace
 
@@ -48,29 +46,17 @@ PlayScreenModel::~PlayScreenModel()
 
 QString PlayScreenModel::statusText() const
 {
-    switch (m_status) {
-    case QvoConnectionState::connecting: return tr("Connecting…");
-    case QvoConnectionState::connected: return tr("Connected");
-    case QvoConnectionState::rejected: return tr("Rejected");
-    case QvoConnectionState::disconnected: return tr("Disconnected");
-    case QvoConnectionState::error: return tr("Connection error");
-    }
-    return {};
+    return linkPillLook(m_status).text;
 }
 
 QColor PlayScreenModel::statusColor() const
 {
-    switch (m_status) {
-    case QvoConnectionState::connecting: return QColor::fromRgba(kAmber);
-    case QvoConnectionState::connected: return QColor::fromRgba(kGreen);
-    default: return QColor::fromRgba(kRed);
-    }
+    return linkPillLook(m_status).dot;
 }
 
 bool PlayScreenModel::overlayShown() const
 {
-    return m_status == QvoConnectionState::rejected ||
-           m_status == QvoConnectionState::disconnected || m_status == QvoConnectionState::error;
+    return linkPillLook(m_status).overlay;
 }
 
 void PlayScreenModel::open()

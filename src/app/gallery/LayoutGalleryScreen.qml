@@ -119,10 +119,7 @@ QvoPage {
         SoftReconnectBanner {
             objectName: "linkBanner"
             Layout.fillWidth: true
-            linkState: screen.gallery.link.status
-            reconnecting: screen.gallery.link.reconnecting
-            canRetry: screen.gallery.link.canRetry
-            onRetry: screen.gallery.link.retry()
+            link: screen.gallery.link
         }
 
         // The card the connect screen shows its errors in.
