@@ -213,6 +213,11 @@ HostConsole::HostConsole(HostSessionManager &manager, QTextStream &out, bool jso
             });
     // The manager tells at most once a minute, so the console never floods.
     connect(&manager, &HostSessionManager::pinGuessing, this, &HostConsole::printPinGuessing);
+    // A used or expired one-time token: the codes shown so far no longer pair, new ones do.
+    connect(&manager, &HostSessionManager::pairingChanged, this, [this] {
+        if (!m_renewingPin && m_manager.isRunning())
+            printPin("pairing_changed");
+    });
 }
 
 void HostConsole::printPinGuessing(const PinGuessingReport &report)
@@ -238,7 +243,7 @@ std::optional<PairingPayload> HostConsole::pairing() const
     if (!m_endpoint)
         return std::nullopt;
     return PairingPayload(m_endpoint->address, m_manager.port(), m_manager.pin(),
-                          m_manager.hostName());
+                          m_manager.hostName(), m_manager.pairingExtras());
 }
 
 QString HostConsole::pairingText() const
@@ -306,7 +311,9 @@ void HostConsole::printStarted(const QList<NetworkEndpoint> &endpoints)
 bool HostConsole::handleCommand(const QString &line)
 {
     if (line == QLatin1String("pin")) {
+        m_renewingPin = true;
         m_manager.regeneratePin();
+        m_renewingPin = false;
         printPin("pin_changed");
     } else if (line == QLatin1String("quit")) {
         Q_EMIT quitRequested();
@@ -336,7 +343,9 @@ void HostConsole::printPin(const char *event)
                                 .dump()));
         return;
     }
-    QString text = QStringLiteral("New PIN: %1").arg(m_manager.pin());
+    QString text = std::string_view(event) == "pin_changed"
+                       ? QStringLiteral("New PIN: %1").arg(m_manager.pin())
+                       : QStringLiteral("New pairing codes (the last ones were used or expired)");
     if (!qr.isEmpty()) {
         text += QLatin1Char('\n') + pairingBlock(qr, web);
         text.chop(1);

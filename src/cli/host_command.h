@@ -58,6 +58,8 @@ private:
     HostSessionManager &m_manager;
     QTextStream &m_out;
     bool m_json;
+    // While "pin" renews the codes, which it reports itself.
+    bool m_renewingPin = false;
     std::optional<NetworkEndpoint> m_endpoint;
 };
 

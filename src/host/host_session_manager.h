@@ -1,14 +1,17 @@
 #pragma once
 
+#include "host/pairing_token.h"
 #include "host/pin_attempt_limiter.h"
 #include "host/slot_manager.h"
 #include "network/host_server.h"
+#include "protocol/pairing_payload.h"
 #include "virtual_input/input_backends.h"
 #include "virtual_input/virtual_device_set.h"
 
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
+#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
@@ -49,6 +52,8 @@ public:
         quint16 discoveryPort = kDiscoveryPort; // 0: any free port (tests)
         HostServer::Options server;
         PinLimits pinLimits;
+        // How long each one-time pairing token stays good.
+        std::chrono::milliseconds tokenLifetime = kPairingTokenLifetime;
         DeviceFactory deviceFactory;        // empty: the system's devices for `backends`
         // What the system's devices go through; empty: chosen when they are first needed.
         std::optional<InputBackends> backends;
@@ -70,12 +75,18 @@ public:
     // controller at once (releasing what each held); done within one close grace (about 2 s)
     // however the controllers behave.
     QCoro::Task<> stop();
-    // A new PIN for new controllers; those connected stay.
+    // A new PIN for new controllers; those connected stay. The pairing token is renewed too, so
+    // every code shown before stops working.
     void regeneratePin();
 
     // In the order in which the controllers were welcomed.
     QList<ConnectedControllerInfo> connectedControllers() const;
     const QString &pin() const { return m_pin; }
+    // The current one-time pairing token, for the QR codes and links only: never logged.
+    const QString &pairingToken() const { return m_token.value(); }
+    // What the QR codes carry beyond the PIN: the token, and the TLS port and key pin while a
+    // TLS listener is open.
+    PairingExtras pairingExtras() const;
     const QString &hostName() const { return m_hostName; }
     quint16 port() const { return m_port; }
     bool isRunning() const { return m_running; }
@@ -92,6 +103,9 @@ Q_SIGNALS:
     void layoutReported(const qvo::ConnectedControllerInfo &info);
     // So many wrong PINs that every newcomer is refused for a while; at most once a minute.
     void pinGuessing(const qvo::PinGuessingReport &report);
+    // The pairing token was used or expired and has been replaced: the codes are to be drawn
+    // again. `changed` follows.
+    void pairingChanged();
 
 private:
     struct Controller {
@@ -102,6 +116,9 @@ private:
     };
 
     HandshakeDecision decide(const HelloMessage &hello, const QHostAddress &peer);
+    // A welcome for `hello` into the lowest free slot, or "slots_full".
+    HandshakeDecision assignSlot(const HelloMessage &hello);
+    void renewToken();
     void onConnected(ControllerConnection *connection);
     void onDisconnected(ControllerConnection *connection);
     VirtualDeviceSet &deviceSetFor(int slot);
@@ -117,6 +134,10 @@ private:
     QString m_hostName;
     SlotManager m_slots;
     PinAttemptLimiter m_pinLimiter;
+    PairingToken m_token;
+    PinAttemptLimiter m_tokenLimiter{kTokenLimits};
+    // Renews the token when it expires, so the codes on show are always good.
+    QTimer m_tokenTimer;
     std::unique_ptr<HostServer> m_server;
     std::unique_ptr<HostAnnouncer> m_announcer;
     QList<Controller> m_controllers;

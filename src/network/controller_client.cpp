@@ -212,6 +212,9 @@ void ControllerClient::onFrame(const QString &text)
             const WelcomeMessage welcome = WelcomeMessage::fromPayload(message.payload);
             m_connected = true;
             m_missedPongs = 0;
+            // The host has spent the one-time token: a reconnect shows the PIN instead.
+            if (m_lastHello)
+                m_lastHello->token.clear();
             emitStatus(QvoConnectionState::connected);
             startKeepalive();
             if (m_handshake)

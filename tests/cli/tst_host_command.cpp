@@ -224,10 +224,11 @@ void TstHostCommand::jsonLinesFromStartToQuit()
         const auto pairing = PairingPayload::tryParse(toQString(started.at("qr")));
         QVERIFY(pairing);
         QVERIFY(addresses.contains(pairing->ip()));
-        QCOMPARE(*pairing,
-                 PairingPayload(pairing->ip(), port, pin, HostSessionManager::defaultHostName()));
+        QCOMPARE(pairing->token().size(), kPairingTokenLength);
+        QCOMPARE(*pairing, PairingPayload(pairing->ip(), port, pin,
+                                          HostSessionManager::defaultHostName(), pairing->extras()));
         const QString webUrl = toQString(started.at("webUrl"));
-        QVERIFY2(webUrl.startsWith(QStringLiteral("http://%1:%2/play/#v=1&pin=%3&name=")
+        QVERIFY2(webUrl.startsWith(QStringLiteral("http://%1:%2/play/#v=2&pin=%3&name=")
                                        .arg(pairing->ip())
                                        .arg(port)
                                        .arg(pin)),

@@ -210,7 +210,8 @@ QCoro::Task<> ConnectScreenModel::connectFromPairing(PairingPayload payload)
     setPin(payload.pin());
     const QPointer self(this);
     // The port is the code's own: a host on another port is dialled there.
-    const bool welcomed = co_await connectTo(payload.ip(), payload.port(), payload.pin());
+    const bool welcomed =
+        co_await connectTo(payload.ip(), payload.port(), payload.pin(), payload.extras());
     // After a welcome the return from the page above unlocks and restarts.
     if (welcomed || !self || !m_shown || !m_qrLocked)
         co_return;
@@ -219,7 +220,7 @@ QCoro::Task<> ConnectScreenModel::connectFromPairing(PairingPayload payload)
 }
 
 QCoro::Task<bool> ConnectScreenModel::connectTo(QString address, int port,
-                                                 std::optional<QString> pin)
+                                                 std::optional<QString> pin, PairingExtras extras)
 {
     // Only the PIN's length is judged here; the host judges the digits.
     const ConnectFormResult form = checkConnectForm(
@@ -243,7 +244,8 @@ QCoro::Task<bool> ConnectScreenModel::connectTo(QString address, int port,
     ConnectResult result;
     try {
         const QString deviceId = DeviceIdentity::get(*m_services.preferences);
-        result = co_await client->connect(controllerHello(deviceId, trimmedPin));
+        result = co_await client->connect(
+            controllerHello(deviceId, trimmedPin, QHostInfo::localHostName(), extras.token));
     } catch (const PreferencesError &error) {
         qCWarning(lcConnect) << "Could not read the device id:" << error.what();
         result.reason = QString::fromUtf8(error.what());
