@@ -123,6 +123,7 @@ public:
         m_process.setProgram(program);
         m_process.setArguments({QStringLiteral("host"), QStringLiteral("--port"),
                                 QStringLiteral("0"), QStringLiteral("--discovery-port"),
+                                QStringLiteral("0"), QStringLiteral("--tls-port"),
                                 QStringLiteral("0"), QStringLiteral("--json")});
         m_process.setChildProcessModifier([] {
             rlimit limit{};

@@ -171,14 +171,20 @@ std::optional<HostCommandOptions> HostCommandOptions::parse(const QStringList &a
             else
                 options.gamepad = *gamepadRequest;
             ++i;
-        } else if (arg == QLatin1String("--port") || arg == QLatin1String("--discovery-port")) {
+        } else if (arg == QLatin1String("--port") || arg == QLatin1String("--discovery-port") ||
+                   arg == QLatin1String("--tls-port")) {
             const auto port = i + 1 < args.size() ? parsePort(args[i + 1]) : std::nullopt;
             if (!port) {
                 *error = arg + QStringLiteral(" needs a port number from 0 to 65535");
                 return std::nullopt;
             }
-            (arg == QLatin1String("--port") ? options.port : options.discoveryPort) = *port;
+            if (arg == QLatin1String("--tls-port"))
+                options.tlsPort = *port;
+            else
+                (arg == QLatin1String("--port") ? options.port : options.discoveryPort) = *port;
             ++i;
+        } else if (arg == QLatin1String("--no-tls")) {
+            options.tlsPort.reset();
         } else {
             *error = QStringLiteral("Unknown option: ") + arg;
             return std::nullopt;
@@ -275,9 +281,12 @@ void HostConsole::printStarted(const QList<NetworkEndpoint> &endpoints)
                      {"name", toStdString(m_manager.hostName())},
                      {"port", m_manager.port()},
                      {"pin", toStdString(m_manager.pin())},
+                     {"tlsPort", m_manager.tlsPort() ? Json(m_manager.tlsPort()) : Json()},
                      {"qr", qrJson(qr)},
                      {"webUrl", qrJson(web)},
                      {"addresses", std::move(addresses)}};
+        if (!m_manager.tlsProblem().isEmpty())
+            started["tlsProblem"] = toStdString(m_manager.tlsProblem());
         if (const auto &backends = m_manager.inputBackends()) {
             started["input"] = Json{
                 {"keyboardMouse", toStdString(toName(backends->input))},
@@ -301,6 +310,11 @@ void HostConsole::printStarted(const QList<NetworkEndpoint> &endpoints)
     }
     if (const auto &backends = m_manager.inputBackends())
         text += backendsText(*backends);
+    if (m_manager.tlsPort())
+        text += QStringLiteral("TLS for controllers that scan the code: port %1\n")
+                    .arg(m_manager.tlsPort());
+    else if (!m_manager.tlsProblem().isEmpty())
+        text += QStringLiteral("TLS is off: %1\n").arg(m_manager.tlsProblem());
     text += QStringLiteral("PIN: %1\n").arg(m_manager.pin());
     if (!qr.isEmpty())
         text += pairingBlock(qr, web);
@@ -360,15 +374,18 @@ void HostConsole::printController(const char *event, const ConnectedControllerIn
                                  {"sessionId", toStdString(info.sessionId)},
                                  {"slot", info.slot},
                                  {"deviceName", toStdString(info.deviceName)},
-                                 {"platform", toStdString(info.platform)}}
+                                 {"platform", toStdString(info.platform)},
+                                 {"encrypted", info.encrypted}}
                                 .dump()));
         return;
     }
     const bool joined = std::string_view(event) == "controller_connected";
-    printLine(QStringLiteral("%1 (%2) %3 as player %4")
+    printLine(QStringLiteral("%1 (%2) %3 as player %4, %5")
                   .arg(terminalText(info.deviceName), terminalText(info.platform),
                        joined ? QStringLiteral("joined") : QStringLiteral("left"))
-                  .arg(info.slot + 1));
+                  .arg(info.slot + 1)
+                  .arg(info.encrypted ? QStringLiteral("encrypted link")
+                                      : QStringLiteral("plain link, not encrypted")));
 }
 
 void HostConsole::printLine(const QString &text)
@@ -385,8 +402,8 @@ int runHostCommand(const QStringList &args)
     const auto options = HostCommandOptions::parse(args, &error);
     if (!options) {
         err << error
-            << "\nUsage: qovara host [--port N] [--discovery-port N] [--input auto|uinput|xtest] "
-               "[--gamepad auto|uinput|keys] [--json]"
+            << "\nUsage: qovara host [--port N] [--discovery-port N] [--tls-port N | --no-tls] "
+               "[--input auto|uinput|xtest] [--gamepad auto|uinput|keys] [--json]"
             << Qt::endl;
         return 2;
     }
@@ -399,6 +416,7 @@ int runHostCommand(const QStringList &args)
     HostSessionManager::Options managerOptions;
     managerOptions.port = options->port;
     managerOptions.discoveryPort = options->discoveryPort;
+    managerOptions.tlsPort = options->tlsPort;
     managerOptions.server.pageFiles = controllerPageFiles(&storedLayoutsJson);
     managerOptions.backends = *backends;
     HostSessionManager manager(managerOptions);

@@ -1,5 +1,6 @@
 #include "host/host_session_manager.h"
 
+#include "host/host_identity.h"
 #include "host/input_router.h"
 #include "network/host_announcer.h"
 #include "protocol/pairing_payload.h"
@@ -74,6 +75,26 @@ QCoro::Task<> HostSessionManager::start()
         co_return;
     m_starting = true;
     QPointer<HostSessionManager> self(this);
+    HostServer::Options serverOptions = m_options.server;
+    m_tlsProblem.clear();
+    m_keyPin.clear();
+    if (m_options.tlsPort) {
+        const QString directory = m_options.identityDirectory.isEmpty()
+                                      ? defaultHostIdentityDirectory()
+                                      : m_options.identityDirectory;
+        QString problem;
+        if (const auto identity = loadOrCreateHostIdentity(directory, m_hostName, &problem)) {
+            serverOptions.tls = HostServer::Options::Tls{.port = *m_options.tlsPort,
+                                                         .keyPem = identity->keyPem,
+                                                         .certPem = identity->certPem,
+                                                         .keyPin = identity->keyPin};
+            m_keyPin = identity->keyPin;
+        } else {
+            // Plain controllers are still served; the host says why TLS is off.
+            qCWarning(lcSessions) << "TLS is off:" << problem;
+            m_tlsProblem = problem;
+        }
+    }
     try {
         m_server = std::make_unique<HostServer>(
             m_port,
@@ -83,7 +104,7 @@ QCoro::Task<> HostSessionManager::start()
             },
             [this](ControllerConnection *connection) { onConnected(connection); },
             [this](ControllerConnection *connection) { onDisconnected(connection); },
-            [this] { return m_hostName; }, m_options.server);
+            [this] { return m_hostName; }, serverOptions);
         const quint16 bound = co_await m_server->start();
         if (!self)
             co_return;
@@ -171,7 +192,10 @@ void HostSessionManager::renewToken()
 
 PairingExtras HostSessionManager::pairingExtras() const
 {
-    return PairingExtras{.token = m_token.value(), .tlsPort = 0, .keyPin = {}};
+    const quint16 tls = tlsPort();
+    return PairingExtras{.token = m_token.value(),
+                         .tlsPort = tls,
+                         .keyPin = tls ? m_keyPin : QByteArray()};
 }
 
 QList<ConnectedControllerInfo> HostSessionManager::connectedControllers() const
@@ -274,7 +298,8 @@ void HostSessionManager::onConnected(ControllerConnection *connection)
                                               .deviceName = connection->deviceName(),
                                               .platform = connection->platform(),
                                               .slot = connection->slot(),
-                                              .layoutName = QString()};
+                                              .layoutName = QString(),
+                                              .encrypted = connection->isEncrypted()};
 
     auto router = std::make_shared<InputRouter>(deviceSetFor(connection->slot()));
     // Cut when the slot is released, so nothing of this controller is applied after that.
@@ -303,7 +328,8 @@ void HostSessionManager::onDisconnected(ControllerConnection *connection)
                                  .deviceName = connection->deviceName(),
                                  .platform = connection->platform(),
                                  .slot = connection->slot(),
-                                 .layoutName = QString()};
+                                 .layoutName = QString(),
+                                 .encrypted = connection->isEncrypted()};
     if (Controller *known = find(sessionId)) {
         QObject::disconnect(known->input);
         QObject::disconnect(known->layout);

@@ -31,6 +31,8 @@ struct ConnectedControllerInfo {
     int slot = 0;
     // "" until the controller's play screen reports its layout.
     QString layoutName;
+    // The link came through the TLS listener (a Qt controller that pinned the host's key).
+    bool encrypted = false;
 
     friend bool operator==(const ConnectedControllerInfo &, const ConnectedControllerInfo &) = default;
 };
@@ -62,6 +64,10 @@ public:
         int deviceGraceMs = 10'000;
         Clock clock;                        // empty: the steady clock
         QString hostName;                   // empty: this computer's name
+        // The TLS listener's port (0: any free port); none: no TLS. Its key and certificate
+        // are read from `identityDirectory`, made there at the first start.
+        std::optional<quint16> tlsPort;
+        QString identityDirectory;          // empty: beside this computer's Qovara settings
     };
 
     explicit HostSessionManager(QObject *parent = nullptr);
@@ -90,6 +96,10 @@ public:
     const QString &hostName() const { return m_hostName; }
     quint16 port() const { return m_port; }
     bool isRunning() const { return m_running; }
+    // The TLS listener's port while running with TLS, else 0.
+    quint16 tlsPort() const { return m_server && m_running ? m_server->tlsPort() : 0; }
+    // Why TLS was asked for but is off (the identity could not be read or made); empty otherwise.
+    const QString &tlsProblem() const { return m_tlsProblem; }
     // The backends the system's devices go through: as given, or once chosen automatically.
     const std::optional<InputBackends> &inputBackends() const { return m_options.backends; }
 
@@ -132,6 +142,8 @@ private:
     bool m_starting = false;
     QString m_pin;
     QString m_hostName;
+    QString m_tlsProblem;
+    QByteArray m_keyPin;
     SlotManager m_slots;
     PinAttemptLimiter m_pinLimiter;
     PairingToken m_token;

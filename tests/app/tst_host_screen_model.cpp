@@ -239,13 +239,13 @@ void TestHostScreenModel::listsControllersWithBadgeAndLayout()
     QCOMPARE(model->controllersHeading(), QStringLiteral("Connected controllers (1)"));
     QCOMPARE(column(controllers, "slotNumber"), QStringList{"1"});
     QCOMPARE(column(controllers, "deviceName"), QStringList{"Pixel 8"});
-    QCOMPARE(column(controllers, "subtitle"), QStringList{"android"});
+    QCOMPARE(column(controllers, "subtitle"), QStringList{"android · not encrypted"});
 
     // A reported layout changes that row in place: its delegate stays.
     QSignalSpy inserted(&controllers, &QAbstractItemModel::rowsInserted);
     QSignalSpy changedRows(&controllers, &QAbstractItemModel::dataChanged);
     socket.sendTextMessage(LayoutInfoMessage{"Racing", "racing"}.toMessage(1).encode());
-    QTRY_COMPARE(column(controllers, "subtitle"), QStringList{"android · Racing"});
+    QTRY_COMPARE(column(controllers, "subtitle"), QStringList{"android · Racing · not encrypted"});
     QCOMPARE(column(controllers, "layoutName"), QStringList{"Racing"});
     QCOMPARE(inserted.size(), 0);
     QCOMPARE(changedRows.size(), 1);

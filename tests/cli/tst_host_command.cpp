@@ -35,8 +35,14 @@ public:
         // Nothing a test does may reach the desktop of whoever runs it.
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // Nor its settings, where the host keeps its TLS identity, nor the default TLS port.
+        if (!environment.contains(QStringLiteral("XDG_CONFIG_HOME")))
+            environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(QOVARA_PATH), QStringList{QStringLiteral("host")} + args);
+        process.start(QStringLiteral(QOVARA_PATH),
+                      QStringList{QStringLiteral("host"), QStringLiteral("--tls-port"),
+                                  QStringLiteral("0")} +
+                          args);
     }
     ~HostProcess()
     {
@@ -73,6 +79,7 @@ public:
         return process.exitCode();
     }
 
+    QTemporaryDir config;
     QProcess process;
 };
 
@@ -189,8 +196,9 @@ void TstHostCommand::jsonLinesFromStartToQuit()
     std::vector<std::string> keys;
     for (const auto &item : started.items())
         keys.push_back(item.key());
-    QCOMPARE(keys, (std::vector<std::string>{"event", "name", "port", "pin", "qr", "webUrl",
-                                             "addresses", "input"}));
+    QCOMPARE(keys, (std::vector<std::string>{"event", "name", "port", "pin", "tlsPort", "qr",
+                                             "webUrl", "addresses", "input"}));
+    QVERIFY(started.at("tlsPort").get<int>() > 0);
     // Chosen automatically: uinput for everything when it can be used, else XTest and keys
     // with the reason.
     const Json &input = started.at("input");
@@ -227,20 +235,25 @@ void TstHostCommand::jsonLinesFromStartToQuit()
         QCOMPARE(pairing->token().size(), kPairingTokenLength);
         QCOMPARE(*pairing, PairingPayload(pairing->ip(), port, pin,
                                           HostSessionManager::defaultHostName(), pairing->extras()));
+        QCOMPARE(pairing->tlsPort(), started.at("tlsPort").get<int>());
+        QCOMPARE(pairing->keyPin().size(), 32);
         const QString webUrl = toQString(started.at("webUrl"));
         QVERIFY2(webUrl.startsWith(QStringLiteral("http://%1:%2/play/#v=2&pin=%3&name=")
                                        .arg(pairing->ip())
                                        .arg(port)
                                        .arg(pin)),
                  qPrintable(webUrl));
-        QCOMPARE(PairingPayload::tryParse(webUrl), pairing);
+        const auto fromWeb = PairingPayload::tryParse(webUrl);
+        QVERIFY(fromWeb);
+        QCOMPARE(fromWeb->token(), pairing->token());
+        QCOMPARE(fromWeb->tlsPort(), 0);
     }
 
     test::LoopbackController controller(port);
     QCOMPARE(controller.join(pin, QStringLiteral("Pixel 8")), "welcome slot 0");
     const QString connected =
         QStringLiteral(R"({"event":"controller_connected","sessionId":"%1",)"
-                       R"("slot":0,"deviceName":"Pixel 8","platform":"android"})")
+                       R"("slot":0,"deviceName":"Pixel 8","platform":"android","encrypted":false})")
             .arg(controller.sessionId);
     QCOMPARE(host.nextLine(), connected);
 
@@ -518,7 +531,13 @@ void TstHostCommand::textModeShowsAScannableCode()
         QVERIFY2(webAt > pinAt + 2, qPrintable(lines.join(QLatin1Char('\n'))));
         QCOMPARE(scan(modulesOfHalfBlocks(lines.mid(pinAt + 2, webAt - pinAt - 2))), pairing);
         const QString webLink = lines.at(webAt).mid(phoneCaption.size());
-        QCOMPARE(PairingPayload::tryParse(webLink), payload);
+        // The same host and token; a browser gets no TLS fields, it cannot pin a key.
+        const auto fromWeb = PairingPayload::tryParse(webLink);
+        QVERIFY(fromWeb);
+        QCOMPARE(*fromWeb, PairingPayload(payload->ip(), payload->port(), payload->pin(),
+                                          payload->name(),
+                                          {.token = payload->token(), .tlsPort = 0, .keyPin = {}}));
+        QVERIFY(payload->tlsPort() > 0);
         QCOMPARE(scan(modulesOfHalfBlocks(lines.mid(webAt + 1))), webLink);
     }
 

@@ -1,11 +1,17 @@
 #include "host/host_session_manager.h"
+#include "network/controller_client.h"
 #include "support/loopback_controller.h"
 #include "support/recording_devices.h"
 #include "support/run_task.h"
 #include "support/silent_controller.h"
 #include "qvo_version.h"
 
+#include <QCryptographicHash>
 #include <QNetworkDatagram>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -81,6 +87,7 @@ private Q_SLOTS:
     void tellsWhenSomeoneGuessesThePin();
     void tokenGetsInWhilePinsAreLockedOut();
     void tokenIsRenewedWhenUsedExpiredOrThePinChanges();
+    void pinnedTlsLink();
 
     void releasesWhatTheControllerHeld_data();
     void releasesWhatTheControllerHeld();
@@ -531,6 +538,67 @@ void TstHostSessionManager::tokenIsRenewedWhenUsedExpiredOrThePinChanges()
     host().regeneratePin();
     QVERIFY(host().pairingToken() != beforePin);
     QCOMPARE(join(QString(), beforePin), "reject bad_token");
+}
+
+// A Qt controller with the QR code's TLS port and key pin is welcomed over TLS and listed as
+// encrypted; one whose pin differs stops before its hello (the token it carried is not spent);
+// a plain PIN client still gets in as before; and OpenSSL's own client sees the key the QR
+// code carries.
+void TstHostSessionManager::pinnedTlsLink()
+{
+    QTemporaryDir identity;
+    HostSessionManager::Options options;
+    options.port = 0;
+    options.discoveryPort = 0;
+    options.server.bindAddress = QHostAddress::LocalHost;
+    options.deviceFactory = deviceFactory();
+    options.clock = [this] { return m_nowMs; };
+    options.tlsPort = 0;
+    options.identityDirectory = identity.path();
+    m_manager = std::make_unique<HostSessionManager>(options);
+    test::run(m_manager->start());
+    const PairingExtras extras = host().pairingExtras();
+    QVERIFY(extras.tlsPort > 0);
+    QVERIFY(extras.tlsPort != host().port());
+    QCOMPARE(extras.keyPin.size(), 32);
+
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"s_client", "-connect", QStringLiteral("127.0.0.1:%1").arg(extras.tlsPort)});
+    openssl.closeWriteChannel();
+    QSignalSpy finished(&openssl, &QProcess::finished);
+    QVERIFY(finished.wait(10000));
+    const QByteArray shown = openssl.readAllStandardOutput();
+    const qsizetype begin = shown.indexOf("-----BEGIN CERTIFICATE-----");
+    QVERIFY2(begin >= 0, shown.constData());
+    const QSslCertificate seen(shown.mid(begin), QSsl::Pem);
+    QCOMPARE(QCryptographicHash::hash(seen.publicKey().toDer(), QCryptographicHash::Sha256),
+             extras.keyPin);
+
+    const HelloMessage hello{.deviceId = "tls-phone",
+                             .deviceName = "Pixel",
+                             .platform = "android",
+                             .pin = host().pin(),
+                             .token = host().pairingToken(),
+                             .capabilities = {}};
+    QByteArray wrongPin = extras.keyPin;
+    wrongPin[0] = char(wrongPin[0] ^ 1);
+    ControllerClient impostor(QStringLiteral("127.0.0.1"), host().port(),
+                              LinkSecurity{.tlsPort = extras.tlsPort, .keyPin = wrongPin});
+    const QString token = host().pairingToken();
+    QCOMPARE(test::run(impostor.connect(hello)).reason, QStringLiteral("identity_changed"));
+    QCOMPARE(host().pairingToken(), token);
+    QVERIFY(host().connectedControllers().isEmpty());
+
+    ControllerClient pinned(QStringLiteral("127.0.0.1"), host().port(),
+                            LinkSecurity{.tlsPort = extras.tlsPort, .keyPin = extras.keyPin});
+    const ConnectResult welcomed = test::run(pinned.connect(hello));
+    QVERIFY2(welcomed.ok, qPrintable(welcomed.reason));
+    QVERIFY(host().pairingToken() != token);
+    QCOMPARE(join(host().pin()), "welcome slot 1");
+    QTRY_COMPARE(host().connectedControllers().size(), 2);
+    QCOMPARE(host().connectedControllers()[0].encrypted, true);
+    QCOMPARE(host().connectedControllers()[1].encrypted, false);
 }
 
 void TstHostSessionManager::releasesWhatTheControllerHeld_data()

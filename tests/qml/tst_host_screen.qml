@@ -81,11 +81,11 @@ TestCase {
         const badge = findChild(host, "slotBadge");
         compare(badge.text, "1");
         const subtitle = findChild(host, "controllerSubtitle");
-        compare(subtitle.text, "android");
+        compare(subtitle.text, "android \u00b7 not encrypted");
 
         Fixture.reportLayout("Racing");
         // The row changes in place: the same card shows the layout.
-        tryCompare(subtitle, "text", "android \u00b7 Racing");
+        tryCompare(subtitle, "text", "android \u00b7 Racing \u00b7 not encrypted");
         compare(findChild(host, "slotBadge"), badge);
 
         mouseClick(findChild(host, "manualButton"));
@@ -153,7 +153,7 @@ TestCase {
         tryVerify(() => findChild(host, "controllerName") !== null);
         const name = findChild(host, "controllerName");
         const subtitle = findChild(host, "controllerSubtitle");
-        tryCompare(subtitle, "text", "android \u00b7 <b>Racing</b>");
+        tryCompare(subtitle, "text", "android \u00b7 <b>Racing</b> \u00b7 not encrypted");
         compare(name.text, markup);
         waitForRendering(host);
 
@@ -162,7 +162,7 @@ TestCase {
         fuzzyCompare(name.implicitWidth, metrics.advanceWidth, 1);
         verify(name.truncated);
         metrics.font = subtitle.font;
-        metrics.text = "android \u00b7 <b>Racing</b>";
+        metrics.text = "android \u00b7 <b>Racing</b> \u00b7 not encrypted";
         fuzzyCompare(subtitle.implicitWidth, metrics.advanceWidth, 1);
 
         const sentinel = createTemporaryQmlObject(

@@ -237,7 +237,10 @@ QCoro::Task<bool> ConnectScreenModel::connectTo(QString address, int port,
     setConnecting(true);
     setError({});
 
-    replaceClient(std::make_unique<ControllerClient>(address, port, m_services.clientPeriods));
+    // A code that pins the host's key is dialled over TLS; a typed PIN or a v1 code, plain.
+    replaceClient(std::make_unique<ControllerClient>(
+        address, port, LinkSecurity{.tlsPort = extras.tlsPort, .keyPin = extras.keyPin},
+        m_services.clientPeriods));
     const QPointer self(this);
     const QPointer client(m_client.get());
 
@@ -254,7 +257,9 @@ QCoro::Task<bool> ConnectScreenModel::connectTo(QString address, int port,
         co_return false;
     setConnecting(false);
     if (!result.ok) {
-        setError(tr("Could not connect: %1").arg(connectFailureText(result.reason)));
+        setError(result.reason == QLatin1String(kIdentityChanged)
+                     ? tr("This host's identity changed — scan its QR code again")
+                     : tr("Could not connect: %1").arg(connectFailureText(result.reason)));
         co_return false;
     }
     // The link is up: from now on a drop is a loss the banner tells of. The camera is for this
