@@ -8,7 +8,8 @@
 //
 //   qvo_abuse [--qovara PATH] [--only SCENARIO] [--seconds S]
 //
-// Scenarios: idle, reconnect, slowloris, wrong_pin, page_flood, malformed, oversize, silent.
+// Scenarios: idle, reconnect, slowloris, wrong_pin, page_flood, malformed, oversize, silent,
+// tls_flood.
 // Everything stays on 127.0.0.0/8; each scenario is bounded in connections, frames and time (S
 // seconds of abuse, default 5, at most 60; the silent controller waits at most 20 s to be
 // dropped).
@@ -24,11 +25,13 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QSet>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -157,6 +160,7 @@ public:
 
     qint64 pid() const { return m_process.processId(); }
     quint16 port() const { return m_port; }
+    quint16 tlsPort() const { return m_tlsPort; }
     QString pin() const { return m_pin; }
     bool sawEvent(const char *name) const { return m_events.contains(QLatin1String(name)); }
     QByteArray errors() { return m_process.readAllStandardError(); }
@@ -182,6 +186,9 @@ private:
                 if (name == QLatin1String("started")) {
                     m_port = quint16(json::optionalInteger(event, "port", 0));
                     m_pin = json::optionalString(event, "pin", QString());
+                    if (const auto tls = event.find("tlsPort");
+                        tls != event.end() && tls->is_number_integer())
+                        m_tlsPort = tls->get<quint16>();
                 }
             } catch (const FormatError &) {
             }
@@ -190,6 +197,7 @@ private:
 
     QProcess m_process;
     quint16 m_port = 0;
+    quint16 m_tlsPort = 0;
     QString m_pin;
     QSet<QString> m_events;
 };
@@ -408,6 +416,8 @@ struct Abuse {
     std::function<void(QObject *attackers, quint16 port, const QString &pin, bool *done)> start;
     // What the abuse did, for the table: counts of connections, frames, drops.
     std::function<QString()> summary;
+    // Instead of `start`, for abuse of the host's TLS listener: started with its port.
+    std::function<void(QObject *attackers, quint16 tlsPort, bool *done)> startTls;
 };
 
 struct Row {
@@ -456,7 +466,10 @@ Row run(const QString &program, Abuse &abuse, std::chrono::milliseconds duration
 
     auto attackers = std::make_unique<QObject>();
     bool done = false;
-    abuse.start(attackers.get(), host.port(), host.pin(), &done);
+    if (abuse.startTls)
+        abuse.startTls(attackers.get(), host.tlsPort(), &done);
+    else
+        abuse.start(attackers.get(), host.port(), host.pin(), &done);
 
     // A real controller tries to join every half second while the abuse goes on.
     std::unique_ptr<Controller> probe;
@@ -537,6 +550,42 @@ Abuse idleSockets(const QString &name, int count, bool reconnect)
         return QStringLiteral("%1 connections, %2 dropped by host")
             .arg(state->first)
             .arg(state->second);
+    };
+    return abuse;
+}
+
+// 200 TLS connections from 50 addresses that finish their handshake and then say nothing, each
+// opened again at once when the host drops it: a storm of handshakes, the costly part of TLS.
+Abuse tlsHandshakeFlood()
+{
+    auto state = std::make_shared<std::array<int, 3>>(); // dials, handshakes done, dropped
+    Abuse abuse;
+    abuse.name = QStringLiteral("200 TLS handshakes reconnecting at once");
+    abuse.startTls = [state](QObject *attackers, quint16 tlsPort, bool *) {
+        auto dial = std::make_shared<std::function<void(int)>>();
+        *dial = [=](int index) {
+            if ((*state)[0] >= kMaxDials || tlsPort == 0)
+                return;
+            ++(*state)[0];
+            auto *socket = new QSslSocket(attackers);
+            socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+            socket->bind(attackerAddress(index), 0);
+            QObject::connect(socket, &QSslSocket::encrypted, [state] { ++(*state)[1]; });
+            QObject::connect(socket, &QSslSocket::disconnected, socket, [=] {
+                ++(*state)[2];
+                socket->deleteLater();
+                QTimer::singleShot(0, attackers, [=] { (*dial)(index); });
+            });
+            socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), tlsPort);
+        };
+        for (int i = 0; i < 200; ++i)
+            (*dial)(i);
+    };
+    abuse.summary = [state] {
+        return QStringLiteral("%1 connections, %2 handshakes, %3 dropped by host")
+            .arg((*state)[0])
+            .arg((*state)[1])
+            .arg((*state)[2]);
     };
     return abuse;
 }
@@ -944,6 +993,7 @@ int main(int argc, char **argv)
         {QStringLiteral("malformed"), malformed},
         {QStringLiteral("oversize"), oversize},
         {QStringLiteral("silent"), silentController},
+        {QStringLiteral("tls_flood"), tlsHandshakeFlood},
     };
     std::printf("host: %s, abuse %d s per scenario, host open-file limit %lu\n\n",
                 qPrintable(program), seconds, static_cast<unsigned long>(originalFileLimit));
