@@ -11,6 +11,8 @@
 #include "web/page_files.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLoggingCategory>
 #include <QSocketNotifier>
 
 #include <qcoro/qcorotask.h>
@@ -127,6 +129,23 @@ QString backendsText(const InputBackends &backends)
     if (!backends.uinputProblem.isEmpty())
         text += QStringLiteral("  uinput is not available: %1\n").arg(backends.uinputProblem);
     return text;
+}
+
+// Qt WebSockets asks for the default TLS settings in every socket's constructor, which loads
+// Qt's OpenSSL backend with libssl and libcrypto (about 6 MB resident) at the first controller,
+// plain or not. The headless host keeps Qt's plugin folder (whose only plugins it would load are
+// the TLS backends) out of sight until a TLS connection needs it, and Qt's notes that no TLS
+// backend is there unsaid meanwhile.
+void hideTlsBackends()
+{
+    QCoreApplication::removeLibraryPath(QLibraryInfo::path(QLibraryInfo::PluginsPath));
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.network.ssl.warning=false"));
+}
+
+void restoreTlsBackends()
+{
+    QLoggingCategory::setFilterRules(QString());
+    QCoreApplication::addLibraryPath(QLibraryInfo::path(QLibraryInfo::PluginsPath));
 }
 
 QCoro::Task<> startHost(HostSessionManager &manager, HostConsole &console, QTextStream &err)
@@ -418,6 +437,8 @@ int runHostCommand(const QStringList &args)
     managerOptions.discoveryPort = options->discoveryPort;
     managerOptions.tlsPort = options->tlsPort;
     managerOptions.server.pageFiles = controllerPageFiles(&storedLayoutsJson);
+    hideTlsBackends();
+    managerOptions.server.beforeFirstTls = &restoreTlsBackends;
     managerOptions.backends = *backends;
     HostSessionManager manager(managerOptions);
     HostConsole console(manager, out, options->json);

@@ -71,20 +71,25 @@ QStringList defaultOwnHostNames()
 
 // Makes each accepted connection a server-side QSslSocket, still unencrypted, so the host's
 // front can count and time it like a plain one before it starts the handshake.
+// `ready` makes the TLS settings before the first socket is made, since a QSslSocket takes Qt's
+// TLS backend as it is at its construction; a connection that finds TLS unusable is closed.
 class TlsTcpServer : public QTcpServer {
 public:
-    using QTcpServer::QTcpServer;
+    explicit TlsTcpServer(std::function<bool()> ready) : m_ready(std::move(ready)) {}
 
 protected:
     void incomingConnection(qintptr descriptor) override
     {
-        auto *socket = new QSslSocket(this);
-        if (!socket->setSocketDescriptor(descriptor)) {
+        QTcpSocket *socket = m_ready() ? new QSslSocket(this) : new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor) || !qobject_cast<QSslSocket *>(socket)) {
             delete socket;
             return;
         }
         addPendingConnection(socket);
     }
+
+private:
+    std::function<bool()> m_ready;
 };
 
 } // namespace
@@ -380,7 +385,7 @@ QCoro::Task<quint16> HostServer::start()
     }
     if (m_options.tls && !(m_tlsTcp && m_tlsTcp->isListening())) {
         if (!m_tlsTcp) {
-            m_tlsTcp = std::make_unique<TlsTcpServer>();
+            m_tlsTcp = std::make_unique<TlsTcpServer>([this] { return ensureTlsConfiguration(); });
             m_tlsTcp->setProxy(QNetworkProxy::NoProxy);
             connect(m_tlsTcp.get(), &QTcpServer::newConnection, this,
                     [this] { acceptTcpConnections(m_tlsTcp.get()); });
@@ -403,6 +408,8 @@ bool HostServer::ensureTlsConfiguration()
 {
     if (m_tlsConfiguration || m_tlsUnusable)
         return !m_tlsUnusable;
+    if (m_options.beforeFirstTls)
+        m_options.beforeFirstTls();
     const QSslKey key(m_options.tls->keyPem, QSsl::Ec, QSsl::Pem, QSsl::PrivateKey);
     const QSslCertificate certificate(m_options.tls->certPem, QSsl::Pem);
     // The certificate must present the very key whose hash the QR codes carry.
@@ -527,11 +534,6 @@ void HostServer::acceptTcpConnections(QTcpServer *server)
         // A TLS socket's request head is read, decrypted, once its handshake is done; the
         // handshake runs inside the same request time limit.
         if (auto *tls = qobject_cast<QSslSocket *>(socket)) {
-            if (!ensureTlsConfiguration()) {
-                removeFront(socket);
-                socket->abort();
-                continue;
-            }
             tls->setSslConfiguration(*m_tlsConfiguration);
             tls->startServerEncryption();
         }

@@ -89,6 +89,9 @@ public:
             QByteArray keyPin;              // SHA-256 of the certificate's public key (SPKI DER)
         };
         std::optional<Tls> tls;
+        // Called once, just before the first TLS connection makes the server load Qt's TLS
+        // backend; a program that keeps that backend away until then brings it back here.
+        std::function<void()> beforeFirstTls;
     };
 
     HostServer(quint16 port, HandshakeHandler onHandshake, ConnectionHandler onConnected,

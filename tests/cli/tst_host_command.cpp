@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -177,6 +178,7 @@ private Q_SLOTS:
     void secondSignalEndsAtOnce_data();
     void secondSignalEndsAtOnce();
     void loadsNoGuiLibrary();
+    void loadsTlsLibrariesOnlyForTls();
     void servesThePageWithThisComputersLayouts();
     void windowArgumentsReachTheWindowProgram();
     void refusesToStart_data();
@@ -366,6 +368,44 @@ void TstHostCommand::loadsNoGuiLibrary()
     QVERIFY(loaded.contains("libQt6Core"));
     for (const char *library : {"libQt6Gui", "libQt6Qml", "libQt6Quick", "libGL", "libQt6DBus"})
         QVERIFY2(!loaded.contains(library), library);
+    host.write("quit\n");
+    QCOMPARE(host.exitCode(), 0);
+}
+
+// Neither a plain controller nor the host's own identity brings libssl or libcrypto in (once the
+// identity exists); the first TLS connection does, and its handshake succeeds.
+void TstHostCommand::loadsTlsLibrariesOnlyForTls()
+{
+    QTemporaryDir config;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    const QStringList args{QStringLiteral("--port"), QStringLiteral("0"),
+                           QStringLiteral("--discovery-port"), QStringLiteral("0"),
+                           QStringLiteral("--json")};
+    {
+        HostProcess first(args, environment);
+        QVERIFY(first.nextEvent().is_object());
+        first.write("quit\n");
+        QCOMPARE(first.exitCode(), 0);
+    }
+    HostProcess host(args, environment);
+    const Json started = host.nextEvent();
+    QVERIFY2(started.is_object(), started.dump().c_str());
+    const auto tlsLoaded = [&host] {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(host.process.processId()));
+        const QByteArray loaded = maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+        return loaded.contains("libssl.so") || loaded.contains("libcrypto.so");
+    };
+    test::LoopbackController controller(started.at("port").get<quint16>());
+    QCOMPARE(controller.join(toQString(started.at("pin"))), "welcome slot 0");
+    QVERIFY(controller.roundTrip());
+    QVERIFY(!tlsLoaded());
+
+    QSslSocket tls;
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    tls.connectToHostEncrypted(QStringLiteral("127.0.0.1"), started.at("tlsPort").get<quint16>());
+    QVERIFY(tls.waitForEncrypted(5000));
+    QVERIFY(tlsLoaded());
     host.write("quit\n");
     QCOMPARE(host.exitCode(), 0);
 }

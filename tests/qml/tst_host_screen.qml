@@ -45,14 +45,15 @@ TestCase {
 
         const qr = findChild(host, "qrCode");
         verify(qr.visible && qr.width >= 200);
-        verify(qr.text.startsWith("qvo://pair?v=1&ip=192.168.1.20&port="));
+        verify(qr.text.startsWith("qvo://pair?v=2&ip=192.168.1.20&port="));
         verify(!findChild(host, "noAddressBox").visible);
         compare(findChild(host, "pinText").text, model.pin);
         compare(model.pin.length, 6);
-        // A phone's camera opens the host's page with the PIN in the link's fragment.
+        // A phone's camera opens the host's page with the PIN and the one-time token of the
+        // app's code in the link's fragment.
         const webQr = findChild(host, "webQrCode");
-        const webLink = () => "http://192.168.1.20:" + hosts.portOf(host) + "/play/#v=1&pin=" + model.pin
-                              + "&name=Studio+PC";
+        const webLink = () => "http://192.168.1.20:" + hosts.portOf(host) + "/play/#v=2&pin=" + model.pin
+                              + "&name=Studio+PC&t=" + qr.text.split("&t=")[1];
         verify(webQr.visible && webQr.width >= 200);
         compare(webQr.text, webLink());
 
