@@ -1,7 +1,8 @@
 // qvo_abuse: a real `qovara host` on loopback against what a hostile program on the network can
 // do without knowing the PIN (and, for malformed frames and a silent controller, with it). For each
 // scenario a fresh host is started; a controller from 127.0.0.1 is welcomed first and pings it
-// every 20 ms, and a second controller from 127.0.0.1 tries to join every 500 ms while the abuse
+// every 20 ms, and a second controller from 127.0.0.1 tries to join every 500 ms (with the PIN and
+// the one-time token of the code on show, as a controller that scanned it) while the abuse
 // runs from other loopback addresses (127.0.0.2 and up). Prints one row per scenario: the real
 // controllers welcomed and how fast, the ping round trip p50/p99, the host's RSS and open file
 // descriptors before, at the peak and after, and how the host ended.
@@ -16,6 +17,7 @@
 
 #include "protocol/input_event.h"
 #include "protocol/json.h"
+#include "protocol/pairing_payload.h"
 #include "protocol/session_messages.h"
 
 #include <QCoreApplication>
@@ -161,6 +163,7 @@ public:
     qint64 pid() const { return m_process.processId(); }
     quint16 port() const { return m_port; }
     quint16 tlsPort() const { return m_tlsPort; }
+    const QString &token() const { return m_token; }
     QString pin() const { return m_pin; }
     bool sawEvent(const char *name) const { return m_events.contains(QLatin1String(name)); }
     QByteArray errors() { return m_process.readAllStandardError(); }
@@ -183,6 +186,13 @@ private:
                 const Json event = parseJson(line.trimmed().toStdString());
                 const QString name = json::optionalString(event, "event", QString());
                 m_events.insert(name);
+                // The one-time token of the code on show, renewed each time a probe spends it.
+                if (name == QLatin1String("started") || name == QLatin1String("pairing_changed")) {
+                    if (const auto qr = event.find("qr"); qr != event.end() && qr->is_string()) {
+                        if (const auto code = PairingPayload::tryParse(toQString(qr->get<std::string>())))
+                            m_token = code->token();
+                    }
+                }
                 if (name == QLatin1String("started")) {
                     m_port = quint16(json::optionalInteger(event, "port", 0));
                     m_pin = json::optionalString(event, "pin", QString());
@@ -199,25 +209,29 @@ private:
     quint16 m_port = 0;
     quint16 m_tlsPort = 0;
     QString m_pin;
+    QString m_token;
     QSet<QString> m_events;
 };
 
-HelloMessage hello(const QString &pin, const QString &deviceId)
+HelloMessage hello(const QString &pin, const QString &deviceId, const QString &token = QString())
 {
     return HelloMessage{.deviceId = deviceId,
                         .deviceName = QStringLiteral("qvo_abuse"),
                         .platform = QStringLiteral("linux"),
                         .pin = pin,
+                        .token = token,
                         .capabilities = {}};
 }
 
 // A real controller on QWebSocket from 127.0.0.1: joins, and pings while asked to.
 class Controller {
 public:
-    Controller(quint16 port, const QString &pin, const QString &deviceId)
+    // With a `token`, as a controller that scanned the host's code says hello.
+    Controller(quint16 port, const QString &pin, const QString &deviceId,
+               const QString &token = QString())
     {
-        QObject::connect(&m_socket, &QWebSocket::connected, [this, pin, deviceId] {
-            m_socket.sendTextMessage(hello(pin, deviceId).toMessage(1).encode());
+        QObject::connect(&m_socket, &QWebSocket::connected, [this, pin, deviceId, token] {
+            m_socket.sendTextMessage(hello(pin, deviceId, token).toMessage(1).encode());
         });
         QObject::connect(&m_socket, &QWebSocket::textMessageReceived, [this](const QString &text) {
             try {
@@ -495,8 +509,9 @@ Row run(const QString &program, Abuse &abuse, std::chrono::milliseconds duration
             continue;
         }
         if (!probe) {
-            probe = std::make_unique<Controller>(
-                host.port(), host.pin(), QStringLiteral("abuse-probe-%1").arg(++probeCount));
+            probe = std::make_unique<Controller>(host.port(), host.pin(),
+                                                 QStringLiteral("abuse-probe-%1").arg(++probeCount),
+                                                 host.token());
             probeClock.start();
         }
         runUntil([&] { return done || probe->settled(); }, 10ms);
