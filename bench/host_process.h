@@ -35,7 +35,8 @@ public:
         m_process.setProcessEnvironment(environment);
         m_process.start(program, {QStringLiteral("host"), QStringLiteral("--port"),
                                   QStringLiteral("0"), QStringLiteral("--discovery-port"),
-                                  QStringLiteral("0"), QStringLiteral("--json")});
+                                  QStringLiteral("0"), QStringLiteral("--no-tls"),
+                                  QStringLiteral("--json")});
         if (!m_process.waitForReadyRead(10000) || !m_process.canReadLine()) {
             std::fputs("qovara host did not start\n", stderr);
             return false;

@@ -1,20 +1,23 @@
 // qvo_abuse: a real `qovara host` on loopback against what a hostile program on the network can
 // do without knowing the PIN (and, for malformed frames and a silent controller, with it). For each
 // scenario a fresh host is started; a controller from 127.0.0.1 is welcomed first and pings it
-// every 20 ms, and a second controller from 127.0.0.1 tries to join every 500 ms while the abuse
+// every 20 ms, and a second controller from 127.0.0.1 tries to join every 500 ms (with the PIN and
+// the one-time token of the code on show, as a controller that scanned it) while the abuse
 // runs from other loopback addresses (127.0.0.2 and up). Prints one row per scenario: the real
 // controllers welcomed and how fast, the ping round trip p50/p99, the host's RSS and open file
 // descriptors before, at the peak and after, and how the host ended.
 //
 //   qvo_abuse [--qovara PATH] [--only SCENARIO] [--seconds S]
 //
-// Scenarios: idle, reconnect, slowloris, wrong_pin, page_flood, malformed, oversize, silent.
+// Scenarios: idle, reconnect, slowloris, wrong_pin, page_flood, malformed, oversize, silent,
+// tls_flood.
 // Everything stays on 127.0.0.0/8; each scenario is bounded in connections, frames and time (S
 // seconds of abuse, default 5, at most 60; the silent controller waits at most 20 s to be
 // dropped).
 
 #include "protocol/input_event.h"
 #include "protocol/json.h"
+#include "protocol/pairing_payload.h"
 #include "protocol/session_messages.h"
 
 #include <QCoreApplication>
@@ -24,11 +27,13 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QSet>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -123,6 +128,7 @@ public:
         m_process.setProgram(program);
         m_process.setArguments({QStringLiteral("host"), QStringLiteral("--port"),
                                 QStringLiteral("0"), QStringLiteral("--discovery-port"),
+                                QStringLiteral("0"), QStringLiteral("--tls-port"),
                                 QStringLiteral("0"), QStringLiteral("--json")});
         m_process.setChildProcessModifier([] {
             rlimit limit{};
@@ -156,6 +162,8 @@ public:
 
     qint64 pid() const { return m_process.processId(); }
     quint16 port() const { return m_port; }
+    quint16 tlsPort() const { return m_tlsPort; }
+    const QString &token() const { return m_token; }
     QString pin() const { return m_pin; }
     bool sawEvent(const char *name) const { return m_events.contains(QLatin1String(name)); }
     QByteArray errors() { return m_process.readAllStandardError(); }
@@ -178,9 +186,19 @@ private:
                 const Json event = parseJson(line.trimmed().toStdString());
                 const QString name = json::optionalString(event, "event", QString());
                 m_events.insert(name);
+                // The one-time token of the code on show, renewed each time a probe spends it.
+                if (name == QLatin1String("started") || name == QLatin1String("pairing_changed")) {
+                    if (const auto qr = event.find("qr"); qr != event.end() && qr->is_string()) {
+                        if (const auto code = PairingPayload::tryParse(toQString(qr->get<std::string>())))
+                            m_token = code->token();
+                    }
+                }
                 if (name == QLatin1String("started")) {
                     m_port = quint16(json::optionalInteger(event, "port", 0));
                     m_pin = json::optionalString(event, "pin", QString());
+                    if (const auto tls = event.find("tlsPort");
+                        tls != event.end() && tls->is_number_integer())
+                        m_tlsPort = tls->get<quint16>();
                 }
             } catch (const FormatError &) {
             }
@@ -189,26 +207,31 @@ private:
 
     QProcess m_process;
     quint16 m_port = 0;
+    quint16 m_tlsPort = 0;
     QString m_pin;
+    QString m_token;
     QSet<QString> m_events;
 };
 
-HelloMessage hello(const QString &pin, const QString &deviceId)
+HelloMessage hello(const QString &pin, const QString &deviceId, const QString &token = QString())
 {
     return HelloMessage{.deviceId = deviceId,
                         .deviceName = QStringLiteral("qvo_abuse"),
                         .platform = QStringLiteral("linux"),
                         .pin = pin,
+                        .token = token,
                         .capabilities = {}};
 }
 
 // A real controller on QWebSocket from 127.0.0.1: joins, and pings while asked to.
 class Controller {
 public:
-    Controller(quint16 port, const QString &pin, const QString &deviceId)
+    // With a `token`, as a controller that scanned the host's code says hello.
+    Controller(quint16 port, const QString &pin, const QString &deviceId,
+               const QString &token = QString())
     {
-        QObject::connect(&m_socket, &QWebSocket::connected, [this, pin, deviceId] {
-            m_socket.sendTextMessage(hello(pin, deviceId).toMessage(1).encode());
+        QObject::connect(&m_socket, &QWebSocket::connected, [this, pin, deviceId, token] {
+            m_socket.sendTextMessage(hello(pin, deviceId, token).toMessage(1).encode());
         });
         QObject::connect(&m_socket, &QWebSocket::textMessageReceived, [this](const QString &text) {
             try {
@@ -407,6 +430,8 @@ struct Abuse {
     std::function<void(QObject *attackers, quint16 port, const QString &pin, bool *done)> start;
     // What the abuse did, for the table: counts of connections, frames, drops.
     std::function<QString()> summary;
+    // Instead of `start`, for abuse of the host's TLS listener: started with its port.
+    std::function<void(QObject *attackers, quint16 tlsPort, bool *done)> startTls;
 };
 
 struct Row {
@@ -455,7 +480,10 @@ Row run(const QString &program, Abuse &abuse, std::chrono::milliseconds duration
 
     auto attackers = std::make_unique<QObject>();
     bool done = false;
-    abuse.start(attackers.get(), host.port(), host.pin(), &done);
+    if (abuse.startTls)
+        abuse.startTls(attackers.get(), host.tlsPort(), &done);
+    else
+        abuse.start(attackers.get(), host.port(), host.pin(), &done);
 
     // A real controller tries to join every half second while the abuse goes on.
     std::unique_ptr<Controller> probe;
@@ -481,8 +509,9 @@ Row run(const QString &program, Abuse &abuse, std::chrono::milliseconds duration
             continue;
         }
         if (!probe) {
-            probe = std::make_unique<Controller>(
-                host.port(), host.pin(), QStringLiteral("abuse-probe-%1").arg(++probeCount));
+            probe = std::make_unique<Controller>(host.port(), host.pin(),
+                                                 QStringLiteral("abuse-probe-%1").arg(++probeCount),
+                                                 host.token());
             probeClock.start();
         }
         runUntil([&] { return done || probe->settled(); }, 10ms);
@@ -536,6 +565,42 @@ Abuse idleSockets(const QString &name, int count, bool reconnect)
         return QStringLiteral("%1 connections, %2 dropped by host")
             .arg(state->first)
             .arg(state->second);
+    };
+    return abuse;
+}
+
+// 200 TLS connections from 50 addresses that finish their handshake and then say nothing, each
+// opened again at once when the host drops it: a storm of handshakes, the costly part of TLS.
+Abuse tlsHandshakeFlood()
+{
+    auto state = std::make_shared<std::array<int, 3>>(); // dials, handshakes done, dropped
+    Abuse abuse;
+    abuse.name = QStringLiteral("200 TLS handshakes reconnecting at once");
+    abuse.startTls = [state](QObject *attackers, quint16 tlsPort, bool *) {
+        auto dial = std::make_shared<std::function<void(int)>>();
+        *dial = [=](int index) {
+            if ((*state)[0] >= kMaxDials || tlsPort == 0)
+                return;
+            ++(*state)[0];
+            auto *socket = new QSslSocket(attackers);
+            socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+            socket->bind(attackerAddress(index), 0);
+            QObject::connect(socket, &QSslSocket::encrypted, [state] { ++(*state)[1]; });
+            QObject::connect(socket, &QSslSocket::disconnected, socket, [=] {
+                ++(*state)[2];
+                socket->deleteLater();
+                QTimer::singleShot(0, attackers, [=] { (*dial)(index); });
+            });
+            socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), tlsPort);
+        };
+        for (int i = 0; i < 200; ++i)
+            (*dial)(i);
+    };
+    abuse.summary = [state] {
+        return QStringLiteral("%1 connections, %2 handshakes, %3 dropped by host")
+            .arg((*state)[0])
+            .arg((*state)[1])
+            .arg((*state)[2]);
     };
     return abuse;
 }
@@ -943,6 +1008,7 @@ int main(int argc, char **argv)
         {QStringLiteral("malformed"), malformed},
         {QStringLiteral("oversize"), oversize},
         {QStringLiteral("silent"), silentController},
+        {QStringLiteral("tls_flood"), tlsHandshakeFlood},
     };
     std::printf("host: %s, abuse %d s per scenario, host open-file limit %lu\n\n",
                 qPrintable(program), seconds, static_cast<unsigned long>(originalFileLimit));

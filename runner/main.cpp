@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr char kUsage[] = "Usage: qovara [host [--port N] [--discovery-port N] [--json]\n"
+constexpr char kUsage[] = "Usage: qovara [host [--port N] [--discovery-port N] [--tls-port N | --no-tls] [--json]\n"
                           "              | PAIRING_TEXT --play LAYOUT_ID\n"
                           "              | send --host ADDRESS [--port N] --pin PIN [--json]\n"
                           "              | layouts list | layouts export ID | layouts import FILE|-\n"

@@ -54,6 +54,8 @@ int runApp(QGuiApplication &app, const PlatformServices &services)
             LayoutStore store(preferences);
             return layoutsJson(store);
         });
+    // Qt controllers that scan the host's code pin its key and talk TLS on this port.
+    screenServices.host.manager.tlsPort = kDefaultTlsPort;
     ScreenFactory screens(std::move(screenServices));
 
     QQmlApplicationEngine engine;

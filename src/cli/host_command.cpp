@@ -11,6 +11,8 @@
 #include "web/page_files.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLoggingCategory>
 #include <QSocketNotifier>
 
 #include <qcoro/qcorotask.h>
@@ -129,6 +131,23 @@ QString backendsText(const InputBackends &backends)
     return text;
 }
 
+// Qt WebSockets asks for the default TLS settings in every socket's constructor, which loads
+// Qt's OpenSSL backend with libssl and libcrypto (about 6 MB resident) at the first controller,
+// plain or not. The headless host keeps Qt's plugin folder (whose only plugins it would load are
+// the TLS backends) out of sight until a TLS connection needs it, and Qt's notes that no TLS
+// backend is there unsaid meanwhile.
+void hideTlsBackends()
+{
+    QCoreApplication::removeLibraryPath(QLibraryInfo::path(QLibraryInfo::PluginsPath));
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.network.ssl.warning=false"));
+}
+
+void restoreTlsBackends()
+{
+    QLoggingCategory::setFilterRules(QString());
+    QCoreApplication::addLibraryPath(QLibraryInfo::path(QLibraryInfo::PluginsPath));
+}
+
 QCoro::Task<> startHost(HostSessionManager &manager, HostConsole &console, QTextStream &err)
 {
     try {
@@ -171,14 +190,20 @@ std::optional<HostCommandOptions> HostCommandOptions::parse(const QStringList &a
             else
                 options.gamepad = *gamepadRequest;
             ++i;
-        } else if (arg == QLatin1String("--port") || arg == QLatin1String("--discovery-port")) {
+        } else if (arg == QLatin1String("--port") || arg == QLatin1String("--discovery-port") ||
+                   arg == QLatin1String("--tls-port")) {
             const auto port = i + 1 < args.size() ? parsePort(args[i + 1]) : std::nullopt;
             if (!port) {
                 *error = arg + QStringLiteral(" needs a port number from 0 to 65535");
                 return std::nullopt;
             }
-            (arg == QLatin1String("--port") ? options.port : options.discoveryPort) = *port;
+            if (arg == QLatin1String("--tls-port"))
+                options.tlsPort = *port;
+            else
+                (arg == QLatin1String("--port") ? options.port : options.discoveryPort) = *port;
             ++i;
+        } else if (arg == QLatin1String("--no-tls")) {
+            options.tlsPort.reset();
         } else {
             *error = QStringLiteral("Unknown option: ") + arg;
             return std::nullopt;
@@ -213,6 +238,11 @@ HostConsole::HostConsole(HostSessionManager &manager, QTextStream &out, bool jso
             });
     // The manager tells at most once a minute, so the console never floods.
     connect(&manager, &HostSessionManager::pinGuessing, this, &HostConsole::printPinGuessing);
+    // A used or expired one-time token: the codes shown so far no longer pair, new ones do.
+    connect(&manager, &HostSessionManager::pairingChanged, this, [this] {
+        if (!m_renewingPin && m_manager.isRunning())
+            printPin("pairing_changed");
+    });
 }
 
 void HostConsole::printPinGuessing(const PinGuessingReport &report)
@@ -238,7 +268,7 @@ std::optional<PairingPayload> HostConsole::pairing() const
     if (!m_endpoint)
         return std::nullopt;
     return PairingPayload(m_endpoint->address, m_manager.port(), m_manager.pin(),
-                          m_manager.hostName());
+                          m_manager.hostName(), m_manager.pairingExtras());
 }
 
 QString HostConsole::pairingText() const
@@ -270,9 +300,12 @@ void HostConsole::printStarted(const QList<NetworkEndpoint> &endpoints)
                      {"name", toStdString(m_manager.hostName())},
                      {"port", m_manager.port()},
                      {"pin", toStdString(m_manager.pin())},
+                     {"tlsPort", m_manager.tlsPort() ? Json(m_manager.tlsPort()) : Json()},
                      {"qr", qrJson(qr)},
                      {"webUrl", qrJson(web)},
                      {"addresses", std::move(addresses)}};
+        if (!m_manager.tlsProblem().isEmpty())
+            started["tlsProblem"] = toStdString(m_manager.tlsProblem());
         if (const auto &backends = m_manager.inputBackends()) {
             started["input"] = Json{
                 {"keyboardMouse", toStdString(toName(backends->input))},
@@ -296,6 +329,11 @@ void HostConsole::printStarted(const QList<NetworkEndpoint> &endpoints)
     }
     if (const auto &backends = m_manager.inputBackends())
         text += backendsText(*backends);
+    if (m_manager.tlsPort())
+        text += QStringLiteral("TLS for controllers that scan the code: port %1\n")
+                    .arg(m_manager.tlsPort());
+    else if (!m_manager.tlsProblem().isEmpty())
+        text += QStringLiteral("TLS is off: %1\n").arg(m_manager.tlsProblem());
     text += QStringLiteral("PIN: %1\n").arg(m_manager.pin());
     if (!qr.isEmpty())
         text += pairingBlock(qr, web);
@@ -306,7 +344,9 @@ void HostConsole::printStarted(const QList<NetworkEndpoint> &endpoints)
 bool HostConsole::handleCommand(const QString &line)
 {
     if (line == QLatin1String("pin")) {
+        m_renewingPin = true;
         m_manager.regeneratePin();
+        m_renewingPin = false;
         printPin("pin_changed");
     } else if (line == QLatin1String("quit")) {
         Q_EMIT quitRequested();
@@ -336,7 +376,9 @@ void HostConsole::printPin(const char *event)
                                 .dump()));
         return;
     }
-    QString text = QStringLiteral("New PIN: %1").arg(m_manager.pin());
+    QString text = std::string_view(event) == "pin_changed"
+                       ? QStringLiteral("New PIN: %1").arg(m_manager.pin())
+                       : QStringLiteral("New pairing codes (the last ones were used or expired)");
     if (!qr.isEmpty()) {
         text += QLatin1Char('\n') + pairingBlock(qr, web);
         text.chop(1);
@@ -351,15 +393,18 @@ void HostConsole::printController(const char *event, const ConnectedControllerIn
                                  {"sessionId", toStdString(info.sessionId)},
                                  {"slot", info.slot},
                                  {"deviceName", toStdString(info.deviceName)},
-                                 {"platform", toStdString(info.platform)}}
+                                 {"platform", toStdString(info.platform)},
+                                 {"encrypted", info.encrypted}}
                                 .dump()));
         return;
     }
     const bool joined = std::string_view(event) == "controller_connected";
-    printLine(QStringLiteral("%1 (%2) %3 as player %4")
+    printLine(QStringLiteral("%1 (%2) %3 as player %4, %5")
                   .arg(terminalText(info.deviceName), terminalText(info.platform),
                        joined ? QStringLiteral("joined") : QStringLiteral("left"))
-                  .arg(info.slot + 1));
+                  .arg(info.slot + 1)
+                  .arg(info.encrypted ? QStringLiteral("encrypted link")
+                                      : QStringLiteral("plain link, not encrypted")));
 }
 
 void HostConsole::printLine(const QString &text)
@@ -376,8 +421,8 @@ int runHostCommand(const QStringList &args)
     const auto options = HostCommandOptions::parse(args, &error);
     if (!options) {
         err << error
-            << "\nUsage: qovara host [--port N] [--discovery-port N] [--input auto|uinput|xtest] "
-               "[--gamepad auto|uinput|keys] [--json]"
+            << "\nUsage: qovara host [--port N] [--discovery-port N] [--tls-port N | --no-tls] "
+               "[--input auto|uinput|xtest] [--gamepad auto|uinput|keys] [--json]"
             << Qt::endl;
         return 2;
     }
@@ -390,7 +435,10 @@ int runHostCommand(const QStringList &args)
     HostSessionManager::Options managerOptions;
     managerOptions.port = options->port;
     managerOptions.discoveryPort = options->discoveryPort;
+    managerOptions.tlsPort = options->tlsPort;
     managerOptions.server.pageFiles = controllerPageFiles(&storedLayoutsJson);
+    hideTlsBackends();
+    managerOptions.server.beforeFirstTls = &restoreTlsBackends;
     managerOptions.backends = *backends;
     HostSessionManager manager(managerOptions);
     HostConsole console(manager, out, options->json);

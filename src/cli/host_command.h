@@ -15,13 +15,15 @@ namespace qvo {
 struct HostCommandOptions {
     quint16 port = kDefaultHostPort;
     quint16 discoveryPort = kDiscoveryPort;
+    // The TLS listener's port (0: any free port); none: no TLS (`--no-tls`).
+    std::optional<quint16> tlsPort = kDefaultTlsPort;
     bool json = false;
     InputBackendRequest input = InputBackendRequest::automatic;
     GamepadBackendRequest gamepad = GamepadBackendRequest::automatic;
 
-    // Reads `--port N`, `--discovery-port N` (0: any free port), `--input auto|uinput|xtest`,
-    // `--gamepad auto|uinput|keys` and `--json`; on a bad argument gives nothing and sets
-    // `error`.
+    // Reads `--port N`, `--discovery-port N`, `--tls-port N` (0: any free port), `--no-tls`,
+    // `--input auto|uinput|xtest`, `--gamepad auto|uinput|keys` and `--json`; on a bad argument
+    // gives nothing and sets `error`.
     static std::optional<HostCommandOptions> parse(const QStringList &args, QString *error);
 };
 
@@ -58,6 +60,8 @@ private:
     HostSessionManager &m_manager;
     QTextStream &m_out;
     bool m_json;
+    // While "pin" renews the codes, which it reports itself.
+    bool m_renewingPin = false;
     std::optional<NetworkEndpoint> m_endpoint;
 };
 

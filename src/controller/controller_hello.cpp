@@ -19,7 +19,8 @@ QString operatingSystemName()
 
 } // namespace
 
-HelloMessage controllerHello(const QString &deviceId, const QString &pin, const QString &hostName)
+HelloMessage controllerHello(const QString &deviceId, const QString &pin, const QString &hostName,
+                             const QString &token)
 {
     return HelloMessage{
         .deviceId = deviceId,
@@ -27,6 +28,7 @@ HelloMessage controllerHello(const QString &deviceId, const QString &pin, const 
         .platform = operatingSystemName(),
         .appVersion = kAppVersion,
         .pin = pin.trimmed(),
+        .token = token,
         .capabilities = {.gyroscope = true, .accelerometer = true, .haptics = true}};
 }
 

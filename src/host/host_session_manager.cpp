@@ -1,5 +1,6 @@
 #include "host/host_session_manager.h"
 
+#include "host/host_identity.h"
 #include "host/input_router.h"
 #include "network/host_announcer.h"
 #include "protocol/pairing_payload.h"
@@ -21,6 +22,7 @@ namespace {
 
 const QString kBadPin = QStringLiteral("bad_pin");
 const QString kSlotsFull = QStringLiteral("slots_full");
+const QString kBadToken = QStringLiteral("bad_token");
 
 qint64 steadyMs()
 {
@@ -34,7 +36,8 @@ HostSessionManager::HostSessionManager(QObject *parent) : HostSessionManager(Opt
 
 HostSessionManager::HostSessionManager(Options options, QObject *parent)
     : QObject(parent), m_options(std::move(options)), m_port(m_options.port),
-      m_pin(generatePin()), m_pinLimiter(m_options.pinLimits)
+      m_pin(generatePin()), m_pinLimiter(m_options.pinLimits),
+      m_token(m_options.tokenLifetime, 0)
 {
     if (!m_options.deviceFactory) {
         m_options.deviceFactory = [this] {
@@ -45,6 +48,11 @@ HostSessionManager::HostSessionManager(Options options, QObject *parent)
     }
     if (!m_options.clock)
         m_options.clock = &steadyMs;
+    m_token.renew(m_options.clock());
+    m_tokenTimer.setSingleShot(true);
+    m_tokenTimer.setInterval(m_options.tokenLifetime);
+    connect(&m_tokenTimer, &QTimer::timeout, this, &HostSessionManager::renewToken);
+    m_tokenTimer.start();
     m_hostName = m_options.hostName.isEmpty() ? defaultHostName() : m_options.hostName;
 }
 
@@ -67,6 +75,26 @@ QCoro::Task<> HostSessionManager::start()
         co_return;
     m_starting = true;
     QPointer<HostSessionManager> self(this);
+    HostServer::Options serverOptions = m_options.server;
+    m_tlsProblem.clear();
+    m_keyPin.clear();
+    if (m_options.tlsPort) {
+        const QString directory = m_options.identityDirectory.isEmpty()
+                                      ? defaultHostIdentityDirectory()
+                                      : m_options.identityDirectory;
+        QString problem;
+        if (const auto identity = loadOrCreateHostIdentity(directory, m_hostName, &problem)) {
+            serverOptions.tls = HostServer::Options::Tls{.port = *m_options.tlsPort,
+                                                         .keyPem = identity->keyPem,
+                                                         .certPem = identity->certPem,
+                                                         .keyPin = identity->keyPin};
+            m_keyPin = identity->keyPin;
+        } else {
+            // Plain controllers are still served; the host says why TLS is off.
+            qCWarning(lcSessions) << "TLS is off:" << problem;
+            m_tlsProblem = problem;
+        }
+    }
     try {
         m_server = std::make_unique<HostServer>(
             m_port,
@@ -76,7 +104,7 @@ QCoro::Task<> HostSessionManager::start()
             },
             [this](ControllerConnection *connection) { onConnected(connection); },
             [this](ControllerConnection *connection) { onDisconnected(connection); },
-            [this] { return m_hostName; }, m_options.server);
+            [this] { return m_hostName; }, serverOptions);
         const quint16 bound = co_await m_server->start();
         if (!self)
             co_return;
@@ -151,7 +179,23 @@ QCoro::Task<> HostSessionManager::stop()
 void HostSessionManager::regeneratePin()
 {
     m_pin = generatePin();
+    renewToken();
+}
+
+void HostSessionManager::renewToken()
+{
+    m_token.renew(m_options.clock());
+    m_tokenTimer.start();
+    Q_EMIT pairingChanged();
     Q_EMIT changed();
+}
+
+PairingExtras HostSessionManager::pairingExtras() const
+{
+    const quint16 tls = tlsPort();
+    return PairingExtras{.token = m_token.value(),
+                         .tlsPort = tls,
+                         .keyPin = tls ? m_keyPin : QByteArray()};
 }
 
 QList<ConnectedControllerInfo> HostSessionManager::connectedControllers() const
@@ -165,10 +209,30 @@ QList<ConnectedControllerInfo> HostSessionManager::connectedControllers() const
 
 HandshakeDecision HostSessionManager::decide(const HelloMessage &hello, const QHostAddress &peer)
 {
-    // Wrong PINs are limited per address and host-wide; a limited hello is refused as a wrong
-    // PIN without its PIN being looked at, so guessing gains nothing while it waits.
     const QString sender = peer.toString();
     const qint64 now = m_options.clock();
+    // A token is judged first and never by the PIN limits, so whoever holds the QR code gets in
+    // while someone guesses PINs. Its failures are limited per address only.
+    if (!hello.token.isEmpty()) {
+        if (m_tokenLimiter.mayTry(sender, now)) {
+            if (m_token.matches(hello.token, now)) {
+                m_tokenLimiter.recordSuccess(sender);
+                const HandshakeDecision decision = assignSlot(hello);
+                // Spent only on a welcome: a full host leaves the code good for a later try.
+                if (decision.accepted)
+                    renewToken();
+                return decision;
+            }
+            m_tokenLimiter.recordFailure(sender, now);
+            if (m_token.isExpired(now))
+                renewToken();
+        }
+        // A spent token with the PIN from the same code (a reconnect) is judged by its PIN.
+        if (hello.pin.isEmpty())
+            return HandshakeDecision::refuse(kBadToken);
+    }
+    // Wrong PINs are limited per address and host-wide; a limited hello is refused as a wrong
+    // PIN without its PIN being looked at, so guessing gains nothing while it waits.
     if (!m_pinLimiter.mayTry(sender, now))
         return HandshakeDecision::refuse(kBadPin);
     if (hello.pin != m_pin) {
@@ -178,6 +242,11 @@ HandshakeDecision HostSessionManager::decide(const HelloMessage &hello, const QH
         return HandshakeDecision::refuse(kBadPin);
     }
     m_pinLimiter.recordSuccess(sender);
+    return assignSlot(hello);
+}
+
+HandshakeDecision HostSessionManager::assignSlot(const HelloMessage &hello)
+{
     const std::optional<int> slot = m_slots.assign(hello.deviceId);
     if (!slot)
         return HandshakeDecision::refuse(kSlotsFull);
@@ -229,7 +298,8 @@ void HostSessionManager::onConnected(ControllerConnection *connection)
                                               .deviceName = connection->deviceName(),
                                               .platform = connection->platform(),
                                               .slot = connection->slot(),
-                                              .layoutName = QString()};
+                                              .layoutName = QString(),
+                                              .encrypted = connection->isEncrypted()};
 
     auto router = std::make_shared<InputRouter>(deviceSetFor(connection->slot()));
     // Cut when the slot is released, so nothing of this controller is applied after that.
@@ -258,7 +328,8 @@ void HostSessionManager::onDisconnected(ControllerConnection *connection)
                                  .deviceName = connection->deviceName(),
                                  .platform = connection->platform(),
                                  .slot = connection->slot(),
-                                 .layoutName = QString()};
+                                 .layoutName = QString(),
+                                 .encrypted = connection->isEncrypted()};
     if (Controller *known = find(sessionId)) {
         QObject::disconnect(known->input);
         QObject::disconnect(known->layout);

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "host/pairing_token.h"
 #include "host/pin_attempt_limiter.h"
 #include "host/slot_manager.h"
 #include "network/host_server.h"
+#include "protocol/pairing_payload.h"
 #include "virtual_input/input_backends.h"
 #include "virtual_input/virtual_device_set.h"
 
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
+#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
@@ -28,6 +31,8 @@ struct ConnectedControllerInfo {
     int slot = 0;
     // "" until the controller's play screen reports its layout.
     QString layoutName;
+    // The link came through the TLS listener (a Qt controller that pinned the host's key).
+    bool encrypted = false;
 
     friend bool operator==(const ConnectedControllerInfo &, const ConnectedControllerInfo &) = default;
 };
@@ -49,6 +54,8 @@ public:
         quint16 discoveryPort = kDiscoveryPort; // 0: any free port (tests)
         HostServer::Options server;
         PinLimits pinLimits;
+        // How long each one-time pairing token stays good.
+        std::chrono::milliseconds tokenLifetime = kPairingTokenLifetime;
         DeviceFactory deviceFactory;        // empty: the system's devices for `backends`
         // What the system's devices go through; empty: chosen when they are first needed.
         std::optional<InputBackends> backends;
@@ -57,6 +64,10 @@ public:
         int deviceGraceMs = 10'000;
         Clock clock;                        // empty: the steady clock
         QString hostName;                   // empty: this computer's name
+        // The TLS listener's port (0: any free port); none: no TLS. Its key and certificate
+        // are read from `identityDirectory`, made there at the first start.
+        std::optional<quint16> tlsPort;
+        QString identityDirectory;          // empty: beside this computer's Qovara settings
     };
 
     explicit HostSessionManager(QObject *parent = nullptr);
@@ -70,15 +81,25 @@ public:
     // controller at once (releasing what each held); done within one close grace (about 2 s)
     // however the controllers behave.
     QCoro::Task<> stop();
-    // A new PIN for new controllers; those connected stay.
+    // A new PIN for new controllers; those connected stay. The pairing token is renewed too, so
+    // every code shown before stops working.
     void regeneratePin();
 
     // In the order in which the controllers were welcomed.
     QList<ConnectedControllerInfo> connectedControllers() const;
     const QString &pin() const { return m_pin; }
+    // The current one-time pairing token, for the QR codes and links only: never logged.
+    const QString &pairingToken() const { return m_token.value(); }
+    // What the QR codes carry beyond the PIN: the token, and the TLS port and key pin while a
+    // TLS listener is open.
+    PairingExtras pairingExtras() const;
     const QString &hostName() const { return m_hostName; }
     quint16 port() const { return m_port; }
     bool isRunning() const { return m_running; }
+    // The TLS listener's port while running with TLS, else 0.
+    quint16 tlsPort() const { return m_server && m_running ? m_server->tlsPort() : 0; }
+    // Why TLS was asked for but is off (the identity could not be read or made); empty otherwise.
+    const QString &tlsProblem() const { return m_tlsProblem; }
     // The backends the system's devices go through: as given, or once chosen automatically.
     const std::optional<InputBackends> &inputBackends() const { return m_options.backends; }
 
@@ -92,6 +113,9 @@ Q_SIGNALS:
     void layoutReported(const qvo::ConnectedControllerInfo &info);
     // So many wrong PINs that every newcomer is refused for a while; at most once a minute.
     void pinGuessing(const qvo::PinGuessingReport &report);
+    // The pairing token was used or expired and has been replaced: the codes are to be drawn
+    // again. `changed` follows.
+    void pairingChanged();
 
 private:
     struct Controller {
@@ -102,6 +126,9 @@ private:
     };
 
     HandshakeDecision decide(const HelloMessage &hello, const QHostAddress &peer);
+    // A welcome for `hello` into the lowest free slot, or "slots_full".
+    HandshakeDecision assignSlot(const HelloMessage &hello);
+    void renewToken();
     void onConnected(ControllerConnection *connection);
     void onDisconnected(ControllerConnection *connection);
     VirtualDeviceSet &deviceSetFor(int slot);
@@ -115,8 +142,14 @@ private:
     bool m_starting = false;
     QString m_pin;
     QString m_hostName;
+    QString m_tlsProblem;
+    QByteArray m_keyPin;
     SlotManager m_slots;
     PinAttemptLimiter m_pinLimiter;
+    PairingToken m_token;
+    PinAttemptLimiter m_tokenLimiter{kTokenLimits};
+    // Renews the token when it expires, so the codes on show are always good.
+    QTimer m_tokenTimer;
     std::unique_ptr<HostServer> m_server;
     std::unique_ptr<HostAnnouncer> m_announcer;
     QList<Controller> m_controllers;

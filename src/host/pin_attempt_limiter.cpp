@@ -32,7 +32,8 @@ void PinAttemptLimiter::forgetOldFailures(qint64 nowMs)
 bool PinAttemptLimiter::mayTry(const QString &peer, qint64 nowMs)
 {
     forgetOldFailures(nowMs);
-    if (m_recentFailures.size() >= m_limits.maxFailuresPerWindow)
+    if (m_limits.maxFailuresPerWindow > 0 &&
+        m_recentFailures.size() >= m_limits.maxFailuresPerWindow)
         return false;
     const auto record = m_addresses.constFind(peer);
     if (record == m_addresses.cend())
@@ -42,7 +43,8 @@ bool PinAttemptLimiter::mayTry(const QString &peer, qint64 nowMs)
 
 void PinAttemptLimiter::recordFailure(const QString &peer, qint64 nowMs)
 {
-    m_recentFailures.append({nowMs, peer});
+    if (m_limits.maxFailuresPerWindow > 0)
+        m_recentFailures.append({nowMs, peer});
     if (m_addresses.size() >= kMaxAddressRecords && !m_addresses.contains(peer)) {
         const qint64 stale = m_limits.maxBackoff.count() + m_limits.hostWindow.count();
         m_addresses.removeIf([&](const auto &entry) {
@@ -62,7 +64,8 @@ void PinAttemptLimiter::recordSuccess(const QString &peer)
 std::optional<PinGuessingReport> PinAttemptLimiter::guessingToReport(qint64 nowMs)
 {
     forgetOldFailures(nowMs);
-    if (m_recentFailures.size() < m_limits.maxFailuresPerWindow)
+    if (m_limits.maxFailuresPerWindow == 0 ||
+        m_recentFailures.size() < m_limits.maxFailuresPerWindow)
         return std::nullopt;
     if (m_lastReportMs && nowMs - *m_lastReportMs < kPinGuessingReportInterval.count())
         return std::nullopt;

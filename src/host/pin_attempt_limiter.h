@@ -17,7 +17,8 @@ struct PinLimits {
     // The wait after the last free failure; it doubles with each further failure.
     std::chrono::milliseconds firstBackoff{2000};
     std::chrono::milliseconds maxBackoff{60000};
-    // Wrong PINs the whole host accepts within `hostWindow` before it refuses every hello.
+    // Wrong PINs the whole host accepts within `hostWindow` before it refuses every hello; 0:
+    // no host-wide limit, only the one per address.
     int maxFailuresPerWindow = 10;
     std::chrono::milliseconds hostWindow{60000};
 };
@@ -32,6 +33,14 @@ struct PinGuessingReport {
 
     friend bool operator==(const PinGuessingReport &, const PinGuessingReport &) = default;
 };
+
+// Wrong pairing tokens are limited per address only: a token is too long to guess, so the limit
+// only bounds the work a flood causes, and no one's failures may keep the QR's holder out.
+inline constexpr PinLimits kTokenLimits{.freeFailuresPerAddress = 3,
+                                        .firstBackoff = std::chrono::milliseconds(2000),
+                                        .maxBackoff = std::chrono::milliseconds(60000),
+                                        .maxFailuresPerWindow = 0,
+                                        .hostWindow = std::chrono::milliseconds(60000)};
 
 // How often the operator is told about PIN guessing at most.
 inline constexpr std::chrono::milliseconds kPinGuessingReportInterval{60000};

@@ -7,11 +7,17 @@
 #include <QCoroTimer>
 #include <QCoroWebSocket>
 #include <QLoggingCategory>
+#include <QCryptographicHash>
 #include <QNetworkProxy>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QSslKey>
 #include <QUrl>
 #include <QWebSocket>
 
 #include <array>
+#include <memory>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcControllerClient, "qvo.network.client", QtWarningMsg)
@@ -66,7 +72,13 @@ QLatin1String toName(QvoConnectionState state)
 
 ControllerClient::ControllerClient(const QString &ip, int port, ControllerClientPeriods periods,
                                    QObject *parent)
-    : QObject(parent), m_ip(ip), m_port(port), m_periods(periods),
+    : ControllerClient(ip, port, LinkSecurity{}, periods, parent)
+{
+}
+
+ControllerClient::ControllerClient(const QString &ip, int port, LinkSecurity security,
+                                   ControllerClientPeriods periods, QObject *parent)
+    : QObject(parent), m_ip(ip), m_port(port), m_security(std::move(security)), m_periods(periods),
       m_batchTimer(m_periods.inputFlush)
 {
     m_keepaliveTimer.setInterval(m_periods.keepalive);
@@ -86,13 +98,15 @@ QCoro::Task<ConnectResult> ControllerClient::connect(HelloMessage hello)
 
     // The address is a host and nothing else: text that would add a port, a path or a fragment
     // to the URL never reaches it.
+    const bool tls = isEncrypted();
+    const int port = tls ? m_security.tlsPort : m_port;
     QUrl url;
-    url.setScheme(QStringLiteral("ws"));
+    url.setScheme(tls ? QStringLiteral("wss") : QStringLiteral("ws"));
     url.setHost(m_ip, QUrl::StrictMode);
-    url.setPort(m_port);
+    url.setPort(port);
     url.setPath(QStringLiteral("/qvo"));
     // QWebSocket reports a malformed address from inside open(), before anyone could wait for it.
-    if (!isHostAddressOrName(m_ip) || !url.isValid() || m_port < 1 || m_port > 65535)
+    if (!isHostAddressOrName(m_ip) || !url.isValid() || port < 1 || port > 65535)
         co_return failure(kBadAddress);
 
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
@@ -101,10 +115,31 @@ QCoro::Task<ConnectResult> ControllerClient::connect(HelloMessage hello)
     socket->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
     // Hosts are on the same network; a system proxy would only stand between them.
     socket->setProxy(QNetworkProxy::NoProxy);
+    // The host's certificate is its own, signed by nobody: the pinned key is the only trust, so
+    // certificate errors are let pass exactly when the key is the pinned one.
+    auto identityChanged = std::make_shared<bool>(false);
+    if (tls) {
+        QObject::connect(socket, &QWebSocket::sslErrors, socket,
+                         [this, socket, identityChanged](const QList<QSslError> &) {
+                             if (pinMatches(socket->sslConfiguration().peerCertificate()))
+                                 socket->ignoreSslErrors();
+                             else
+                                 *identityChanged = true;
+                         });
+    }
     const QPointer self(this);
     const bool opened = co_await qCoro(socket).open(url);
     if (!self)
         co_return failure(kConnectionClosed);
+    // A certificate that raised no error must still carry the pinned key.
+    if (tls && opened && !pinMatches(socket->sslConfiguration().peerCertificate())) {
+        *identityChanged = true;
+        socket->abort();
+    }
+    if (*identityChanged) {
+        socket->deleteLater();
+        co_return failure(QLatin1String(kIdentityChanged));
+    }
     if (!opened) {
         const QString error = socket->errorString();
         socket->deleteLater();
@@ -177,6 +212,13 @@ void ControllerClient::sendLayoutInfo(const QString &layoutName, const QString &
         LayoutInfoMessage{.layoutName = layoutName, .layoutType = layoutType}.toMessage(takeSeq()));
 }
 
+bool ControllerClient::pinMatches(const QSslCertificate &certificate) const
+{
+    return !certificate.isNull() && m_security.keyPin.size() == 32 &&
+           QCryptographicHash::hash(certificate.publicKey().toDer(), QCryptographicHash::Sha256) ==
+               m_security.keyPin;
+}
+
 void ControllerClient::emitStatus(QvoConnectionState state)
 {
     QMetaObject::invokeMethod(
@@ -212,6 +254,9 @@ void ControllerClient::onFrame(const QString &text)
             const WelcomeMessage welcome = WelcomeMessage::fromPayload(message.payload);
             m_connected = true;
             m_missedPongs = 0;
+            // The host has spent the one-time token: a reconnect shows the PIN instead.
+            if (m_lastHello)
+                m_lastHello->token.clear();
             emitStatus(QvoConnectionState::connected);
             startKeepalive();
             if (m_handshake)

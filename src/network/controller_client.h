@@ -5,6 +5,7 @@
 #include "protocol/session_messages.h"
 
 #include <QAbstractSocket>
+#include <QByteArray>
 #include <QCoroTask>
 #include <QList>
 #include <QMetaObject>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class QSslCertificate;
 class QWebSocket;
 
 namespace qvo {
@@ -59,6 +61,19 @@ struct ControllerClientPeriods {
     std::chrono::milliseconds inputFlush = kInputFlushPeriod;
 };
 
+// How the client reaches the host: plain ws on the host's port, or, with a `tlsPort`, wss there
+// with the host's key pinned, as a v2 QR code gives them.
+struct LinkSecurity {
+    int tlsPort = 0;   // 0: plain ws
+    QByteArray keyPin; // with tlsPort: SHA-256 of the host's public key (SPKI DER), 32 bytes
+
+    friend bool operator==(const LinkSecurity &, const LinkSecurity &) = default;
+};
+
+// The reason of a TLS connect whose host presented another key than the pinned one; no hello
+// was sent.
+inline constexpr char kIdentityChanged[] = "identity_changed";
+
 class HandshakeCompletion;
 
 // The controller's end of the link to one host: opens ws://ip:port/qvo, performs the hello /
@@ -72,6 +87,11 @@ public:
     // `ip` as the user typed, scanned or discovered it; opens nothing yet.
     ControllerClient(const QString &ip, int port, ControllerClientPeriods periods = {},
                      QObject *parent = nullptr);
+    // The same over TLS when `security` has a TLS port: every connect, reconnects included, then
+    // dials wss://ip:tlsPort/qvo and goes no further than the TLS handshake unless the host's
+    // public key hashes to the pin ("identity_changed").
+    ControllerClient(const QString &ip, int port, LinkSecurity security,
+                     ControllerClientPeriods periods = {}, QObject *parent = nullptr);
 
     // Never throws: every failure, including an address that does not parse, is a result.
     QCoro::Task<ConnectResult> connect(HelloMessage hello);
@@ -93,6 +113,8 @@ public:
 
     QString ip() const { return m_ip; }
     int port() const { return m_port; }
+    const LinkSecurity &security() const { return m_security; }
+    bool isEncrypted() const { return m_security.tlsPort > 0; }
     bool isConnected() const { return m_connected; }
     bool isReconnecting() const { return m_reconnecting; }
     // Whether `trySoftReconnect` would start an attempt now.
@@ -109,6 +131,8 @@ Q_SIGNALS:
 
 private:
     void emitStatus(QvoConnectionState state);
+    // Whether `certificate` carries the pinned key.
+    bool pinMatches(const QSslCertificate &certificate) const;
     void subscribe(QWebSocket *socket);
     void cancelSubscription();
     void onFrame(const QString &text);
@@ -124,6 +148,7 @@ private:
 
     const QString m_ip;
     const int m_port;
+    const LinkSecurity m_security;
     const ControllerClientPeriods m_periods;
 
     QPointer<QWebSocket> m_channel;

@@ -20,9 +20,9 @@ constexpr std::chrono::milliseconds kCloseGrace{2000};
 
 ControllerConnection::ControllerConnection(QWebSocket *socket, const QString &deviceName,
                                            const QString &platform, const QString &sessionId,
-                                           int slot, QObject *parent)
+                                           int slot, bool encrypted, QObject *parent)
     : QObject(parent), m_socket(socket), m_deviceName(deviceName), m_platform(platform),
-      m_sessionId(sessionId), m_slot(slot)
+      m_sessionId(sessionId), m_slot(slot), m_encrypted(encrypted)
 {
 }
 

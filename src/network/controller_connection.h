@@ -29,14 +29,17 @@ class ControllerConnection : public QObject {
     Q_OBJECT
 
 public:
+    // `encrypted`: the link came through the host's TLS listener.
     ControllerConnection(QWebSocket *socket, const QString &deviceName, const QString &platform,
-                         const QString &sessionId, int slot, QObject *parent = nullptr);
+                         const QString &sessionId, int slot, bool encrypted = false,
+                         QObject *parent = nullptr);
     ~ControllerConnection() override;
 
     const QString &deviceName() const { return m_deviceName; }
     const QString &platform() const { return m_platform; }
     const QString &sessionId() const { return m_sessionId; }
     int slot() const { return m_slot; }
+    bool isEncrypted() const { return m_encrypted; }
     bool isOpen() const { return m_open; }
 
     void handleMessage(const QvoMessage &message);
@@ -59,6 +62,7 @@ private:
     QString m_platform;
     QString m_sessionId;
     int m_slot = 0;
+    bool m_encrypted = false;
     bool m_open = true;
 };
 

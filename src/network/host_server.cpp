@@ -7,6 +7,10 @@
 #include <QHostInfo>
 #include <QLoggingCategory>
 #include <QNetworkProxy>
+#include <QCryptographicHash>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
@@ -65,6 +69,29 @@ QStringList defaultOwnHostNames()
     return names;
 }
 
+// Makes each accepted connection a server-side QSslSocket, still unencrypted, so the host's
+// front can count and time it like a plain one before it starts the handshake.
+// `ready` makes the TLS settings before the first socket is made, since a QSslSocket takes Qt's
+// TLS backend as it is at its construction; a connection that finds TLS unusable is closed.
+class TlsTcpServer : public QTcpServer {
+public:
+    explicit TlsTcpServer(std::function<bool()> ready) : m_ready(std::move(ready)) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        QTcpSocket *socket = m_ready() ? new QSslSocket(this) : new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor) || !qobject_cast<QSslSocket *>(socket)) {
+            delete socket;
+            return;
+        }
+        addPendingConnection(socket);
+    }
+
+private:
+    std::function<bool()> m_ready;
+};
+
 } // namespace
 
 QString makeSessionId(qint64 micros)
@@ -78,7 +105,8 @@ class SocketSession : public QObject {
 public:
     SocketSession(HostServer *server, QWebSocket *socket)
         : QObject(server), m_server(server), m_socket(socket), m_peer(socket->peerAddress()),
-          m_since(server->m_waitStamp++)
+          m_since(server->m_waitStamp++),
+          m_encrypted(server->m_tlsPort != 0 && socket->localPort() == server->m_tlsPort)
     {
         socket->setParent(this);
         socket->setMaxAllowedIncomingFrameSize(server->m_options.maxMessageBytes);
@@ -265,8 +293,8 @@ private:
         m_helloTimer.stop();
         m_lastArrivalNs = nowNs();
         m_silenceTimer.start(m_server->m_options.silenceLimit);
-        m_connection =
-            new ControllerConnection(m_socket, hello.deviceName, hello.platform, sessionId, slot, this);
+        m_connection = new ControllerConnection(m_socket, hello.deviceName, hello.platform,
+                                                sessionId, slot, m_encrypted, this);
         m_server->m_onConnected(m_connection);
         // The socket may have gone while the decision was pending; the owner still hears of
         // the end so that the slot it gave is returned.
@@ -298,6 +326,8 @@ private:
     QPointer<QWebSocket> m_socket;
     QHostAddress m_peer;
     quint64 m_since;
+    // Came through the TLS listener.
+    bool m_encrypted;
     ControllerConnection *m_connection = nullptr;
     QTimer m_helloTimer;
     QTimer m_silenceTimer;
@@ -333,7 +363,7 @@ HostServer::HostServer(quint16 port, HandshakeHandler onHandshake, ConnectionHan
     // Controllers are on the same network: no proxy applies, and asking the system for one
     // would start a resolver thread the host would carry for its whole life.
     m_tcp.setProxy(QNetworkProxy::NoProxy);
-    connect(&m_tcp, &QTcpServer::newConnection, this, &HostServer::acceptTcpConnections);
+    connect(&m_tcp, &QTcpServer::newConnection, this, [this] { acceptTcpConnections(&m_tcp); });
     connect(&m_webSockets, &QWebSocketServer::newConnection, this, &HostServer::acceptWebSockets);
     m_clock.start();
 }
@@ -353,12 +383,57 @@ QCoro::Task<quint16> HostServer::start()
                                           m_tcp.errorString());
         m_port = m_tcp.serverPort();
     }
+    if (m_options.tls && !(m_tlsTcp && m_tlsTcp->isListening())) {
+        if (!m_tlsTcp) {
+            m_tlsTcp = std::make_unique<TlsTcpServer>([this] { return ensureTlsConfiguration(); });
+            m_tlsTcp->setProxy(QNetworkProxy::NoProxy);
+            connect(m_tlsTcp.get(), &QTcpServer::newConnection, this,
+                    [this] { acceptTcpConnections(m_tlsTcp.get()); });
+        }
+        // A restart listens where the codes on show already point.
+        const quint16 wanted = m_tlsPort ? m_tlsPort : m_options.tls->port;
+        if (!m_tlsTcp->listen(m_options.bindAddress, wanted)) {
+            const auto error = SocketError::bindFailed(QLatin1String("TLS"), wanted,
+                                                       m_tlsTcp->serverError(),
+                                                       m_tlsTcp->errorString());
+            m_tcp.close();
+            throw error;
+        }
+        m_tlsPort = m_tlsTcp->serverPort();
+    }
     co_return m_port;
+}
+
+bool HostServer::ensureTlsConfiguration()
+{
+    if (m_tlsConfiguration || m_tlsUnusable)
+        return !m_tlsUnusable;
+    if (m_options.beforeFirstTls)
+        m_options.beforeFirstTls();
+    const QSslKey key(m_options.tls->keyPem, QSsl::Ec, QSsl::Pem, QSsl::PrivateKey);
+    const QSslCertificate certificate(m_options.tls->certPem, QSsl::Pem);
+    // The certificate must present the very key whose hash the QR codes carry.
+    if (key.isNull() || certificate.isNull() ||
+        QCryptographicHash::hash(certificate.publicKey().toDer(), QCryptographicHash::Sha256) !=
+            m_options.tls->keyPin) {
+        qCWarning(lcHostServer) << "The host's TLS identity is unusable; TLS connections are dropped";
+        m_tlsUnusable = true;
+        return false;
+    }
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(certificate);
+    configuration.setPrivateKey(key);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    configuration.setProtocol(QSsl::TlsV1_2OrLater);
+    m_tlsConfiguration = configuration;
+    return true;
 }
 
 QCoro::Task<> HostServer::stop()
 {
     m_tcp.close();
+    if (m_tlsTcp)
+        m_tlsTcp->close();
     for (const FrontSocket &front : std::exchange(m_front, {})) {
         if (front.socket)
             front.socket->abort();
@@ -438,9 +513,9 @@ bool HostServer::removeFront(QTcpSocket *socket)
     return m_front.removeIf([socket](const FrontSocket &front) { return front.socket == socket; }) > 0;
 }
 
-void HostServer::acceptTcpConnections()
+void HostServer::acceptTcpConnections(QTcpServer *server)
 {
-    while (QTcpSocket *socket = m_tcp.nextPendingConnection()) {
+    while (QTcpSocket *socket = server->nextPendingConnection()) {
         m_front.removeIf([](const FrontSocket &front) { return !front.socket; });
         m_sessions.removeAll(nullptr);
         const QHostAddress peer = socket->peerAddress();
@@ -456,6 +531,12 @@ void HostServer::acceptTcpConnections()
         m_front.append(FrontSocket{.socket = socket, .peer = peer, .since = m_waitStamp++});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { inspectRequest(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        // A TLS socket's request head is read, decrypted, once its handshake is done; the
+        // handshake runs inside the same request time limit.
+        if (auto *tls = qobject_cast<QSslSocket *>(socket)) {
+            tls->setSslConfiguration(*m_tlsConfiguration);
+            tls->startServerEncryption();
+        }
         QTimer::singleShot(m_options.requestTimeout, this, [this, socket = QPointer(socket)] {
             if (socket && removeFront(socket))
                 socket->abort();

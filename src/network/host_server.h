@@ -11,6 +11,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QWebSocketServer>
 
@@ -18,6 +19,8 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QTcpSocket;
 
@@ -76,6 +79,19 @@ public:
         // The names of this computer a browser may put in Host besides an address; empty: the
         // system's host name, the same with ".local", and "localhost".
         QStringList ownHostNames;
+        // A second listener whose connections are TLS from their first byte, for controllers
+        // that pin the host's key; none: no TLS. Its sockets wait under the same bounds and time
+        // limits as the plain ones, their handshake included.
+        struct Tls {
+            quint16 port = kDefaultTlsPort; // 0: any free port
+            QByteArray keyPem;              // private key, PEM
+            QByteArray certPem;             // certificate, PEM
+            QByteArray keyPin;              // SHA-256 of the certificate's public key (SPKI DER)
+        };
+        std::optional<Tls> tls;
+        // Called once, just before the first TLS connection makes the server load Qt's TLS
+        // backend; a program that keeps that backend away until then brings it back here.
+        std::function<void()> beforeFirstTls;
     };
 
     HostServer(quint16 port, HandshakeHandler onHandshake, ConnectionHandler onConnected,
@@ -96,12 +112,18 @@ public:
 
     bool isListening() const { return m_tcp.isListening(); }
     quint16 port() const { return m_port; }
+    // The TLS listener's port once started; 0 without TLS.
+    quint16 tlsPort() const { return m_tlsPort; }
     const Options &options() const { return m_options; }
 
 private:
     friend class SocketSession;
 
-    void acceptTcpConnections();
+    void acceptTcpConnections(QTcpServer *server);
+    // The TLS settings made from the identity at the first TLS connection, so a host that no
+    // controller reaches over TLS loads no TLS library for it; false when the identity is
+    // unusable (then every TLS connection is dropped).
+    bool ensureTlsConfiguration();
     void inspectRequest(QTcpSocket *socket);
     // Answers a plain request; the socket keeps its waiting place until it is closed.
     void answerPlainRequest(QTcpSocket *socket, QByteArrayView head);
@@ -132,6 +154,10 @@ private:
     QStringList m_ownHostNames;
 
     QTcpServer m_tcp;
+    std::unique_ptr<QTcpServer> m_tlsTcp;
+    quint16 m_tlsPort = 0;
+    std::optional<QSslConfiguration> m_tlsConfiguration;
+    bool m_tlsUnusable = false;
     QWebSocketServer m_webSockets;
     QList<FrontSocket> m_front;
     QList<QPointer<SocketSession>> m_sessions;

@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <array>
+
 namespace qvo {
 
 namespace {
@@ -35,7 +37,7 @@ std::optional<QString> jsonText(const Json &object, const char *key)
 }
 
 // Form-encoded "key=value" pairs joined by "&"; an empty value is written as its key alone.
-QString formEncodePairs(std::initializer_list<std::pair<const char *, QString>> parameters)
+QString formEncodePairs(const QList<std::pair<const char *, QString>> &parameters)
 {
     QByteArrayList encoded;
     for (const auto &[key, value] : parameters) {
@@ -54,7 +56,77 @@ QUrlQuery formQuery(QString encoded)
     return QUrlQuery(encoded.replace(u'+', QStringLiteral("%20")));
 }
 
+constexpr auto kBase64Url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+
+bool isTokenText(const QString &text)
+{
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{%1}").arg(kPairingTokenLength)));
+    return pattern.match(text).hasMatch();
+}
+
+// The key pin from its base64url text; empty when the text is not exactly a pin's encoding.
+QByteArray keyPinFrom(const QString &text)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(u"[A-Za-z0-9_-]{43}"));
+    if (!pattern.match(text).hasMatch())
+        return {};
+    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(),
+                                                  kBase64Url | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() != kKeyPinBytes)
+        return {};
+    return decoded.decoded;
+}
+
+// The v2 keys of a link's query or fragment; none when one is there but malformed. `withTls`:
+// whether this kind of link may carry the TLS keys at all.
+std::optional<PairingExtras> extrasFrom(const QUrlQuery &query, bool withTls)
+{
+    const auto value = [&query](const char *key) {
+        return query.queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded);
+    };
+    PairingExtras extras;
+    if (query.hasQueryItem(QStringLiteral("t"))) {
+        extras.token = value("t");
+        if (!isTokenText(extras.token))
+            return std::nullopt;
+    }
+    const bool hasTls = query.hasQueryItem(QStringLiteral("tls"));
+    const bool hasPin = query.hasQueryItem(QStringLiteral("fp"));
+    if (!withTls && (hasTls || hasPin))
+        return std::nullopt;
+    if (hasTls || hasPin) {
+        bool ok = false;
+        const uint port = value("tls").toUInt(&ok, 10);
+        extras.keyPin = keyPinFrom(value("fp"));
+        if (!ok || port < 1 || port > 65535 || extras.keyPin.isEmpty())
+            return std::nullopt;
+        extras.tlsPort = int(port);
+    }
+    return extras;
+}
+
 } // namespace
+
+QString generatePairingToken()
+{
+    std::array<quint32, 4> words{};
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    const QByteArray bytes(reinterpret_cast<const char *>(words.data()), sizeof(words));
+    return QString::fromLatin1(bytes.toBase64(kBase64Url));
+}
+
+bool sameSecret(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    char16_t difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        difference |= char16_t(a[i].unicode() ^ b[i].unicode());
+    // Read through a volatile, so the compiler cannot end the loop at the first difference.
+    const volatile char16_t result = difference;
+    return result == 0;
+}
 
 QString generatePin()
 {
@@ -65,24 +137,38 @@ QString generatePin()
     return pin;
 }
 
-PairingPayload::PairingPayload(QString ip, int port, QString pin, QString name)
-    : m_ip(std::move(ip)), m_port(port), m_pin(std::move(pin)), m_name(std::move(name))
+PairingPayload::PairingPayload(QString ip, int port, QString pin, QString name,
+                               PairingExtras extras)
+    : m_ip(std::move(ip)), m_port(port), m_pin(std::move(pin)), m_name(std::move(name)),
+      m_extras(std::move(extras))
 {}
 
 QString PairingPayload::toQrString() const
 {
-    return QStringLiteral("qvo://pair?") + formEncodePairs({{"v", QStringLiteral("1")},
-                                                            {"ip", m_ip},
-                                                            {"port", QString::number(m_port)},
-                                                            {"pin", m_pin},
-                                                            {"name", m_name}});
+    const bool v2 = !m_extras.token.isEmpty() || m_extras.tlsPort > 0;
+    QList<std::pair<const char *, QString>> pairs{{"v", v2 ? QStringLiteral("2") : QStringLiteral("1")},
+                                                  {"ip", m_ip},
+                                                  {"port", QString::number(m_port)},
+                                                  {"pin", m_pin},
+                                                  {"name", m_name}};
+    if (!m_extras.token.isEmpty())
+        pairs.append({"t", m_extras.token});
+    if (m_extras.tlsPort > 0) {
+        pairs.append({"tls", QString::number(m_extras.tlsPort)});
+        pairs.append({"fp", QString::fromLatin1(m_extras.keyPin.toBase64(kBase64Url))});
+    }
+    return QStringLiteral("qvo://pair?") + formEncodePairs(pairs);
 }
 
 QString PairingPayload::toWebLink() const
 {
     const QString host = m_ip.contains(u':') ? u'[' + m_ip + u']' : m_ip;
-    return QStringLiteral("http://%1:%2/play/#").arg(host).arg(m_port) +
-           formEncodePairs({{"v", QStringLiteral("1")}, {"pin", m_pin}, {"name", m_name}});
+    const bool v2 = !m_extras.token.isEmpty();
+    QList<std::pair<const char *, QString>> pairs{
+        {"v", v2 ? QStringLiteral("2") : QStringLiteral("1")}, {"pin", m_pin}, {"name", m_name}};
+    if (v2)
+        pairs.append({"t", m_extras.token});
+    return QStringLiteral("http://%1:%2/play/#").arg(host).arg(m_port) + formEncodePairs(pairs);
 }
 
 std::optional<PairingPayload> PairingPayload::tryParse(const QString &text)
@@ -114,9 +200,10 @@ std::optional<PairingPayload> PairingPayload::tryParseUri(const QUrl &url)
     const QString pin = value(QStringLiteral("pin"));
     const QString name =
         query.hasQueryItem(QStringLiteral("name")) ? value(QStringLiteral("name")) : kDefaultName;
-    if (!valid(ip, pin, port))
+    const auto extras = extrasFrom(query, /*withTls=*/true);
+    if (!valid(ip, pin, port) || !extras)
         return std::nullopt;
-    return PairingPayload(ip, int(port), pin, boundedName(name));
+    return PairingPayload(ip, int(port), pin, boundedName(name), *extras);
 }
 
 std::optional<PairingPayload> PairingPayload::tryParseWebLink(const QUrl &url)
@@ -134,9 +221,10 @@ std::optional<PairingPayload> PairingPayload::tryParseWebLink(const QUrl &url)
     const QString ip = url.host();
     const int port = url.port(80);
     const QString pin = value(QStringLiteral("pin"));
-    if (!valid(ip, pin, port))
+    const auto extras = extrasFrom(fragment, /*withTls=*/false);
+    if (!valid(ip, pin, port) || !extras)
         return std::nullopt;
-    return PairingPayload(ip, port, pin, name);
+    return PairingPayload(ip, port, pin, name, *extras);
 }
 
 std::optional<PairingPayload> PairingPayload::tryParseJson(const QString &text)

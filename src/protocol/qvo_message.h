@@ -10,6 +10,8 @@ namespace qvo {
 
 // The host's WebSocket port unless it is told otherwise.
 inline constexpr quint16 kDefaultHostPort = 47632;
+// The host's TLS listener for controllers that pin its key.
+inline constexpr quint16 kDefaultTlsPort = 47633;
 // The UDP port on which hosts answer LAN discovery requests.
 inline constexpr quint16 kDiscoveryPort = 45932;
 inline constexpr int kEnvelopeVersion = 1;

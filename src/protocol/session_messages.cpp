@@ -26,6 +26,8 @@ QvoMessage HelloMessage::toMessage(qint64 seq) const
     payload["platform"] = toStdString(platform);
     payload["appVersion"] = toStdString(appVersion);
     payload["pin"] = toStdString(pin);
+    if (!token.isEmpty())
+        payload["token"] = toStdString(token);
     payload["capabilities"] = capabilities.toJson();
     return QvoMessage{.type = msg::hello, .seq = seq, .payload = std::move(payload)};
 }
@@ -38,6 +40,7 @@ HelloMessage HelloMessage::fromPayload(const Json &payload)
     hello.platform = boundedName(json::requireString(payload, "platform"));
     hello.appVersion = json::optionalString(payload, "appVersion", hello.appVersion);
     hello.pin = json::optionalString(payload, "pin", QString());
+    hello.token = json::optionalString(payload, "token", QString());
     const auto capabilities = payload.find("capabilities");
     if (capabilities != payload.end() && !capabilities->is_null()) {
         if (!capabilities->is_object())

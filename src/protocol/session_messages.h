@@ -27,6 +27,9 @@ struct HelloMessage {
     QString platform;
     QString appVersion = QStringLiteral("unknown");
     QString pin;
+    // The host's one-time pairing token, when the controller has one from a QR code; empty
+    // otherwise, and then not sent. A hello with a token is judged by it first.
+    QString token{};
     DeviceCapabilities capabilities;
 
     QvoMessage toMessage(qint64 seq) const;

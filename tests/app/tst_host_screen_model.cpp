@@ -128,9 +128,10 @@ void TestHostScreenModel::showsWhatAControllerNeeds()
     QCOMPARE(model->listeningText(), QStringLiteral("Listening :") + port);
     QCOMPARE(model->networkText(), QStringLiteral("Network online"));
     QCOMPARE(model->preferredKindLabel(), QStringLiteral("Wi‑Fi / LAN"));
-    QCOMPARE(model->qrData(), QStringLiteral("qvo://pair?v=1&ip=192.168.1.20&port=") + port +
+    QCOMPARE(model->qrData(), QStringLiteral("qvo://pair?v=2&ip=192.168.1.20&port=") + port +
                                   QStringLiteral("&pin=") + model->pin() +
-                                  QStringLiteral("&name=Studio+Mac"));
+                                  QStringLiteral("&name=Studio+Mac&t=") +
+                                  model->manager().pairingToken());
     QCOMPARE(model->hint(), QStringLiteral("Scan this QR from the controller app on the same network."));
     QCOMPARE(model->controllersHeading(), QStringLiteral("Connected controllers (0)"));
 
@@ -147,6 +148,7 @@ void TestHostScreenModel::newPinChangesPinAndQrTogether()
     model->appear();
     QTRY_VERIFY(model->isRunning());
     const QString pin = model->pin();
+    const QString token = model->manager().pairingToken();
     const QString qr = model->qrData();
     QSignalSpy pinChanges(model.get(), &HostScreenModel::pinChanged);
     QSignalSpy qrChanges(model.get(), &HostScreenModel::qrDataChanged);
@@ -162,8 +164,11 @@ void TestHostScreenModel::newPinChangesPinAndQrTogether()
     // Only what shows the PIN is told to repaint.
     QCOMPARE(headingChanges.size(), 0);
     QCOMPARE(networkChanges.size(), 0);
-    QCOMPARE(model->qrData(), QString(qr).replace(QStringLiteral("pin=") + pin,
-                                                  QStringLiteral("pin=") + model->pin()));
+    // The one-time token is renewed with the PIN, so no code shown before pairs any more.
+    QCOMPARE(model->qrData(), QString(qr)
+                                  .replace(QStringLiteral("pin=") + pin, QStringLiteral("pin=") + model->pin())
+                                  .replace(QStringLiteral("t=") + token,
+                                           QStringLiteral("t=") + model->manager().pairingToken()));
 }
 
 void TestHostScreenModel::cellularOnlyStillGivesQrButNoManualAddress()
@@ -234,13 +239,13 @@ void TestHostScreenModel::listsControllersWithBadgeAndLayout()
     QCOMPARE(model->controllersHeading(), QStringLiteral("Connected controllers (1)"));
     QCOMPARE(column(controllers, "slotNumber"), QStringList{"1"});
     QCOMPARE(column(controllers, "deviceName"), QStringList{"Pixel 8"});
-    QCOMPARE(column(controllers, "subtitle"), QStringList{"android"});
+    QCOMPARE(column(controllers, "subtitle"), QStringList{"android · not encrypted"});
 
     // A reported layout changes that row in place: its delegate stays.
     QSignalSpy inserted(&controllers, &QAbstractItemModel::rowsInserted);
     QSignalSpy changedRows(&controllers, &QAbstractItemModel::dataChanged);
     socket.sendTextMessage(LayoutInfoMessage{"Racing", "racing"}.toMessage(1).encode());
-    QTRY_COMPARE(column(controllers, "subtitle"), QStringList{"android · Racing"});
+    QTRY_COMPARE(column(controllers, "subtitle"), QStringList{"android · Racing · not encrypted"});
     QCOMPARE(column(controllers, "layoutName"), QStringList{"Racing"});
     QCOMPARE(inserted.size(), 0);
     QCOMPARE(changedRows.size(), 1);

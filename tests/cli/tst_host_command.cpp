@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,8 +36,14 @@ public:
         // Nothing a test does may reach the desktop of whoever runs it.
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // Nor its settings, where the host keeps its TLS identity, nor the default TLS port.
+        if (!environment.contains(QStringLiteral("XDG_CONFIG_HOME")))
+            environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(QOVARA_PATH), QStringList{QStringLiteral("host")} + args);
+        process.start(QStringLiteral(QOVARA_PATH),
+                      QStringList{QStringLiteral("host"), QStringLiteral("--tls-port"),
+                                  QStringLiteral("0")} +
+                          args);
     }
     ~HostProcess()
     {
@@ -73,6 +80,7 @@ public:
         return process.exitCode();
     }
 
+    QTemporaryDir config;
     QProcess process;
 };
 
@@ -170,6 +178,7 @@ private Q_SLOTS:
     void secondSignalEndsAtOnce_data();
     void secondSignalEndsAtOnce();
     void loadsNoGuiLibrary();
+    void loadsTlsLibrariesOnlyForTls();
     void servesThePageWithThisComputersLayouts();
     void windowArgumentsReachTheWindowProgram();
     void refusesToStart_data();
@@ -189,8 +198,9 @@ void TstHostCommand::jsonLinesFromStartToQuit()
     std::vector<std::string> keys;
     for (const auto &item : started.items())
         keys.push_back(item.key());
-    QCOMPARE(keys, (std::vector<std::string>{"event", "name", "port", "pin", "qr", "webUrl",
-                                             "addresses", "input"}));
+    QCOMPARE(keys, (std::vector<std::string>{"event", "name", "port", "pin", "tlsPort", "qr",
+                                             "webUrl", "addresses", "input"}));
+    QVERIFY(started.at("tlsPort").get<int>() > 0);
     // Chosen automatically: uinput for everything when it can be used, else XTest and keys
     // with the reason.
     const Json &input = started.at("input");
@@ -224,22 +234,28 @@ void TstHostCommand::jsonLinesFromStartToQuit()
         const auto pairing = PairingPayload::tryParse(toQString(started.at("qr")));
         QVERIFY(pairing);
         QVERIFY(addresses.contains(pairing->ip()));
-        QCOMPARE(*pairing,
-                 PairingPayload(pairing->ip(), port, pin, HostSessionManager::defaultHostName()));
+        QCOMPARE(pairing->token().size(), kPairingTokenLength);
+        QCOMPARE(*pairing, PairingPayload(pairing->ip(), port, pin,
+                                          HostSessionManager::defaultHostName(), pairing->extras()));
+        QCOMPARE(pairing->tlsPort(), started.at("tlsPort").get<int>());
+        QCOMPARE(pairing->keyPin().size(), 32);
         const QString webUrl = toQString(started.at("webUrl"));
-        QVERIFY2(webUrl.startsWith(QStringLiteral("http://%1:%2/play/#v=1&pin=%3&name=")
+        QVERIFY2(webUrl.startsWith(QStringLiteral("http://%1:%2/play/#v=2&pin=%3&name=")
                                        .arg(pairing->ip())
                                        .arg(port)
                                        .arg(pin)),
                  qPrintable(webUrl));
-        QCOMPARE(PairingPayload::tryParse(webUrl), pairing);
+        const auto fromWeb = PairingPayload::tryParse(webUrl);
+        QVERIFY(fromWeb);
+        QCOMPARE(fromWeb->token(), pairing->token());
+        QCOMPARE(fromWeb->tlsPort(), 0);
     }
 
     test::LoopbackController controller(port);
     QCOMPARE(controller.join(pin, QStringLiteral("Pixel 8")), "welcome slot 0");
     const QString connected =
         QStringLiteral(R"({"event":"controller_connected","sessionId":"%1",)"
-                       R"("slot":0,"deviceName":"Pixel 8","platform":"android"})")
+                       R"("slot":0,"deviceName":"Pixel 8","platform":"android","encrypted":false})")
             .arg(controller.sessionId);
     QCOMPARE(host.nextLine(), connected);
 
@@ -352,6 +368,44 @@ void TstHostCommand::loadsNoGuiLibrary()
     QVERIFY(loaded.contains("libQt6Core"));
     for (const char *library : {"libQt6Gui", "libQt6Qml", "libQt6Quick", "libGL", "libQt6DBus"})
         QVERIFY2(!loaded.contains(library), library);
+    host.write("quit\n");
+    QCOMPARE(host.exitCode(), 0);
+}
+
+// Neither a plain controller nor the host's own identity brings libssl or libcrypto in (once the
+// identity exists); the first TLS connection does, and its handshake succeeds.
+void TstHostCommand::loadsTlsLibrariesOnlyForTls()
+{
+    QTemporaryDir config;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    const QStringList args{QStringLiteral("--port"), QStringLiteral("0"),
+                           QStringLiteral("--discovery-port"), QStringLiteral("0"),
+                           QStringLiteral("--json")};
+    {
+        HostProcess first(args, environment);
+        QVERIFY(first.nextEvent().is_object());
+        first.write("quit\n");
+        QCOMPARE(first.exitCode(), 0);
+    }
+    HostProcess host(args, environment);
+    const Json started = host.nextEvent();
+    QVERIFY2(started.is_object(), started.dump().c_str());
+    const auto tlsLoaded = [&host] {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(host.process.processId()));
+        const QByteArray loaded = maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+        return loaded.contains("libssl.so") || loaded.contains("libcrypto.so");
+    };
+    test::LoopbackController controller(started.at("port").get<quint16>());
+    QCOMPARE(controller.join(toQString(started.at("pin"))), "welcome slot 0");
+    QVERIFY(controller.roundTrip());
+    QVERIFY(!tlsLoaded());
+
+    QSslSocket tls;
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    tls.connectToHostEncrypted(QStringLiteral("127.0.0.1"), started.at("tlsPort").get<quint16>());
+    QVERIFY(tls.waitForEncrypted(5000));
+    QVERIFY(tlsLoaded());
     host.write("quit\n");
     QCOMPARE(host.exitCode(), 0);
 }
@@ -517,7 +571,13 @@ void TstHostCommand::textModeShowsAScannableCode()
         QVERIFY2(webAt > pinAt + 2, qPrintable(lines.join(QLatin1Char('\n'))));
         QCOMPARE(scan(modulesOfHalfBlocks(lines.mid(pinAt + 2, webAt - pinAt - 2))), pairing);
         const QString webLink = lines.at(webAt).mid(phoneCaption.size());
-        QCOMPARE(PairingPayload::tryParse(webLink), payload);
+        // The same host and token; a browser gets no TLS fields, it cannot pin a key.
+        const auto fromWeb = PairingPayload::tryParse(webLink);
+        QVERIFY(fromWeb);
+        QCOMPARE(*fromWeb, PairingPayload(payload->ip(), payload->port(), payload->pin(),
+                                          payload->name(),
+                                          {.token = payload->token(), .tlsPort = 0, .keyPin = {}}));
+        QVERIFY(payload->tlsPort() > 0);
         QCOMPARE(scan(modulesOfHalfBlocks(lines.mid(webAt + 1))), webLink);
     }
 

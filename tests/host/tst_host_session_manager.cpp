@@ -1,11 +1,17 @@
 #include "host/host_session_manager.h"
+#include "network/controller_client.h"
 #include "support/loopback_controller.h"
 #include "support/recording_devices.h"
 #include "support/run_task.h"
 #include "support/silent_controller.h"
 #include "qvo_version.h"
 
+#include <QCryptographicHash>
 #include <QNetworkDatagram>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -79,6 +85,9 @@ private Q_SLOTS:
     void wrongPinsMakeTheAddressWait();
     void defaultPinLimits();
     void tellsWhenSomeoneGuessesThePin();
+    void tokenGetsInWhilePinsAreLockedOut();
+    void tokenIsRenewedWhenUsedExpiredOrThePinChanges();
+    void pinnedTlsLink();
 
     void releasesWhatTheControllerHeld_data();
     void releasesWhatTheControllerHeld();
@@ -93,7 +102,7 @@ private:
     HostSessionManager &host() { return *m_manager; }
     QList<int> slotsListed() const;
     // A new controller's hello with `pin`; the controller stays connected until the test ends.
-    QString join(const QString &pin);
+    QString join(const QString &pin, const QString &token = QString());
     const test::RecordingKeyboard &keyboard() const { return *m_devices.keyboard; }
     const test::RecordingMouse &mouse() const { return *m_devices.mouse; }
     HostSessionManager::DeviceFactory deviceFactory()
@@ -142,10 +151,10 @@ quint16 TstHostSessionManager::startHost(std::optional<PinLimits> limits, quint1
     return m_manager->port();
 }
 
-QString TstHostSessionManager::join(const QString &pin)
+QString TstHostSessionManager::join(const QString &pin, const QString &token)
 {
     m_controllers.push_back(std::make_unique<LoopbackController>(m_manager->port()));
-    return m_controllers.back()->join(pin);
+    return m_controllers.back()->join(pin, QStringLiteral("Pixel 8"), token);
 }
 
 QList<int> TstHostSessionManager::slotsListed() const
@@ -468,6 +477,128 @@ void TstHostSessionManager::tellsWhenSomeoneGuessesThePin()
     QCOMPARE(guessing.size(), 1);
     QCOMPARE(guessing[0][0].value<PinGuessingReport>(),
              (PinGuessingReport{.wrong = 3, .addresses = {"127.0.0.1"}}));
+}
+
+// Someone floods wrong PINs until the host refuses every PIN: whoever holds the QR code still
+// gets in with its one-time token, once; PIN hellos stay refused, and a plain PIN client is
+// welcomed again once the flood is over.
+void TstHostSessionManager::tokenGetsInWhilePinsAreLockedOut()
+{
+    startHost(PinLimits{.freeFailuresPerAddress = 1000,
+                        .firstBackoff = 100ms,
+                        .maxBackoff = 400ms,
+                        .maxFailuresPerWindow = 10,
+                        .hostWindow = 1000ms});
+    const QString pin = host().pin();
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(join(wrongPin(pin)), "reject bad_pin");
+    QCOMPARE(join(pin), "reject bad_pin");
+
+    const QString token = host().pairingToken();
+    QCOMPARE(join(QString(), token), "welcome slot 0");
+    QCOMPARE(join(pin), "reject bad_pin");
+    // Replayed: spent, and a token hello never falls to the PIN limits.
+    QCOMPARE(join(QString(), token), "reject bad_token");
+    QVERIFY(host().pairingToken() != token);
+    // A spent token with the code's PIN is a PIN hello, judged by the PIN limits.
+    QCOMPARE(join(pin, token), "reject bad_pin");
+
+    m_nowMs += 1000;
+    QCOMPARE(join(pin), "welcome slot 1");
+    QCOMPARE(join(pin, token), "welcome slot 2");
+}
+
+void TstHostSessionManager::tokenIsRenewedWhenUsedExpiredOrThePinChanges()
+{
+    HostSessionManager::Options options;
+    options.port = 0;
+    options.discoveryPort = 0;
+    options.server.bindAddress = QHostAddress::LocalHost;
+    options.deviceFactory = deviceFactory();
+    options.clock = [this] { return m_nowMs; };
+    options.tokenLifetime = 500ms;
+    m_manager = std::make_unique<HostSessionManager>(options);
+    test::run(m_manager->start());
+    QSignalSpy pairing(&host(), &HostSessionManager::pairingChanged);
+
+    // Expired on the host's clock: refused, and replaced.
+    const QString stale = host().pairingToken();
+    m_nowMs += 500;
+    QCOMPARE(join(QString(), stale), "reject bad_token");
+    QVERIFY(host().pairingToken() != stale);
+    QVERIFY(!pairing.isEmpty());
+
+    // The codes on show are redrawn when the token runs out, with nobody asking.
+    const QString shown = host().pairingToken();
+    QVERIFY(pairing.wait(2000));
+    QVERIFY(host().pairingToken() != shown);
+    QVERIFY(host().pairingExtras().token == host().pairingToken());
+
+    const QString beforePin = host().pairingToken();
+    host().regeneratePin();
+    QVERIFY(host().pairingToken() != beforePin);
+    QCOMPARE(join(QString(), beforePin), "reject bad_token");
+}
+
+// A Qt controller with the QR code's TLS port and key pin is welcomed over TLS and listed as
+// encrypted; one whose pin differs stops before its hello (the token it carried is not spent);
+// a plain PIN client still gets in as before; and OpenSSL's own client sees the key the QR
+// code carries.
+void TstHostSessionManager::pinnedTlsLink()
+{
+    QTemporaryDir identity;
+    HostSessionManager::Options options;
+    options.port = 0;
+    options.discoveryPort = 0;
+    options.server.bindAddress = QHostAddress::LocalHost;
+    options.deviceFactory = deviceFactory();
+    options.clock = [this] { return m_nowMs; };
+    options.tlsPort = 0;
+    options.identityDirectory = identity.path();
+    m_manager = std::make_unique<HostSessionManager>(options);
+    test::run(m_manager->start());
+    const PairingExtras extras = host().pairingExtras();
+    QVERIFY(extras.tlsPort > 0);
+    QVERIFY(extras.tlsPort != host().port());
+    QCOMPARE(extras.keyPin.size(), 32);
+
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"s_client", "-connect", QStringLiteral("127.0.0.1:%1").arg(extras.tlsPort)});
+    openssl.closeWriteChannel();
+    QSignalSpy finished(&openssl, &QProcess::finished);
+    QVERIFY(finished.wait(10000));
+    const QByteArray shown = openssl.readAllStandardOutput();
+    const qsizetype begin = shown.indexOf("-----BEGIN CERTIFICATE-----");
+    QVERIFY2(begin >= 0, shown.constData());
+    const QSslCertificate seen(shown.mid(begin), QSsl::Pem);
+    QCOMPARE(QCryptographicHash::hash(seen.publicKey().toDer(), QCryptographicHash::Sha256),
+             extras.keyPin);
+
+    const HelloMessage hello{.deviceId = "tls-phone",
+                             .deviceName = "Pixel",
+                             .platform = "android",
+                             .pin = host().pin(),
+                             .token = host().pairingToken(),
+                             .capabilities = {}};
+    QByteArray wrongPin = extras.keyPin;
+    wrongPin[0] = char(wrongPin[0] ^ 1);
+    ControllerClient impostor(QStringLiteral("127.0.0.1"), host().port(),
+                              LinkSecurity{.tlsPort = extras.tlsPort, .keyPin = wrongPin});
+    const QString token = host().pairingToken();
+    QCOMPARE(test::run(impostor.connect(hello)).reason, QStringLiteral("identity_changed"));
+    QCOMPARE(host().pairingToken(), token);
+    QVERIFY(host().connectedControllers().isEmpty());
+
+    ControllerClient pinned(QStringLiteral("127.0.0.1"), host().port(),
+                            LinkSecurity{.tlsPort = extras.tlsPort, .keyPin = extras.keyPin});
+    const ConnectResult welcomed = test::run(pinned.connect(hello));
+    QVERIFY2(welcomed.ok, qPrintable(welcomed.reason));
+    QVERIFY(host().pairingToken() != token);
+    QCOMPARE(join(host().pin()), "welcome slot 1");
+    QTRY_COMPARE(host().connectedControllers().size(), 2);
+    QCOMPARE(host().connectedControllers()[0].encrypted, true);
+    QCOMPARE(host().connectedControllers()[1].encrypted, false);
 }
 
 void TstHostSessionManager::releasesWhatTheControllerHeld_data()

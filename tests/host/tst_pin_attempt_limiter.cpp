@@ -12,6 +12,7 @@ private Q_SLOTS:
     void addressesWaitApart();
     void productionLimits();
     void guessingIsReportedOnceAMinute();
+    void tokenFailuresAreLimitedPerAddressOnly();
 };
 
 void TstPinAttemptLimiter::addressesWaitApart()
@@ -78,6 +79,23 @@ void TstPinAttemptLimiter::guessingIsReportedOnceAMinute()
     QCOMPARE(limiter.guessingToReport(61008), std::nullopt);
     QCOMPARE(limiter.guessingToReport(61009),
              (PinGuessingReport{.wrong = 11, .addresses = {"10.0.0.8", "10.0.0.5"}}));
+}
+
+// However many addresses send wrong tokens, each waits only for its own, and nobody is told of
+// guessing: a 128-bit token cannot be guessed, and the QR's holder must never be kept out.
+void TstPinAttemptLimiter::tokenFailuresAreLimitedPerAddressOnly()
+{
+    PinAttemptLimiter tokens(kTokenLimits);
+    for (int i = 0; i < 500; ++i)
+        tokens.recordFailure(QStringLiteral("10.0.1.%1").arg(i % 250), 5000);
+    QVERIFY(tokens.mayTry(QStringLiteral("10.0.2.1"), 5000));
+    QCOMPARE(tokens.guessingToReport(5000), std::nullopt);
+
+    const QString flooder = QStringLiteral("10.0.3.3");
+    for (int i = 0; i < 3; ++i)
+        tokens.recordFailure(flooder, 5000);
+    QVERIFY(!tokens.mayTry(flooder, 6999));
+    QVERIFY(tokens.mayTry(flooder, 7000));
 }
 
 QTEST_GUILESS_MAIN(TstPinAttemptLimiter)

@@ -120,6 +120,7 @@ private Q_SLOTS:
     void oversizedMessageEndsTheLink();
     void softReconnectContinuesNumbering();
     void softReconnectGuards();
+    void tokenGoesInTheFirstHelloOnly();
     void oneLossStartsOneReconnect();
 };
 
@@ -593,6 +594,23 @@ void TestControllerClient::softReconnectContinuesNumbering()
              (QStringList{"connecting", "connected", "disconnected", "connecting", "connected"}));
     QVERIFY(!client.lastLossReason());
     QVERIFY(client.isConnected());
+}
+
+// The host spends a one-time token on its welcome: a reconnect says hello with the PIN alone.
+void TestControllerClient::tokenGoesInTheFirstHelloOnly()
+{
+    FakeHost host;
+    ControllerClient client(QStringLiteral("127.0.0.1"), host.port(), kFast);
+    HelloMessage hello = testHello();
+    hello.token = QStringLiteral("abcDEF0123456789_-xyzQ");
+    QVERIFY(QCoro::waitFor(client.connect(hello)).ok);
+    QCOMPARE(text(host.received.first().payload.at("token")), R"("abcDEF0123456789_-xyzQ")");
+    host.socket->close();
+    QTRY_VERIFY(!client.isConnected());
+    QVERIFY(QCoro::waitFor(client.trySoftReconnect()).value_or(ConnectResult{}).ok);
+    settle();
+    QCOMPARE(text(host.received.last().payload), text(testHello().toMessage(0).payload));
+    QVERIFY(!client.isEncrypted());
 }
 
 void TestControllerClient::softReconnectGuards()

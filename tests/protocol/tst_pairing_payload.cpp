@@ -2,12 +2,16 @@
 
 #include <QRegularExpression>
 #include <QTest>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <array>
 #include <set>
 
 using namespace qvo;
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(qvo::PairingExtras)
 
 class TestPairingPayload : public QObject {
     Q_OBJECT
@@ -22,7 +26,26 @@ private Q_SLOTS:
     void parseRejects_data();
     void parseRejects();
     void pinsAreSixUniformAsciiDigits();
+    void version2_data();
+    void version2();
+    void version2Rejects_data();
+    void version2Rejects();
 };
+
+namespace {
+
+const QString kToken = QStringLiteral("abcDEF0123456789_-xyzQ");
+// 32 bytes 0x00…0x1f and their base64url text.
+QByteArray keyPin()
+{
+    QByteArray pin;
+    for (char i = 0; i < 32; ++i)
+        pin.append(i);
+    return pin;
+}
+const QString kKeyPinText = QStringLiteral("AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8");
+
+} // namespace
 
 void TestPairingPayload::qrString_data()
 {
@@ -220,6 +243,76 @@ void TestPairingPayload::parseRejects_data()
 }
 
 void TestPairingPayload::parseRejects()
+{
+    QFETCH(QString, text);
+    QVERIFY(!PairingPayload::tryParse(text));
+}
+
+void TestPairingPayload::version2_data()
+{
+    QTest::addColumn<PairingExtras>("extras");
+    QTest::addColumn<QString>("qr");
+    QTest::addColumn<QString>("web");
+
+    const QString head = QStringLiteral("qvo://pair?v=2&ip=10.0.0.5&port=47632&pin=001234&name=Den");
+    const QString webHead = QStringLiteral("http://10.0.0.5:47632/play/#v=2&pin=001234&name=Den");
+    QTest::newRow("token and TLS")
+        << PairingExtras{.token = kToken, .tlsPort = 47633, .keyPin = keyPin()}
+        << head + "&t=" + kToken + "&tls=47633&fp=" + kKeyPinText << webHead + "&t=" + kToken;
+    QTest::newRow("token only") << PairingExtras{.token = kToken, .tlsPort = 0, .keyPin = {}}
+                                << head + "&t=" + kToken << webHead + "&t=" + kToken;
+    QTest::newRow("TLS only")
+        << PairingExtras{.token = {}, .tlsPort = 1, .keyPin = keyPin()}
+        << head + "&tls=1&fp=" + kKeyPinText
+        << QStringLiteral("http://10.0.0.5:47632/play/#v=1&pin=001234&name=Den");
+}
+
+// Both ways: what the host writes reads back whole, and a v1 reader that takes keys by name
+// still finds the address, port and PIN in the same places.
+void TestPairingPayload::version2()
+{
+    QFETCH(PairingExtras, extras);
+    QFETCH(QString, qr);
+    QFETCH(QString, web);
+
+    const PairingPayload payload(QStringLiteral("10.0.0.5"), 47632, QStringLiteral("001234"),
+                                 QStringLiteral("Den"), extras);
+    QCOMPARE(payload.toQrString(), qr);
+    QCOMPARE(payload.toWebLink(), web);
+    QCOMPARE(PairingPayload::tryParse(qr), std::optional(payload));
+    const auto fromWeb = PairingPayload::tryParse(web);
+    QVERIFY(fromWeb);
+    QCOMPARE(fromWeb->token(), extras.token);
+    QCOMPARE(fromWeb->tlsPort(), 0);
+
+    const QUrlQuery v1Reader(QUrl(qr).query());
+    QCOMPARE(v1Reader.queryItemValue("pin"), "001234");
+    QCOMPARE(v1Reader.queryItemValue("port"), "47632");
+    // A v1 link reads as before, with nothing beyond the PIN.
+    const auto v1 = PairingPayload::tryParse(QStringLiteral("qvo://pair?v=1&ip=10.0.0.5&port=47632&pin=001234"));
+    QVERIFY(v1);
+    QCOMPARE(v1->extras(), PairingExtras{});
+}
+
+void TestPairingPayload::version2Rejects_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString head = QStringLiteral("qvo://pair?v=2&ip=10.0.0.5&port=47632&pin=001234");
+    QTest::newRow("short token") << head + "&t=abc";
+    QTest::newRow("token with a bad character") << head + "&t=abcDEF0123456789_-xyz%2B";
+    QTest::newRow("empty token") << head + "&t=";
+    QTest::newRow("tls without fp") << head + "&tls=47633";
+    QTest::newRow("fp without tls") << head + "&fp=" + kKeyPinText;
+    QTest::newRow("tls port 0") << head + "&tls=0&fp=" + kKeyPinText;
+    QTest::newRow("tls port 65536") << head + "&tls=65536&fp=" + kKeyPinText;
+    QTest::newRow("fp one byte short") << head + "&tls=47633&fp=" + kKeyPinText.left(42);
+    QTest::newRow("fp in plain base64") << head + "&tls=47633&fp=" + kKeyPinText + "%3D";
+    QTest::newRow("web link with TLS keys")
+        << "http://10.0.0.5:47632/play/#v=2&pin=001234&tls=47633&fp=" + kKeyPinText;
+    QTest::newRow("web link with short token") << "http://10.0.0.5:47632/play/#pin=001234&t=x";
+}
+
+void TestPairingPayload::version2Rejects()
 {
     QFETCH(QString, text);
     QVERIFY(!PairingPayload::tryParse(text));

@@ -45,14 +45,15 @@ TestCase {
 
         const qr = findChild(host, "qrCode");
         verify(qr.visible && qr.width >= 200);
-        verify(qr.text.startsWith("qvo://pair?v=1&ip=192.168.1.20&port="));
+        verify(qr.text.startsWith("qvo://pair?v=2&ip=192.168.1.20&port="));
         verify(!findChild(host, "noAddressBox").visible);
         compare(findChild(host, "pinText").text, model.pin);
         compare(model.pin.length, 6);
-        // A phone's camera opens the host's page with the PIN in the link's fragment.
+        // A phone's camera opens the host's page with the PIN and the one-time token of the
+        // app's code in the link's fragment.
         const webQr = findChild(host, "webQrCode");
-        const webLink = () => "http://192.168.1.20:" + hosts.portOf(host) + "/play/#v=1&pin=" + model.pin
-                              + "&name=Studio+PC";
+        const webLink = () => "http://192.168.1.20:" + hosts.portOf(host) + "/play/#v=2&pin=" + model.pin
+                              + "&name=Studio+PC&t=" + qr.text.split("&t=")[1];
         verify(webQr.visible && webQr.width >= 200);
         compare(webQr.text, webLink());
 
@@ -81,11 +82,11 @@ TestCase {
         const badge = findChild(host, "slotBadge");
         compare(badge.text, "1");
         const subtitle = findChild(host, "controllerSubtitle");
-        compare(subtitle.text, "android");
+        compare(subtitle.text, "android \u00b7 not encrypted");
 
         Fixture.reportLayout("Racing");
         // The row changes in place: the same card shows the layout.
-        tryCompare(subtitle, "text", "android \u00b7 Racing");
+        tryCompare(subtitle, "text", "android \u00b7 Racing \u00b7 not encrypted");
         compare(findChild(host, "slotBadge"), badge);
 
         mouseClick(findChild(host, "manualButton"));
@@ -153,7 +154,7 @@ TestCase {
         tryVerify(() => findChild(host, "controllerName") !== null);
         const name = findChild(host, "controllerName");
         const subtitle = findChild(host, "controllerSubtitle");
-        tryCompare(subtitle, "text", "android \u00b7 <b>Racing</b>");
+        tryCompare(subtitle, "text", "android \u00b7 <b>Racing</b> \u00b7 not encrypted");
         compare(name.text, markup);
         waitForRendering(host);
 
@@ -162,7 +163,7 @@ TestCase {
         fuzzyCompare(name.implicitWidth, metrics.advanceWidth, 1);
         verify(name.truncated);
         metrics.font = subtitle.font;
-        metrics.text = "android \u00b7 <b>Racing</b>";
+        metrics.text = "android \u00b7 <b>Racing</b> \u00b7 not encrypted";
         fuzzyCompare(subtitle.implicitWidth, metrics.advanceWidth, 1);
 
         const sentinel = createTemporaryQmlObject(

@@ -27,9 +27,11 @@ public:
             [this](const QString &text) { received.append(QvoMessage::decode(text)); });
     }
 
-    // Connects, sends a hello with `pin` and waits for the host's answer: "welcome slot N",
-    // "reject REASON", "no connection" when nothing listens, or "no answer" after five seconds.
-    QString join(const QString &pin, const QString &deviceName = QStringLiteral("Pixel 8"))
+    // Connects, sends a hello with `pin` (and `token` when not empty) and waits for the host's
+    // answer: "welcome slot N", "reject REASON", "no connection" when nothing listens, or "no
+    // answer" after five seconds.
+    QString join(const QString &pin, const QString &deviceName = QStringLiteral("Pixel 8"),
+                 const QString &token = QString())
     {
         if (socket.state() != QAbstractSocket::ConnectedState) {
             QSignalSpy connected(&socket, &QWebSocket::connected);
@@ -45,6 +47,7 @@ public:
                                  .platform = QStringLiteral("android"),
                                  .appVersion = kAppVersion,
                                  .pin = pin,
+                                 .token = token,
                                  .capabilities = {}};
         send(hello.toMessage(m_seq++));
         QSignalSpy answered(&socket, &QWebSocket::textMessageReceived);

@@ -179,7 +179,7 @@ void TestPageBrowser::initTestCase()
     m_host.setProcessEnvironment(environment);
     m_host.start(qovara(), {QStringLiteral("host"), QStringLiteral("--port"), QStringLiteral("0"),
                             QStringLiteral("--discovery-port"), QStringLiteral("0"),
-                            QStringLiteral("--json")});
+                            QStringLiteral("--no-tls"), QStringLiteral("--json")});
     QVERIFY(m_host.waitForReadyRead(10000));
     QTRY_VERIFY(m_host.canReadLine());
     const Json started = Json::parse(m_host.readLine().trimmed().toStdString());

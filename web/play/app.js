@@ -3,7 +3,7 @@
 import { Link } from './link.js';
 import { buildControls, categoryColor, categoryIcon, prefersLandscape, readLayoutList } from './layout.js';
 import { paintBackground, paintControl } from './paint.js';
-import { helloPayload, platformName, reasonText } from './protocol.js';
+import { helloPayload, platformName, readPairingFragment, reasonText } from './protocol.js';
 import { tiltFromAcceleration } from './controls.js';
 
 /** @typedef {import('./layout.js').Layout} Layout */
@@ -57,12 +57,14 @@ function deviceName() {
   return load('qvo.device_name') || 'Phone';
 }
 
-// ---- the pairing link: #v=1&pin=123456&name=Den ----
+// ---- the pairing link: #v=2&pin=123456&name=Den&t=… ----
 
-const fragment = new URLSearchParams(location.hash.slice(1));
-const linkVersionKnown = (fragment.get('v') ?? '1') === '1';
-let pin = linkVersionKnown ? (fragment.get('pin') ?? '').trim() : '';
-const linkHostName = linkVersionKnown ? (fragment.get('name') ?? '') : '';
+const pairing = readPairingFragment(location.hash.slice(1));
+const linkVersionKnown = pairing !== null;
+let pin = pairing?.pin ?? '';
+const linkHostName = pairing?.name ?? '';
+// Good once: the link spends it, and every later hello shows the PIN alone.
+const linkToken = pairing?.token ?? '';
 
 // ---- the link ----
 
@@ -88,6 +90,7 @@ function hello() {
     deviceName: deviceName(),
     platform: platformName(/** @type {any} */ (navigator)),
     pin,
+    token: welcomed ? '' : linkToken,
     motion: typeof DeviceMotionEvent !== 'undefined',
     haptics: typeof navigator.vibrate === 'function',
   });

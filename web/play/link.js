@@ -123,6 +123,11 @@ export class Link {
           if (typeof p.sessionId !== 'string' || !Number.isInteger(p.slot) || typeof p.hostName !== 'string') return;
           this.connected = true;
           this.missedPongs = 0;
+          // The host has spent the one-time token: a reconnect shows the PIN instead.
+          if (this.lastHello && 'token' in this.lastHello) {
+            const { token: _spent, ...rest } = this.lastHello;
+            this.lastHello = rest;
+          }
           this.emit('connected');
           this.startKeepalive();
           finish({ ok: true, hostName: p.hostName, reason: '' });

@@ -97,17 +97,41 @@ export function decodeEnvelope(text) {
 /**
  * The hello this page introduces itself with. The page reports no sensors or haptics it cannot
  * promise: capabilities follow what the browser offers.
- * @param {{deviceId: string, deviceName: string, platform: string, pin: string,
+ * `token` is the host's one-time pairing token from the link, sent only when there is one: the
+ * host judges it before the PIN, so a PIN guesser elsewhere cannot keep this phone out.
+ * @param {{deviceId: string, deviceName: string, platform: string, pin: string, token?: string,
  *          motion: boolean, haptics: boolean}} p
  */
 export function helloPayload(p) {
-  return {
+  /** @type {Record<string, unknown>} */
+  const hello = {
     deviceId: p.deviceId,
     deviceName: p.deviceName.trim() === '' ? 'Phone' : p.deviceName.trim(),
     platform: p.platform,
     appVersion: APP_VERSION,
     pin: p.pin.trim(),
-    capabilities: { gyroscope: p.motion, accelerometer: p.motion, haptics: p.haptics },
+  };
+  if (p.token) hello.token = p.token;
+  hello.capabilities = { gyroscope: p.motion, accelerometer: p.motion, haptics: p.haptics };
+  return hello;
+}
+
+/**
+ * What the page's link carries in its fragment (`#v=2&pin=…&name=…&t=…`); versions 1 and 2 are
+ * read, a later one gives nothing so the page asks for the PIN. A token that is not 22 base64url
+ * characters is left out.
+ * @param {string} hash the fragment without its "#"
+ * @returns {{pin: string, name: string, token: string} | null}
+ */
+export function readPairingFragment(hash) {
+  const fragment = new URLSearchParams(hash);
+  const version = fragment.get('v') ?? '1';
+  if (version !== '1' && version !== '2') return null;
+  const token = fragment.get('t') ?? '';
+  return {
+    pin: (fragment.get('pin') ?? '').trim(),
+    name: fragment.get('name') ?? '',
+    token: /^[A-Za-z0-9_-]{22}$/.test(token) ? token : '',
   };
 }
 
@@ -138,6 +162,7 @@ export function platformName(nav) {
  */
 export function reasonText(reason) {
   if (reason === 'bad_pin') return 'That PIN is not right. Check the six digits on the host screen.';
+  if (reason === 'bad_token') return 'This link was already used or has expired. Scan the host’s code again.';
   if (reason === 'slots_full') return 'The host already has four controllers. Ask someone to leave, then try again.';
   if (reason === 'timeout') return 'The host did not answer. Check that it is still running.';
   if (reason === 'connection_closed') return 'The host closed the connection.';

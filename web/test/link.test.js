@@ -170,3 +170,19 @@ test('undecodable frames and unknown types are ignored', async () => {
   socket.receive({ type: 'disconnect' });
   assert.deepEqual(states, ['connecting', 'connected']);
 });
+
+test('a one-time token goes in the first hello only; a reconnect shows the PIN alone', async () => {
+  const f = fakeEnv();
+  const link = new Link('ws://h/qvo', f.env);
+  const first = link.connect({ deviceId: 'd', pin: '123456', token: 'A'.repeat(22) });
+  f.sockets[0].open();
+  f.sockets[0].receive(welcome);
+  await first;
+  assert.equal(f.sockets[0].sent[0].payload.token, 'A'.repeat(22));
+  f.sockets[0].drop();
+  const again = link.softReconnect();
+  f.sockets[1].open();
+  f.sockets[1].receive(welcome);
+  await again;
+  assert.deepEqual(f.sockets[1].sent[0].payload, { deviceId: 'd', pin: '123456' });
+});

@@ -210,7 +210,8 @@ QCoro::Task<> ConnectScreenModel::connectFromPairing(PairingPayload payload)
     setPin(payload.pin());
     const QPointer self(this);
     // The port is the code's own: a host on another port is dialled there.
-    const bool welcomed = co_await connectTo(payload.ip(), payload.port(), payload.pin());
+    const bool welcomed =
+        co_await connectTo(payload.ip(), payload.port(), payload.pin(), payload.extras());
     // After a welcome the return from the page above unlocks and restarts.
     if (welcomed || !self || !m_shown || !m_qrLocked)
         co_return;
@@ -219,7 +220,7 @@ QCoro::Task<> ConnectScreenModel::connectFromPairing(PairingPayload payload)
 }
 
 QCoro::Task<bool> ConnectScreenModel::connectTo(QString address, int port,
-                                                 std::optional<QString> pin)
+                                                 std::optional<QString> pin, PairingExtras extras)
 {
     // Only the PIN's length is judged here; the host judges the digits.
     const ConnectFormResult form = checkConnectForm(
@@ -236,14 +237,18 @@ QCoro::Task<bool> ConnectScreenModel::connectTo(QString address, int port,
     setConnecting(true);
     setError({});
 
-    replaceClient(std::make_unique<ControllerClient>(address, port, m_services.clientPeriods));
+    // A code that pins the host's key is dialled over TLS; a typed PIN or a v1 code, plain.
+    replaceClient(std::make_unique<ControllerClient>(
+        address, port, LinkSecurity{.tlsPort = extras.tlsPort, .keyPin = extras.keyPin},
+        m_services.clientPeriods));
     const QPointer self(this);
     const QPointer client(m_client.get());
 
     ConnectResult result;
     try {
         const QString deviceId = DeviceIdentity::get(*m_services.preferences);
-        result = co_await client->connect(controllerHello(deviceId, trimmedPin));
+        result = co_await client->connect(
+            controllerHello(deviceId, trimmedPin, QHostInfo::localHostName(), extras.token));
     } catch (const PreferencesError &error) {
         qCWarning(lcConnect) << "Could not read the device id:" << error.what();
         result.reason = QString::fromUtf8(error.what());
@@ -252,7 +257,9 @@ QCoro::Task<bool> ConnectScreenModel::connectTo(QString address, int port,
         co_return false;
     setConnecting(false);
     if (!result.ok) {
-        setError(tr("Could not connect: %1").arg(connectFailureText(result.reason)));
+        setError(result.reason == QLatin1String(kIdentityChanged)
+                     ? tr("This host's identity changed — scan its QR code again")
+                     : tr("Could not connect: %1").arg(connectFailureText(result.reason)));
         co_return false;
     }
     // The link is up: from now on a drop is a loss the banner tells of. The camera is for this

@@ -112,9 +112,11 @@ public:
     void setPort(const QString &port);
     void setPin(const QString &pin);
 
-    // The one connect path: without `pin`, the PIN field's text. True once the host has
-    // welcomed the controller and `welcomed` has been emitted.
-    QCoro::Task<bool> connectTo(QString address, int port, std::optional<QString> pin = {});
+    // The one connect path: without `pin`, the PIN field's text; `extras`, what a scanned code
+    // adds (the one-time token). True once the host has welcomed the controller and `welcomed`
+    // has been emitted.
+    QCoro::Task<bool> connectTo(QString address, int port, std::optional<QString> pin = {},
+                                PairingExtras extras = {});
     // The screen tells the model that the page opened after a welcome is gone and this screen
     // is in view again: the link ends and scanning resumes.
     Q_INVOKABLE void galleryClosed();

@@ -17,9 +17,12 @@ QVariant HostControllerListModel::data(const QModelIndex &index, int role) const
     case LayoutNameRole:
         return info->layoutName;
     case SubtitleRole:
-        return info->layoutName.isEmpty()
-                   ? info->platform
-                   : info->platform + QStringLiteral(" · ") + info->layoutName;
+        return (info->layoutName.isEmpty()
+                    ? info->platform
+                    : info->platform + QStringLiteral(" · ") + info->layoutName) +
+               (info->encrypted ? tr(" · encrypted") : tr(" · not encrypted"));
+    case EncryptedRole:
+        return info->encrypted;
     default:
         return {};
     }
@@ -31,7 +34,8 @@ QHash<int, QByteArray> HostControllerListModel::roleNames() const
             {DeviceNameRole, "deviceName"},
             {PlatformRole, "platform"},
             {LayoutNameRole, "layoutName"},
-            {SubtitleRole, "subtitle"}};
+            {SubtitleRole, "subtitle"},
+            {EncryptedRole, "encrypted"}};
 }
 
 QVariant ReadinessItemListModel::data(const QModelIndex &index, int role) const

@@ -9,8 +9,9 @@
 namespace qvo {
 
 // The controllers connected to the host, in the manager's order. Roles: `slotNumber` (1 to 4),
-// `deviceName`, `platform`, `layoutName` ("" until reported) and `subtitle`: the platform, or
-// the platform, " · " and the layout once there is one.
+// `deviceName`, `platform`, `layoutName` ("" until reported), `encrypted` and `subtitle`: the
+// platform, then " · " and the layout once there is one, then " · encrypted" or
+// " · not encrypted" for the link.
 class HostControllerListModel : public RowListModel<ConnectedControllerInfo> {
     Q_OBJECT
     QML_ANONYMOUS
@@ -21,7 +22,8 @@ public:
         DeviceNameRole,
         PlatformRole,
         LayoutNameRole,
-        SubtitleRole
+        SubtitleRole,
+        EncryptedRole
     };
 
     using RowListModel::RowListModel;

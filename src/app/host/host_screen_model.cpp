@@ -299,7 +299,7 @@ std::optional<PairingPayload> HostScreenModel::pairing() const
     if (!preferred || !isRunning())
         return std::nullopt;
     return PairingPayload(preferred->address, m_manager->port(), m_manager->pin(),
-                          m_manager->hostName());
+                          m_manager->hostName(), m_manager->pairingExtras());
 }
 
 QString HostScreenModel::qrData() const

@@ -1,0 +1,117 @@
+#include "host/host_identity.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace qvo;
+
+// The identity is made with the system's OpenSSL and read back with Qt's TLS backend, the way
+// the host's TLS listener reads it.
+class TstHostIdentity : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void madeOnceKeptPrivateAndReadBack();
+    void certificateFields();
+    void aMissingFileMakesANewIdentity();
+    void publicKeyPemGivesThePin_data();
+    void publicKeyPemGivesThePin();
+};
+
+void TstHostIdentity::madeOnceKeptPrivateAndReadBack()
+{
+    QTemporaryDir root;
+    const QString directory = root.filePath(QStringLiteral("settings/Qovara"));
+    QString error;
+    const auto made = loadOrCreateHostIdentity(directory, QStringLiteral("Studio"), &error);
+    QVERIFY2(made, qPrintable(error));
+    for (const char *name : {kHostKeyFile, kHostCertificateFile, kHostPublicKeyFile}) {
+        const QFileInfo file(QDir(directory).filePath(QLatin1String(name)));
+        QVERIFY2(file.exists(), name);
+        QCOMPARE(file.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    const auto again = loadOrCreateHostIdentity(directory, QStringLiteral("Studio"), &error);
+    QVERIFY(again);
+    QCOMPARE(again->keyPem, made->keyPem);
+    QCOMPARE(again->certPem, made->certPem);
+    QCOMPARE(again->keyPin, made->keyPin);
+}
+
+void TstHostIdentity::certificateFields()
+{
+    QTemporaryDir root;
+    QString error;
+    const auto identity = loadOrCreateHostIdentity(root.path(), QStringLiteral("Studio Mac"), &error);
+    QVERIFY2(identity, qPrintable(error));
+    const QSslCertificate certificate(identity->certPem, QSsl::Pem);
+    const QSslKey key(identity->keyPem, QSsl::Ec, QSsl::Pem, QSsl::PrivateKey);
+    QVERIFY(!certificate.isNull());
+    QVERIFY(!key.isNull());
+    QCOMPARE(key.algorithm(), QSsl::Ec);
+    QCOMPARE(key.length(), 256);
+    QCOMPARE(certificate.publicKey().algorithm(), QSsl::Ec);
+    QVERIFY(certificate.isSelfSigned());
+    QCOMPARE(certificate.subjectInfo(QSslCertificate::CommonName), QStringList{"Studio Mac"});
+    QCOMPARE(certificate.issuerInfo(QSslCertificate::CommonName), QStringList{"Studio Mac"});
+    QCOMPARE(certificate.version(), QByteArray("3"));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QVERIFY(certificate.effectiveDate() <= now);
+    QVERIFY(certificate.effectiveDate() >= now.addSecs(-3600 - 60));
+    QVERIFY(certificate.expiryDate() >= now.addDays(3649));
+    QVERIFY(certificate.expiryDate() <= now.addDays(3651));
+    // The pin is the hash of the certificate's public key, so a renewed certificate for the
+    // same key keeps it.
+    QCOMPARE(identity->keyPin, QCryptographicHash::hash(certificate.publicKey().toDer(),
+                                                        QCryptographicHash::Sha256));
+    QCOMPARE(identity->keyPin.size(), 32);
+}
+
+void TstHostIdentity::aMissingFileMakesANewIdentity()
+{
+    QTemporaryDir root;
+    QString error;
+    const auto first = loadOrCreateHostIdentity(root.path(), QStringLiteral("A"), &error);
+    QVERIFY(first);
+    QVERIFY(QFile::remove(QDir(root.path()).filePath(QLatin1String(kHostPublicKeyFile))));
+    const auto second = loadOrCreateHostIdentity(root.path(), QStringLiteral("A"), &error);
+    QVERIFY(second);
+    QVERIFY(second->keyPin != first->keyPin);
+    QVERIFY(second->keyPem != first->keyPem);
+}
+
+void TstHostIdentity::publicKeyPemGivesThePin_data()
+{
+    QTest::addColumn<QByteArray>("pem");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("no end line") << QByteArray("-----BEGIN PUBLIC KEY-----\nAAAA\n") << false;
+    QTest::newRow("not base64") << QByteArray("-----BEGIN PUBLIC KEY-----\n@@@@\n-----END PUBLIC KEY-----\n")
+                                << false;
+    QTest::newRow("private key") << QByteArray("-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n")
+                                 << false;
+    QTest::newRow("lines of base64") << QByteArray("-----BEGIN PUBLIC KEY-----\nAAEC\r\nAwQF\n-----END PUBLIC KEY-----\n")
+                                     << true;
+}
+
+void TstHostIdentity::publicKeyPemGivesThePin()
+{
+    QFETCH(QByteArray, pem);
+    QFETCH(bool, valid);
+    const QByteArray pin = keyPinOfPublicKeyPem(pem);
+    if (!valid) {
+        QVERIFY(pin.isEmpty());
+        return;
+    }
+    QCOMPARE(pin, QCryptographicHash::hash(QByteArray("\x00\x01\x02\x03\x04\x05", 6),
+                                           QCryptographicHash::Sha256));
+}
+
+QTEST_GUILESS_MAIN(TstHostIdentity)
+#include "tst_host_identity.moc"
