@@ -224,7 +224,7 @@ std::optional<PairingPayload> PairingPayload::tryParseWebLink(const QUrl &url)
     const auto extras = extrasFrom(fragment, /*withTls=*/false);
     if (!valid(ip, pin, port) || !extras)
         return std::nullopt;
-    return PairingPayload(ip, port, pin, name, *extras);
+    return PairingPayload(ip, port, pin, boundedName(name), *extras);
 }
 
 std::optional<PairingPayload> PairingPayload::tryParseJson(const QString &text)

@@ -170,6 +170,9 @@ void TestPairingPayload::parseAccepts_data()
     QTest::newRow("uri name with line break and escape")
         << "qvo://pair?" + query + "&name=A%0AB%1B%5D0%3Bx" << "10.0.0.5" << 47632 << "001234"
         << "A B ]0;x";
+    QTest::newRow("web link name with NUL and line break")
+        << "http://10.0.0.5:47632/play/#v=1&pin=001234&name=A%00B%0AC" << "10.0.0.5" << 47632
+        << "001234" << "A B C";
     QTest::newRow("uri long name") << "qvo://pair?" + query + "&name=" + QString(300, u'n')
                                    << "10.0.0.5" << 47632 << "001234"
                                    << QString(255, u'n') + u'\u2026';
