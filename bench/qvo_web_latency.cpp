@@ -25,8 +25,8 @@
 #include <optional>
 #include <poll.h>
 #include <random>
+#include <string>
 #include <thread>
-#include <tuple>
 
 // Xlib after every Qt header: it defines Bool and Status as macros.
 // clang-format off
@@ -196,12 +196,67 @@ std::optional<Mark> firstMark(Driver &driver, const char *type, double offset)
     return std::nullopt;
 }
 
-void report(const char *what, const std::vector<double> &samples, int lost)
+void printPercentiles(const char *what, const std::vector<double> &samples, int lost)
 {
     std::printf("%-16s n=%zu lost=%d p50=%.2f ms p99=%.2f ms max=%.2f ms\n", what, samples.size(),
                 lost, bench::percentile(samples, 0.5), bench::percentile(samples, 0.99),
                 bench::percentile(samples, 1.0));
 }
+
+// One kind of input timed both ways, with how long the page's event waited before the page ran.
+class Series {
+public:
+    Series(const char *name, int rawType, const char *markType, double pageClockOffset)
+        : m_name(name), m_rawType(rawType), m_markType(markType), m_offset(pageClockOffset)
+    {}
+
+    // Sends `command` to the driver and times it to the next raw event of this series's type.
+    void measure(Driver &driver, RawEvents &raw, const Json &command)
+    {
+        raw.drain();
+        const Clock::time_point sent = Clock::now();
+        driver.write(command);
+        const auto seen = raw.next(m_rawType);
+        driver.read();
+        const std::optional<Mark> event = firstMark(driver, m_markType, m_offset);
+        if (!seen) {
+            ++m_lost;
+            return;
+        }
+        m_driver.push_back(ms(sent, seen->at));
+        if (event) {
+            m_event.push_back(seen->wallMs - event->stamp);
+            m_queued.push_back(event->handled - event->stamp);
+        }
+    }
+
+    void report() const
+    {
+        const std::string name = m_name;
+        printPercentiles((name + " driver").c_str(), m_driver, m_lost);
+        printPercentiles((name + " event").c_str(), m_event, m_lost);
+        printPercentiles("  of which queued", m_queued, m_lost);
+    }
+
+private:
+    const char *m_name;
+    int m_rawType;
+    const char *m_markType;
+    double m_offset;
+    std::vector<double> m_driver;
+    std::vector<double> m_event;
+    std::vector<double> m_queued;
+    int m_lost = 0;
+};
+
+// The page's clock offset, printed with its uncertainty.
+double printedPageClockOffset(Driver &driver)
+{
+    const auto [offset, uncertainty] = pageClockOffset(driver);
+    std::printf("page clock offset %.3f ms ± %.3f ms\n", offset, uncertainty);
+    return offset;
+}
+
 
 std::pair<double, double> centre(const Json &rects, const char *id)
 {
@@ -258,36 +313,15 @@ int main(int argc, char **argv)
         driver.run({{"cmd", "play"}, {"name", "Game Controller"}}).value("rects", Json::object());
     const auto [ax, ay] = centre(pad, "btn_a");
     const KeyCode space = XKeysymToKeycode(raw.display(), XK_space);
-    auto [offset, uncertainty] = pageClockOffset(driver);
-    std::printf("page clock offset %.3f ms ± %.3f ms\n", offset, uncertainty);
-    std::vector<double> pressSamples;
-    std::vector<double> pressFromEvent;
-    std::vector<double> pressInPage;
-    int lostPresses = 0;
+    Series pressSeries("presses", XI_RawKeyPress, "pointerdown", printedPageClockOffset(driver));
     for (int i = 0; i < presses; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(gap(random)));
-        raw.drain();
-        const Clock::time_point sent = Clock::now();
-        driver.write(touch("touchStart", 1, ax, ay));
-        const auto seen = raw.next(XI_RawKeyPress);
-        driver.read();
-        const std::optional<Mark> event = firstMark(driver, "pointerdown", offset);
-        if (seen) {
-            pressSamples.push_back(ms(sent, seen->at));
-            if (event) {
-                pressFromEvent.push_back(seen->wallMs - event->stamp);
-                pressInPage.push_back(event->handled - event->stamp);
-            }
-        } else {
-            ++lostPresses;
-        }
+        pressSeries.measure(driver, raw, touch("touchStart", 1, ax, ay));
         driver.run(touch("touchEnd", -1, 0, 0));
         for (int wait = 0; wait < 200 && test::keysDown(raw.display()).contains(space); ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    report("presses driver", pressSamples, lostPresses);
-    report("presses event", pressFromEvent, lostPresses);
-    report("  of which queued", pressInPage, lostPresses);
+    pressSeries.report();
 
     if (!open(412, 915)) {
         std::fputs("the page did not open\n", stderr);
@@ -297,36 +331,15 @@ int main(int argc, char **argv)
         driver.run({{"cmd", "play"}, {"name", "Touchpad + Mouse"}}).value("rects", Json::object());
     const auto [px, py] = centre(mouse, "pad");
     std::uniform_int_distribution<int> pause(0, 16);
-    std::tie(offset, uncertainty) = pageClockOffset(driver);
-    std::printf("page clock offset %.3f ms ± %.3f ms\n", offset, uncertainty);
-    std::vector<double> moveSamples;
-    std::vector<double> moveFromEvent;
-    std::vector<double> moveInPage;
-    int lostMoves = 0;
+    Series moveSeries("moves", XI_RawMotion, "pointermove", printedPageClockOffset(driver));
     driver.run(touch("touchStart", 1, px, py));
     for (int i = 0; i < moves; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
-        raw.drain();
         // Back and forth across 40 points, 4 points a step.
         const double x = px - 20 + 4 * std::abs((i % 20) - 10);
-        const Clock::time_point sent = Clock::now();
-        driver.write(touch("touchMove", 1, x, py));
-        const auto seen = raw.next(XI_RawMotion);
-        driver.read();
-        const std::optional<Mark> event = firstMark(driver, "pointermove", offset);
-        if (seen) {
-            moveSamples.push_back(ms(sent, seen->at));
-            if (event) {
-                moveFromEvent.push_back(seen->wallMs - event->stamp);
-                moveInPage.push_back(event->handled - event->stamp);
-            }
-        } else {
-            ++lostMoves;
-        }
+        moveSeries.measure(driver, raw, touch("touchMove", 1, x, py));
     }
     driver.run(touch("touchEnd", -1, 0, 0));
-    report("moves driver", moveSamples, lostMoves);
-    report("moves event", moveFromEvent, lostMoves);
-    report("  of which queued", moveInPage, lostMoves);
+    moveSeries.report();
     return 0;
 }
