@@ -27,6 +27,16 @@ using test::LoopbackController;
 
 namespace {
 
+// PIN limits that one loopback address trips host-wide, after `wrongPins` within a second.
+PinLimits hostWideLimits(int wrongPins)
+{
+    return PinLimits{.freeFailuresPerAddress = 1000,
+                     .firstBackoff = 100ms,
+                     .maxBackoff = 400ms,
+                     .maxFailuresPerWindow = wrongPins,
+                     .hostWindow = 1000ms};
+}
+
 InputEvent key(const QString &code, ButtonState state)
 {
     return InputEvent::button(code, state, InputTarget::keyboard);
@@ -465,11 +475,7 @@ void TstHostSessionManager::defaultPinLimits()
 
 void TstHostSessionManager::tellsWhenSomeoneGuessesThePin()
 {
-    startHost(PinLimits{.freeFailuresPerAddress = 1000,
-                        .firstBackoff = 100ms,
-                        .maxBackoff = 400ms,
-                        .maxFailuresPerWindow = 3,
-                        .hostWindow = 1000ms});
+    startHost(hostWideLimits(3));
     QSignalSpy guessing(&host(), &HostSessionManager::pinGuessing);
     for (int i = 0; i < 5; ++i)
         QCOMPARE(join(wrongPin(host().pin())), "reject bad_pin");
@@ -484,11 +490,7 @@ void TstHostSessionManager::tellsWhenSomeoneGuessesThePin()
 // welcomed again once the flood is over.
 void TstHostSessionManager::tokenGetsInWhilePinsAreLockedOut()
 {
-    startHost(PinLimits{.freeFailuresPerAddress = 1000,
-                        .firstBackoff = 100ms,
-                        .maxBackoff = 400ms,
-                        .maxFailuresPerWindow = 10,
-                        .hostWindow = 1000ms});
+    startHost(hostWideLimits(10));
     const QString pin = host().pin();
     for (int i = 0; i < 10; ++i)
         QCOMPARE(join(wrongPin(pin)), "reject bad_pin");
