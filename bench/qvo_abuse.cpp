@@ -5,7 +5,8 @@
 // the one-time token of the code on show, as a controller that scanned it) while the abuse
 // runs from other loopback addresses (127.0.0.2 and up). Prints one row per scenario: the real
 // controllers welcomed and how fast, the ping round trip p50/p99, the host's RSS and open file
-// descriptors before, at the peak and after, and how the host ended.
+// descriptors before (for the TLS flood: after one TLS handshake, as TLS stays loaded from then on),
+// at the peak and after, and how the host ended.
 //
 //   qvo_abuse [--qovara PATH] [--only SCENARIO] [--seconds S]
 //
@@ -54,6 +55,7 @@ constexpr std::chrono::milliseconds kProbeLimit{3000};
 constexpr std::chrono::milliseconds kSampleEvery{50};
 constexpr std::chrono::milliseconds kHostStartLimit{10000};
 constexpr std::chrono::milliseconds kSettleLimit{5000};
+constexpr std::chrono::milliseconds kHeapSettle{3500};
 constexpr std::chrono::milliseconds kSilentLimit{20000};
 // Connections each scenario may open in all, reconnections included.
 constexpr int kMaxDials = 50000;
@@ -447,6 +449,17 @@ struct Row {
     QString host;
 };
 
+bool handshakeOnce(quint16 tlsPort)
+{
+    QSslSocket socket;
+    socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+    socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), tlsPort);
+    const bool encrypted = runUntil([&] { return socket.isEncrypted(); }, kProbeLimit);
+    socket.disconnectFromHost();
+    runUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, kProbeLimit);
+    return encrypted;
+}
+
 Row run(const QString &program, Abuse &abuse, std::chrono::milliseconds duration)
 {
     Row row;
@@ -464,6 +477,16 @@ Row run(const QString &program, Abuse &abuse, std::chrono::milliseconds duration
         return row;
     }
     runFor(200ms); // the host settles after the welcome
+    if (abuse.startTls) {
+        // The TLS libraries stay loaded once the host has made its first handshake: the row
+        // compares the host with TLS in use before and after the flood.
+        if (!handshakeOnce(host.tlsPort())) {
+            row.host = QStringLiteral("no TLS handshake before the abuse");
+            host.stop();
+            return row;
+        }
+        runFor(kHeapSettle);
+    }
     row.before = usageOf(host.pid());
     row.peak = row.before;
 
@@ -530,6 +553,8 @@ Row run(const QString &program, Abuse &abuse, std::chrono::milliseconds duration
     pingTimer.stop();
     runUntil([&] { return usageOf(host.pid()).fds <= row.before.fds; }, kSettleLimit);
     sampleTimer.stop();
+    // The host gives its heap back once no connection has come for its request time and a second.
+    runFor(kHeapSettle);
     row.after = usageOf(host.pid());
     if (host.sawEvent("pin_guessing"))
         row.did += QStringLiteral(", host told pin_guessing");

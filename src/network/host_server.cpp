@@ -16,6 +16,9 @@
 #include <QWebSocket>
 
 #include <chrono>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 // Off below warnings unless QT_LOGGING_RULES asks: what a peer sends must not fill the log.
 Q_LOGGING_CATEGORY(lcHostServer, "qvo.host.server", QtWarningMsg)
@@ -25,6 +28,9 @@ namespace qvo {
 namespace {
 
 // A socket's share of handling is renewed this often while it has no backlog.
+// How long no connection arrives, beyond the request time, before the heap is trimmed.
+constexpr std::chrono::milliseconds kQuietBeforeRelease{1000};
+
 constexpr std::chrono::nanoseconds kSliceWindow = std::chrono::milliseconds(10);
 
 // A WebSocket frame header: 2 bytes, 8 of extended length, 4 of mask.
@@ -365,6 +371,10 @@ HostServer::HostServer(quint16 port, HandshakeHandler onHandshake, ConnectionHan
     m_tcp.setProxy(QNetworkProxy::NoProxy);
     connect(&m_tcp, &QTcpServer::newConnection, this, [this] { acceptTcpConnections(&m_tcp); });
     connect(&m_webSockets, &QWebSocketServer::newConnection, this, &HostServer::acceptWebSockets);
+    m_frontDeadline.setSingleShot(true);
+    connect(&m_frontDeadline, &QTimer::timeout, this, &HostServer::cutOffLateFront);
+    m_quietRelease.setSingleShot(true);
+    connect(&m_quietRelease, &QTimer::timeout, this, &HostServer::releaseIfQuiet);
     m_clock.start();
 }
 
@@ -513,6 +523,46 @@ bool HostServer::removeFront(QTcpSocket *socket)
     return m_front.removeIf([socket](const FrontSocket &front) { return front.socket == socket; }) > 0;
 }
 
+void HostServer::cutOffLateFront()
+{
+    const qint64 now = m_clock.elapsed();
+    // The front is in order of arrival, so of deadline too.
+    QList<QPointer<QTcpSocket>> late;
+    while (!m_front.isEmpty() && (!m_front.first().socket || m_front.first().deadline <= now)) {
+        if (m_front.first().socket)
+            late.append(m_front.first().socket);
+        m_front.removeFirst();
+    }
+    for (const QPointer<QTcpSocket> &socket : std::as_const(late)) {
+        if (socket)
+            socket->abort();
+    }
+    if (!m_front.isEmpty())
+        m_frontDeadline.start(std::chrono::milliseconds(m_front.first().deadline - now));
+}
+
+void HostServer::noteArrival()
+{
+    m_lastArrival = m_clock.elapsed();
+    if (!m_quietRelease.isActive())
+        m_quietRelease.start(m_options.requestTimeout + kQuietBeforeRelease);
+}
+
+void HostServer::releaseIfQuiet()
+{
+    const auto quiet = std::chrono::milliseconds(m_clock.elapsed() - m_lastArrival);
+    const auto wanted = m_options.requestTimeout + kQuietBeforeRelease;
+    if (quiet < wanted) {
+        m_quietRelease.start(wanted - quiet);
+        return;
+    }
+#if defined(__GLIBC__)
+    // A burst of connections (TLS handshakes above all) spreads its buffers through the heap, and
+    // glibc keeps what they freed; once they are gone, give the whole free pages back.
+    malloc_trim(0);
+#endif
+}
+
 void HostServer::acceptTcpConnections(QTcpServer *server)
 {
     while (QTcpSocket *socket = server->nextPendingConnection()) {
@@ -520,6 +570,7 @@ void HostServer::acceptTcpConnections(QTcpServer *server)
         m_sessions.removeAll(nullptr);
         const QHostAddress peer = socket->peerAddress();
         m_attempts.record(peer, m_clock.elapsed());
+        noteArrival();
         if (waitingFrom(peer) >= m_options.maxWaitingSocketsPerAddress ||
             (waitingCount() >= m_options.maxWaitingSockets && !makeRoomFor(peer))) {
             socket->abort();
@@ -528,7 +579,10 @@ void HostServer::acceptTcpConnections(QTcpServer *server)
         }
         // The operating system's own check of a link that has gone quiet, behind the host's.
         socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
-        m_front.append(FrontSocket{.socket = socket, .peer = peer, .since = m_waitStamp++});
+        m_front.append(FrontSocket{.socket = socket,
+                                   .peer = peer,
+                                   .since = m_waitStamp++,
+                                   .deadline = m_clock.elapsed() + m_options.requestTimeout.count()});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { inspectRequest(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         // A TLS socket's request head is read, decrypted, once its handshake is done; the
@@ -537,10 +591,8 @@ void HostServer::acceptTcpConnections(QTcpServer *server)
             tls->setSslConfiguration(*m_tlsConfiguration);
             tls->startServerEncryption();
         }
-        QTimer::singleShot(m_options.requestTimeout, this, [this, socket = QPointer(socket)] {
-            if (socket && removeFront(socket))
-                socket->abort();
-        });
+        if (!m_frontDeadline.isActive())
+            m_frontDeadline.start(m_options.requestTimeout);
     }
 }
 

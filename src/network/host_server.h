@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QTcpServer>
+#include <QTimer>
 #include <QWebSocketServer>
 
 #include <qcoro/qcorotask.h>
@@ -133,6 +134,8 @@ private:
         QPointer<QTcpSocket> socket;
         QHostAddress peer;
         quint64 since = 0;
+        // When its request time runs out, on `m_clock`.
+        qint64 deadline = 0;
     };
 
     // Sockets not welcomed yet from `peer`, and from anywhere.
@@ -144,6 +147,12 @@ private:
     bool makeRoomFor(const QHostAddress &peer);
     // Whether `socket` was still waiting for its request head.
     bool removeFront(QTcpSocket *socket);
+    // Cuts off the front sockets whose request time has run out, and waits for the next one's.
+    void cutOffLateFront();
+    // Once connections have stopped arriving for a while, hands the heap a burst of them left
+    // free back to the system.
+    void noteArrival();
+    void releaseIfQuiet();
 
     quint16 m_port;
     HandshakeHandler m_onHandshake;
@@ -163,6 +172,11 @@ private:
     QList<QPointer<SocketSession>> m_sessions;
     ConnectionAttempts m_attempts;
     QElapsedTimer m_clock;
+    // One timer for the whole front, aimed at its oldest socket's deadline: a burst of
+    // connections leaves no timer per connection behind.
+    QTimer m_frontDeadline;
+    QTimer m_quietRelease;
+    qint64 m_lastArrival = 0;
     // Stamps each socket as it starts to wait, at its TCP connection and again at its upgrade.
     quint64 m_waitStamp = 0;
 };
