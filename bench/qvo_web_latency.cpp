@@ -9,6 +9,11 @@
 // stamp Chromium gave the page's pointer event ("event": what a phone's browser would add to its
 // own touch pipeline: the page, the link and the host). The page's clock is matched to this
 // program's wall clock by the closest of twenty round trips; the offset's uncertainty is printed.
+// A third time ("routed") starts when Chromium's input router sent the touch on to the page's
+// renderer, read from a trace of Chromium's input category on the monotonic clock this program
+// uses too. Only that one leaves out DevTools' own wait: a touch injected through the DevTools
+// protocol is held until the page's next frame before it is routed, which a touch from the
+// screen is not, so the event's time stamp comes up to a frame before the touch could reach it.
 
 #include "host_process.h"
 #include "options.h"
@@ -20,7 +25,9 @@
 #include <QHostInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <poll.h>
@@ -224,9 +231,26 @@ public:
             return;
         }
         m_driver.push_back(ms(sent, seen->at));
+        m_spans.push_back({sent, seen->at});
         if (event) {
             m_event.push_back(seen->wallMs - event->stamp);
             m_queued.push_back(event->handled - event->stamp);
+        }
+    }
+
+    // Times each sample from the first routing of `routedType` after its command was written.
+    void matchRouted(const Json &routed, const char *routedType)
+    {
+        std::vector<Clock::time_point> times;
+        for (const Json &entry : routed) {
+            if (entry.at(0) == routedType)
+                times.emplace_back(std::chrono::microseconds(entry.at(1).get<std::int64_t>()));
+        }
+        std::sort(times.begin(), times.end());
+        for (const auto &[sent, seen] : m_spans) {
+            const auto first = std::lower_bound(times.begin(), times.end(), sent);
+            if (first != times.end() && *first <= seen)
+                m_routed.push_back(ms(*first, seen));
         }
     }
 
@@ -236,6 +260,7 @@ public:
         printPercentiles((name + " driver").c_str(), m_driver, m_lost);
         printPercentiles((name + " event").c_str(), m_event, m_lost);
         printPercentiles("  of which queued", m_queued, m_lost);
+        printPercentiles((name + " routed").c_str(), m_routed, m_lost);
     }
 
 private:
@@ -246,6 +271,8 @@ private:
     std::vector<double> m_driver;
     std::vector<double> m_event;
     std::vector<double> m_queued;
+    std::vector<double> m_routed;
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> m_spans;
     int m_lost = 0;
 };
 
@@ -314,6 +341,7 @@ int main(int argc, char **argv)
     const auto [ax, ay] = centre(pad, "btn_a");
     const KeyCode space = XKeysymToKeycode(raw.display(), XK_space);
     Series pressSeries("presses", XI_RawKeyPress, "pointerdown", printedPageClockOffset(driver));
+    driver.run({{"cmd", "traceStart"}});
     for (int i = 0; i < presses; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(gap(random)));
         pressSeries.measure(driver, raw, touch("touchStart", 1, ax, ay));
@@ -321,6 +349,8 @@ int main(int argc, char **argv)
         for (int wait = 0; wait < 200 && test::keysDown(raw.display()).contains(space); ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    pressSeries.matchRouted(driver.run({{"cmd", "traceStop"}}).value("routed", Json::array()),
+                            "TouchStart");
     pressSeries.report();
 
     if (!open(412, 915)) {
@@ -333,12 +363,15 @@ int main(int argc, char **argv)
     std::uniform_int_distribution<int> pause(0, 16);
     Series moveSeries("moves", XI_RawMotion, "pointermove", printedPageClockOffset(driver));
     driver.run(touch("touchStart", 1, px, py));
+    driver.run({{"cmd", "traceStart"}});
     for (int i = 0; i < moves; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
         // Back and forth across 40 points, 4 points a step.
         const double x = px - 20 + 4 * std::abs((i % 20) - 10);
         moveSeries.measure(driver, raw, touch("touchMove", 1, x, py));
     }
+    moveSeries.matchRouted(driver.run({{"cmd", "traceStop"}}).value("routed", Json::array()),
+                           "TouchMove");
     driver.run(touch("touchEnd", -1, 0, 0));
     moveSeries.report();
     return 0;

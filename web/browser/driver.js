@@ -13,7 +13,9 @@
 // For the latency benchmark: {"cmd":"clock"} → {"now"}, the page's wall clock in milliseconds;
 // {"cmd":"marks"} → {"marks":[[type, stamp, handled]]}, the pointerdown and pointermove events
 // the page received since the last call, each with its own time stamp (when Chromium made the
-// event) and the time the page began handling it, on the same clock.
+// event) and the time the page began handling it, on the same clock; {"cmd":"traceStart"} and
+// {"cmd":"traceStop"} → {"routed":[[type, microseconds]]}, when Chromium's input router sent each
+// touch start and move on to the page's renderer between the two, on the system's monotonic clock.
 
 import { createInterface } from 'node:readline';
 import { chromium } from 'playwright-core';
@@ -144,6 +146,21 @@ async function run(c) {
     case 'marks': {
       if (!page) throw new Error('no page');
       return { marks: await page.evaluate(() => /** @type {any} */ (window).qvoMarks.splice(0)) };
+    }
+    case 'traceStart': {
+      if (!page) throw new Error('no page');
+      await browser.startTracing(page, { categories: ['input'] });
+      return {};
+    }
+    case 'traceStop': {
+      const trace = JSON.parse((await browser.stopTracing()).toString());
+      /** @type {any[]} */
+      const events = Array.isArray(trace) ? trace : trace.traceEvents;
+      const routed = events
+        .filter((e) => e.name === 'InputRouterImpl::FilterAndSendWebInputEvent' &&
+          (e.args?.type === 'TouchStart' || e.args?.type === 'TouchMove'))
+        .map((e) => [e.args.type, e.ts]);
+      return { routed };
     }
     case 'text': {
       if (!page) throw new Error('no page');
