@@ -22,28 +22,6 @@ export function numberSetting(config, key, fallback) {
   return typeof value === 'number' && Number.isFinite(value) ? value : fallback;
 }
 
-/** The single point a one-gesture control follows: the first one down. */
-class GestureOwner {
-  /** @type {number|null} */
-  id = null;
-  /** @param {number} id */
-  claim(id) {
-    if (this.id !== null) return false;
-    this.id = id;
-    return true;
-  }
-  /** @param {number} id */
-  owns(id) {
-    return this.id === id;
-  }
-  /** @param {number} id */
-  letGo(id) {
-    if (this.id !== id) return false;
-    this.id = null;
-    return true;
-  }
-}
-
 /** Common shape of every control. */
 export class Control {
   /** Changes whenever what the control draws changes. */
@@ -92,6 +70,57 @@ export class Control {
   }
 }
 
+/**
+ * A control that follows one finger: the first one down owns it until it lifts, and the others
+ * pass it by. Subclasses say what a finger going down, moving and leaving does.
+ */
+class OneFingerControl extends Control {
+  /** @type {number|null} */
+  owner = null;
+  /** @param {number} id @param {Point} pos @param {Size} size @param {number} ts */
+  press(id, pos, size, ts) {
+    if (this.owner !== null || !this.canTake()) return [];
+    this.owner = id;
+    return this.down(pos, size, ts);
+  }
+  /** @param {number} id @param {Point} pos @param {Size} size @param {number} ts */
+  move(id, pos, size, ts) {
+    if (this.owner !== id) return [];
+    return this.follow(pos, size, ts);
+  }
+  /** @param {number} id @param {number} ts */
+  release(id, ts) {
+    if (this.owner !== id) return [];
+    this.owner = null;
+    return this.rest(ts);
+  }
+  /** @param {number} ts */
+  releaseAll(ts) {
+    if (this.owner === null && this.atRest()) return [];
+    this.owner = null;
+    return this.rest(ts);
+  }
+  /** Whether a finger going down may take the control now. */
+  canTake() {
+    return true;
+  }
+  /** @param {Point} pos @param {Size} size @param {number} ts @returns {InputEvent[]} */
+  down(pos, size, ts) {
+    return this.follow(pos, size, ts);
+  }
+  /** @param {Point} _pos @param {Size} _size @param {number} _ts @returns {InputEvent[]} */
+  follow(_pos, _size, _ts) {
+    return [];
+  }
+  /** @param {number} _ts @returns {InputEvent[]} */
+  rest(_ts) {
+    return [];
+  }
+  atRest() {
+    return true;
+  }
+}
+
 /** @param {string} code */
 export function isFaceCode(code) {
   return ['A', 'B', 'X', 'Y'].includes(code.toUpperCase());
@@ -120,8 +149,7 @@ export function triggerLevelFromDy(dy, height) {
   return Math.min(1, Math.max(0, 1 - dy / h));
 }
 
-export class ButtonControl extends Control {
-  owner = new GestureOwner();
+export class ButtonControl extends OneFingerControl {
   pressed = false;
   /** @type {number|undefined} the pressure the last down event carried */
   value = undefined;
@@ -135,25 +163,21 @@ export class ButtonControl extends Control {
     this.target = targetFromWire(this.targetText);
     this.look = buttonLookFor(this.analog, this.code, category, this.targetText);
   }
-  /** @param {number} id @param {Point} pos @param {Size} size @param {number} ts */
-  press(id, pos, size, ts) {
-    if (!this.owner.claim(id)) return [];
-    return this.down(this.analog ? triggerLevelFromDy(pos.y, size.h) : undefined, ts);
+  /** @param {Point} pos @param {Size} size @param {number} ts */
+  down(pos, size, ts) {
+    return this.hold(this.analog ? triggerLevelFromDy(pos.y, size.h) : undefined, ts);
   }
-  /** @param {number} id @param {Point} pos @param {Size} size @param {number} ts */
-  move(id, pos, size, ts) {
-    if (!this.analog || !this.owner.owns(id)) return [];
-    return this.down(triggerLevelFromDy(pos.y, size.h), ts);
-  }
-  /** @param {number} id @param {number} ts */
-  release(id, ts) {
-    if (!this.owner.letGo(id)) return [];
-    return this.up(ts);
+  /** @param {Point} pos @param {Size} size @param {number} ts */
+  follow(pos, size, ts) {
+    if (!this.analog) return [];
+    return this.hold(triggerLevelFromDy(pos.y, size.h), ts);
   }
   /** @param {number} ts */
-  releaseAll(ts) {
-    this.owner.id = null;
+  rest(ts) {
     return this.up(ts);
+  }
+  atRest() {
+    return !this.pressed;
   }
   /** @param {number} ts */
   restate(ts) {
@@ -161,7 +185,7 @@ export class ButtonControl extends Control {
     return [buttonEvent(this.code, 'down', this.target, this.value, ts)];
   }
   /** @param {number|undefined} value @param {number} ts @returns {InputEvent[]} */
-  down(value, ts) {
+  hold(value, ts) {
     this.pressed = true;
     this.value = value;
     if (this.look === 'trigger' && value !== undefined) this.triggerLevel = value;
@@ -216,8 +240,7 @@ export function dpadDirectionAt(pos, size) {
 
 const DEFAULT_DPAD = { up: 'DPAD_UP', down: 'DPAD_DOWN', left: 'DPAD_LEFT', right: 'DPAD_RIGHT' };
 
-export class DpadControl extends Control {
-  owner = new GestureOwner();
+export class DpadControl extends OneFingerControl {
   /** @type {string|null} */
   held = null;
   /** @param {Config} config */
@@ -236,25 +259,16 @@ export class DpadControl extends Control {
     }
     this.target = targetFromWire(textSetting(config, 'target', 'gamepad'));
   }
-  /** @param {number} id @param {Point} pos @param {Size} size @param {number} ts */
-  press(id, pos, size, ts) {
-    if (!this.owner.claim(id)) return [];
+  /** @param {Point} pos @param {Size} size @param {number} ts */
+  follow(pos, size, ts) {
     return this.moveTo(dpadDirectionAt(pos, size), ts);
-  }
-  /** @param {number} id @param {Point} pos @param {Size} size @param {number} ts */
-  move(id, pos, size, ts) {
-    if (!this.owner.owns(id)) return [];
-    return this.moveTo(dpadDirectionAt(pos, size), ts);
-  }
-  /** @param {number} id @param {number} ts */
-  release(id, ts) {
-    if (!this.owner.letGo(id)) return [];
-    return this.moveTo(null, ts);
   }
   /** @param {number} ts */
-  releaseAll(ts) {
-    this.owner.id = null;
+  rest(ts) {
     return this.moveTo(null, ts);
+  }
+  atRest() {
+    return this.held === null;
   }
   /** @param {number} ts */
   restate(ts) {
@@ -291,8 +305,7 @@ export function joystickDeflection(pos, size) {
   return length > 1 ? { x: x / length, y: y / length } : { x, y };
 }
 
-export class JoystickControl extends Control {
-  owner = new GestureOwner();
+export class JoystickControl extends OneFingerControl {
   knob = { x: 0, y: 0 };
   /** @param {Config} config */
   constructor(config) {
@@ -301,26 +314,16 @@ export class JoystickControl extends Control {
     this.axisY = textSetting(config, 'axisCodeY', 'LEFT_STICK_Y');
     this.target = targetFromWire(textSetting(config, 'target', 'gamepad'));
   }
-  /** @param {number} id @param {Point} pos @param {Size} size @param {number} ts */
-  press(id, pos, size, ts) {
-    if (!this.owner.claim(id)) return [];
+  /** @param {Point} pos @param {Size} size @param {number} ts */
+  follow(pos, size, ts) {
     return this.setKnob(joystickDeflection(pos, size), ts);
-  }
-  /** @param {number} id @param {Point} pos @param {Size} size @param {number} ts */
-  move(id, pos, size, ts) {
-    if (!this.owner.owns(id)) return [];
-    return this.setKnob(joystickDeflection(pos, size), ts);
-  }
-  /** @param {number} id @param {number} ts */
-  release(id, ts) {
-    if (!this.owner.letGo(id)) return [];
-    return this.setKnob({ x: 0, y: 0 }, ts);
   }
   /** @param {number} ts */
-  releaseAll(ts) {
-    if (this.owner.id === null && this.knob.x === 0 && this.knob.y === 0) return [];
-    this.owner.id = null;
+  rest(ts) {
     return this.setKnob({ x: 0, y: 0 }, ts);
+  }
+  atRest() {
+    return this.knob.x === 0 && this.knob.y === 0;
   }
   /** @param {number} ts */
   restate(ts) {
@@ -439,8 +442,7 @@ export function tiltFromAcceleration(x, y, z) {
   return Math.min(1, Math.max(-1, Math.atan2(-y, Math.hypot(x, z)) / (Math.PI / 4)));
 }
 
-export class SteeringWheelControl extends Control {
-  owner = new GestureOwner();
+export class SteeringWheelControl extends OneFingerControl {
   angle = 0;
   /** Whether the device gives motion readings; a tilt wheel is dragged without them. */
   tiltAvailable = true;
@@ -454,26 +456,23 @@ export class SteeringWheelControl extends Control {
   takes() {
     return !this.followsTilt();
   }
-  /** @param {number} id */
-  press(id) {
-    if (!this.followsTilt()) this.owner.claim(id);
+  canTake() {
+    return !this.followsTilt();
+  }
+  /** The wheel turns once the finger moves, not where it lands. */
+  down() {
     return [];
   }
-  /** @param {number} id @param {Point} pos @param {Size} size @param {number} ts */
-  move(id, pos, size, ts) {
-    if (!this.owner.owns(id)) return [];
+  /** @param {Point} pos @param {Size} size @param {number} ts */
+  follow(pos, size, ts) {
     return this.emit(wheelAngleAt(pos, size), ts);
   }
-  /** @param {number} id @param {number} ts */
-  release(id, ts) {
-    if (!this.owner.letGo(id)) return [];
+  /** @param {number} ts */
+  rest(ts) {
     return this.emit(0, ts);
   }
-  /** @param {number} ts */
-  releaseAll(ts) {
-    if (this.owner.id === null && this.angle === 0) return [];
-    this.owner.id = null;
-    return this.emit(0, ts);
+  atRest() {
+    return this.angle === 0;
   }
   /** @param {number} ts */
   restate(ts) {
