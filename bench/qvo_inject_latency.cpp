@@ -43,9 +43,8 @@
 #include <vector>
 
 // Xlib after every Qt header: it defines Bool and Status as macros.
-#include <X11/Xlib.h>
+#include "raw_x_events.h"
 #include <xcb/xtest.h>
-#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -120,39 +119,23 @@ private:
 class RawEventWatch {
 public:
     explicit RawEventWatch(const QByteArray &displayName)
-        : m_display(XOpenDisplay(displayName.constData()))
     {
-        int event = 0;
-        int error = 0;
-        XQueryExtension(m_display, "XInputExtension", &m_opcode, &event, &error);
-        int major = 2;
-        int minor = 2;
-        XIQueryVersion(m_display, &major, &minor);
-        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-        XISetMask(bits, XI_RawMotion);
-        XISetMask(bits, XI_RawKeyPress);
-        XISetMask(bits, XI_RawKeyRelease);
-        XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
-        XISelectEvents(m_display, DefaultRootWindow(m_display), &mask, 1);
-        XSync(m_display, False);
+        m_raw.open(displayName, {XI_RawMotion, XI_RawKeyPress, XI_RawKeyRelease});
     }
-    ~RawEventWatch() { XCloseDisplay(m_display); }
 
     // Blocks until `count` raw events have arrived; the time the last one was read.
     Clock::time_point waitFor(int count)
     {
         while (count > 0) {
-            XEvent event;
-            XNextEvent(m_display, &event);
-            if (event.xcookie.type == GenericEvent && event.xcookie.extension == m_opcode)
+            const std::optional<int> type = m_raw.next(std::chrono::milliseconds(1000));
+            if (type && *type != 0)
                 --count;
         }
         return Clock::now();
     }
 
 private:
-    Display *m_display;
-    int m_opcode = 0;
+    qvo::bench::RawXEvents m_raw;
 };
 
 // What the floor receiver is asked to inject, one byte per message.

@@ -43,11 +43,7 @@
 #include <thread>
 #include <vector>
 
-#include <poll.h>
-
-// Xlib last: it defines macros that clash with Qt's names.
-#include <X11/Xlib.h>
-#include <X11/extensions/XInput2.h>
+#include "raw_x_events.h"
 
 using namespace qvo;
 using bench::percentile;
@@ -65,29 +61,12 @@ public:
         m_stop = true;
         if (m_thread.joinable())
             m_thread.join();
-        if (m_display)
-            XCloseDisplay(m_display);
     }
 
     bool start(const QByteArray &displayName)
     {
-        m_display = XOpenDisplay(displayName.constData());
-        if (!m_display)
+        if (!m_raw.open(displayName, {XI_RawKeyPress, XI_RawMotion}))
             return false;
-        int event = 0;
-        int error = 0;
-        if (!XQueryExtension(m_display, "XInputExtension", &m_opcode, &event, &error))
-            return false;
-        int major = 2;
-        int minor = 0;
-        if (XIQueryVersion(m_display, &major, &minor) != Success)
-            return false;
-        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-        XISetMask(bits, XI_RawKeyPress);
-        XISetMask(bits, XI_RawMotion);
-        XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
-        XISelectEvents(m_display, DefaultRootWindow(m_display), &mask, 1);
-        XSync(m_display, False);
         m_thread = std::thread([this] { run(); });
         return true;
     }
@@ -104,35 +83,25 @@ public:
 private:
     void run()
     {
-        pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
         while (!m_stop) {
-            if (XPending(m_display) == 0) {
-                poll(&fd, 1, 20);
-                continue;
-            }
-            XEvent event;
-            XNextEvent(m_display, &event);
+            const std::optional<int> type = m_raw.next(std::chrono::milliseconds(20));
             const Clock::time_point now = Clock::now();
-            XGenericEventCookie *cookie = &event.xcookie;
-            if (cookie->type != GenericEvent || cookie->extension != m_opcode ||
-                !XGetEventData(m_display, cookie))
+            if (!type || *type == 0)
                 continue;
             {
                 std::lock_guard lock(m_mutex);
                 m_lastArrival = now;
             }
-            if (cookie->evtype == XI_RawKeyPress)
+            if (*type == XI_RawKeyPress)
                 ++m_keyPresses;
-            else if (cookie->evtype == XI_RawMotion)
+            else if (*type == XI_RawMotion)
                 ++m_motions;
             // Wakes the event loop under test, which sleeps until something happens.
             QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
-            XFreeEventData(m_display, cookie);
         }
     }
 
-    Display *m_display = nullptr;
-    int m_opcode = 0;
+    bench::RawXEvents m_raw;
     std::thread m_thread;
     std::atomic<bool> m_stop = false;
     std::atomic<int> m_keyPresses = 0;

@@ -30,16 +30,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <poll.h>
 #include <random>
 #include <string>
 #include <thread>
 
 // Xlib after every Qt header: it defines Bool and Status as macros.
 // clang-format off
+#include "raw_x_events.h"
 #include "support/x_observer.h"
-#include <X11/Xlib.h>
-#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 // clang-format on
 
@@ -103,26 +101,7 @@ Json touch(const char *type, int id, double x, double y)
 // Raw key presses and motions of one X server, read on the calling thread.
 class RawEvents {
 public:
-    bool start(const QByteArray &name)
-    {
-        m_display = XOpenDisplay(name.constData());
-        int event = 0;
-        int error = 0;
-        if (!m_display || !XQueryExtension(m_display, "XInputExtension", &m_opcode, &event, &error))
-            return false;
-        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-        XISetMask(bits, XI_RawKeyPress);
-        XISetMask(bits, XI_RawMotion);
-        XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
-        XISelectEvents(m_display, DefaultRootWindow(m_display), &mask, 1);
-        XSync(m_display, False);
-        return true;
-    }
-    ~RawEvents()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
+    bool start(const QByteArray &name) { return m_raw.open(name, {XI_RawKeyPress, XI_RawMotion}); }
     struct Arrival {
         Clock::time_point at;
         double wallMs;
@@ -131,38 +110,19 @@ public:
     std::optional<Arrival> next(int type)
     {
         const Clock::time_point deadline = Clock::now() + std::chrono::seconds(2);
-        pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
         while (Clock::now() < deadline) {
-            if (XPending(m_display) == 0) {
-                poll(&fd, 1, 5);
-                continue;
-            }
-            XEvent event;
-            XNextEvent(m_display, &event);
+            const std::optional<int> arrived = m_raw.next(std::chrono::milliseconds(5));
             const Arrival now{Clock::now(), wallMs()};
-            XGenericEventCookie *cookie = &event.xcookie;
-            if (cookie->type != GenericEvent || cookie->extension != m_opcode ||
-                !XGetEventData(m_display, cookie))
-                continue;
-            const int evtype = cookie->evtype;
-            XFreeEventData(m_display, cookie);
-            if (evtype == type)
+            if (arrived == type)
                 return now;
         }
         return std::nullopt;
     }
-    void drain()
-    {
-        while (XPending(m_display) > 0) {
-            XEvent event;
-            XNextEvent(m_display, &event);
-        }
-    }
-    Display *display() const { return m_display; }
+    void drain() { m_raw.drain(); }
+    Display *display() const { return m_raw.display(); }
 
 private:
-    Display *m_display = nullptr;
-    int m_opcode = 0;
+    bench::RawXEvents m_raw;
 };
 
 double ms(Clock::time_point from, Clock::time_point to)
