@@ -30,14 +30,21 @@ qint64 steadyMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+HostSessionManager::Options withSteadyClock(HostSessionManager::Options options)
+{
+    if (!options.clock)
+        options.clock = &steadyMs;
+    return options;
+}
+
 } // namespace
 
 HostSessionManager::HostSessionManager(QObject *parent) : HostSessionManager(Options{}, parent) {}
 
 HostSessionManager::HostSessionManager(Options options, QObject *parent)
-    : QObject(parent), m_options(std::move(options)), m_port(m_options.port),
+    : QObject(parent), m_options(withSteadyClock(std::move(options))), m_port(m_options.port),
       m_pin(generatePin()), m_pinLimiter(m_options.pinLimits),
-      m_token(m_options.tokenLifetime, 0)
+      m_token(m_options.tokenLifetime, m_options.clock())
 {
     if (!m_options.deviceFactory) {
         m_options.deviceFactory = [this] {
@@ -46,9 +53,6 @@ HostSessionManager::HostSessionManager(Options options, QObject *parent)
             return VirtualDeviceFactory::create(*m_options.backends);
         };
     }
-    if (!m_options.clock)
-        m_options.clock = &steadyMs;
-    m_token.renew(m_options.clock());
     m_tokenTimer.setSingleShot(true);
     m_tokenTimer.setInterval(m_options.tokenLifetime);
     connect(&m_tokenTimer, &QTimer::timeout, this, &HostSessionManager::renewToken);
