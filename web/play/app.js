@@ -448,14 +448,15 @@ canvas.addEventListener('pointerdown', (e) => {
     const size = { w: r.w, h: r.h };
     const local = inBox(entry, p);
     if (!entry.control.takes(local, size)) continue;
+    pointers.set(e.pointerId, entry);
+    const before = entry.control.revision;
+    // The input leaves first; the rest only keeps the finger and shows the press.
+    send(entry.control.press(e.pointerId, local, size, Date.now()));
     try {
       canvas.setPointerCapture(e.pointerId);
     } catch {
       // a pointer that already went away
     }
-    pointers.set(e.pointerId, entry);
-    const before = entry.control.revision;
-    send(entry.control.press(e.pointerId, local, size, Date.now()));
     if (entry.control.revision !== before && entry.element.type !== 'touchpad' && typeof navigator.vibrate === 'function')
       navigator.vibrate(12);
     requestFrame();
