@@ -29,11 +29,7 @@ int ConnectionAttempts::record(const QHostAddress &address, qint64 now)
         found = m_entries.insert(address, Entry{.period = period});
     }
     Entry &entry = *found;
-    if (period != entry.period) {
-        entry.previous = period == entry.period + 1 ? entry.current : 0;
-        entry.current = 0;
-        entry.period = period;
-    }
+    moveTo(entry, period);
     // Saturates rather than wrapping, however long a peer keeps trying.
     if (entry.current < std::numeric_limits<int>::max() / 2)
         ++entry.current;
@@ -44,6 +40,28 @@ int ConnectionAttempts::recent(const QHostAddress &address, qint64 now) const
 {
     const auto found = m_entries.constFind(address);
     return found == m_entries.cend() ? 0 : recentOf(*found, now / m_periodMs);
+}
+
+void ConnectionAttempts::forgive(const QHostAddress &address, qint64 now)
+{
+    const auto found = m_entries.find(address);
+    if (found == m_entries.end())
+        return;
+    Entry &entry = *found;
+    moveTo(entry, now / m_periodMs);
+    if (entry.current > 0)
+        --entry.current;
+    else if (entry.previous > 0)
+        --entry.previous;
+}
+
+void ConnectionAttempts::moveTo(Entry &entry, qint64 period)
+{
+    if (period != entry.period) {
+        entry.previous = period == entry.period + 1 ? entry.current : 0;
+        entry.current = 0;
+        entry.period = period;
+    }
 }
 
 void ConnectionAttempts::forgetQuietest(qint64 period)

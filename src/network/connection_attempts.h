@@ -28,6 +28,9 @@ public:
     // Attempts from `address` in the current and the previous period; 0 for an address not
     // remembered.
     int recent(const QHostAddress &address, qint64 now) const;
+    // Takes back one recent attempt of `address`: one that ended welcomed, by a peer holding the
+    // PIN or the code, is no noise, so a phone that comes back often never looks like a flood.
+    void forgive(const QHostAddress &address, qint64 now);
 
     qsizetype size() const { return m_entries.size(); }
 
@@ -39,6 +42,7 @@ private:
     };
 
     int recentOf(const Entry &entry, qint64 period) const;
+    static void moveTo(Entry &entry, qint64 period);
     void forgetQuietest(qint64 period);
 
     qint64 m_periodMs;

@@ -28,6 +28,11 @@ ControllerConnection::ControllerConnection(QWebSocket *socket, const QString &de
 
 ControllerConnection::~ControllerConnection() = default;
 
+QHostAddress ControllerConnection::peerAddress() const
+{
+    return m_socket ? m_socket->peerAddress() : QHostAddress();
+}
+
 void ControllerConnection::handleMessage(const QvoMessage &message)
 {
     if (!m_open)

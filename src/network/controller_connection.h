@@ -3,6 +3,7 @@
 #include "protocol/input_event.h"
 #include "protocol/session_messages.h"
 
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 
@@ -40,6 +41,8 @@ public:
     const QString &sessionId() const { return m_sessionId; }
     int slot() const { return m_slot; }
     bool isEncrypted() const { return m_encrypted; }
+    // The controller's address; none once its socket is gone.
+    QHostAddress peerAddress() const;
     bool isOpen() const { return m_open; }
 
     void handleMessage(const QvoMessage &message);

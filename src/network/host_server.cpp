@@ -359,7 +359,12 @@ HostServer::HostServer(quint16 port, HandshakeHandler onHandshake, ConnectionHan
                        ConnectionHandler onDisconnected, HostNameProvider hostNameProvider,
                        Options options, QObject *parent)
     : QObject(parent), m_port(port), m_onHandshake(std::move(onHandshake)),
-      m_onConnected(std::move(onConnected)), m_onDisconnected(std::move(onDisconnected)),
+      m_onConnected([this, onConnected = std::move(onConnected)](ControllerConnection *connection) {
+          // A welcomed peer holds the PIN or the code: its attempt is no flood's.
+          m_attempts.forgive(connection->peerAddress(), m_clock.elapsed());
+          onConnected(connection);
+      }),
+      m_onDisconnected(std::move(onDisconnected)),
       m_hostNameProvider(std::move(hostNameProvider)), m_options(std::move(options)),
       m_ownHostNames(m_options.ownHostNames.isEmpty() ? defaultOwnHostNames()
                                                       : m_options.ownHostNames),

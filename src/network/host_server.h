@@ -66,7 +66,8 @@ public:
         // holds `maxWaitingSockets`, the address that has tried to connect most often lately
         // gives up a place (its socket waiting longest), or the newcomer is refused when its own
         // address is that one: idle sockets, and peers that reconnect as soon as they are
-        // dropped, can never keep out a real controller, which connects once.
+        // dropped, can never keep out a real controller, which connects once (an attempt that
+        // ends welcomed does not count, so a controller that comes back often is no flood).
         int maxWaitingSockets = 32;
         // A browser opens up to six connections to one host at once while it loads a page.
         int maxWaitingSocketsPerAddress = 8;

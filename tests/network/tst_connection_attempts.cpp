@@ -21,6 +21,7 @@ private Q_SLOTS:
     void countsAttemptsOfTheLastTwoPeriods_data();
     void countsAttemptsOfTheLastTwoPeriods();
     void forgetsTheQuietestAddressWhenFull();
+    void forgivesWelcomedAttempts();
 };
 
 void TestConnectionAttempts::countsAttemptsOfTheLastTwoPeriods_data()
@@ -67,6 +68,23 @@ void TestConnectionAttempts::forgetsTheQuietestAddressWhenFull()
     QCOMPARE(attempts.recent(address(1), 7), 5);
     QCOMPARE(attempts.recent(address(3), 7), 5);
     QCOMPARE(attempts.recent(address(2), 7), 0);
+}
+
+void TestConnectionAttempts::forgivesWelcomedAttempts()
+{
+    ConnectionAttempts attempts(1s, 8);
+    attempts.record(address(1), 0);
+    attempts.record(address(1), 100);
+    attempts.forgive(address(1), 200);
+    QCOMPARE(attempts.recent(address(1), 200), 1);
+    // In the next period the one left is taken from the previous period's count.
+    attempts.forgive(address(1), 1200);
+    QCOMPARE(attempts.recent(address(1), 1200), 0);
+    // Never below none, and an address never seen stays unknown.
+    attempts.forgive(address(1), 1300);
+    attempts.forgive(address(2), 1300);
+    QCOMPARE(attempts.record(address(1), 1400), 1);
+    QCOMPARE(attempts.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestConnectionAttempts)

@@ -112,6 +112,7 @@ private Q_SLOTS:
     void limitsSocketsWaitingForHello();
     void newcomerTakesThePlaceOfTheLongestWaiting();
     void reconnectingPeersCannotPushOutAController();
+    void aControllerThatCameBackOftenStillGetsInPastASpreadFlood();
     void returnsSlotOfSocketThatLeftWhileDeciding();
     void closeEndsWhenTheSocketGoesWhileWaiting();
     void closesControllersThatFallSilent();
@@ -639,6 +640,34 @@ void TestHostServer::returnsSlotOfSocketThatLeftWhileDeciding()
 
 // The socket belongs to its session, which may delete it while the connection's close waits for
 // the peer's answer; the close must end then, not wait for ever.
+// A flood spread over many addresses keeps each one's count low; a controller that has come and
+// gone a dozen times has connected more often than any of them, and must still take a place.
+void TestHostServer::aControllerThatCameBackOftenStillGetsInPastASpreadFlood()
+{
+    HostServer::Options options;
+    options.maxWaitingSockets = 3;
+    const quint16 port = startServer(options);
+    for (int visit = 1; visit <= 12; ++visit) {
+        Client earlier;
+        QVERIFY(earlier.open(port));
+        earlier.send(kHello);
+        QTRY_COMPARE(m_connected.size(), visit);
+    }
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 3; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        QVERIFY(socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i))));
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(socket->waitForConnected(3000));
+        idle.push_back(std::move(socket));
+    }
+    Client controller;
+    QVERIFY(controller.open(port));
+    controller.send(kHello);
+    QTRY_COMPARE(m_connected.size(), 13);
+    QTRY_COMPARE(idle[0]->state(), QAbstractSocket::UnconnectedState);
+}
+
 void TestHostServer::closeEndsWhenTheSocketGoesWhileWaiting()
 {
     test::SilentController peer;
