@@ -626,7 +626,7 @@ void TestPlaySurface::playWindowFillsTheScreen()
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_engine->setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(&theme)},
                                     {QStringLiteral("model"), QVariant::fromValue(m_model.get())}});
-    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Qovara/Controller/PlayWindow.qml")));
+    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Qovara/qml/PlayWindow.qml")));
     QCOMPARE(m_engine->rootObjects().size(), 1);
     m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
     QVERIFY(m_window);

@@ -11,39 +11,18 @@ import Qovara.Widgets
 // edits, or opens its menu; the app bar imports from pasted text or a file; "New layout" opens
 // the editor on an empty layout. On the grid the arrows move, Enter plays, Delete asks to
 // delete, Ctrl+C and Ctrl+V export and import, and the menu key or Shift+F10 opens the menu.
-// Back ends the link and returns to the connect screen.
+// Playing a card is asked for with `playRequested` and editing with `editRequested` (a layout's
+// JSON text and whether it is a preset). Back ends the link and returns to the connect screen.
 QvoPage {
     id: screen
 
     required property LayoutGalleryModel gallery
-    // The play screen's model for the card at a row; the app makes it with its factory.
-    required property var playModelFor
-    // The layout editor, pushed with `layoutJson` and `preset`; it emits `saved()` once it has
-    // stored a layout, and closes itself.
-    property Component editorPage
 
-    function play(row) {
-        const view = screen.StackView.view;
-        const page = view.push(playComponent, { model: screen.playModelFor(row) });
-        page.finished.connect(() => {
-            if (view.currentItem === page)
-                view.pop();
-        });
-    }
-
-    function openEditor(layoutJson, preset) {
-        if (!screen.editorPage)
-            return;
-        const page = screen.StackView.view.push(screen.editorPage, {
-            layoutJson: layoutJson,
-            preset: preset
-        });
-        const gallery = screen.gallery;
-        page.saved.connect(() => gallery.reload());
-    }
+    signal playRequested(int row)
+    signal editRequested(string layoutJson, bool preset)
 
     function edit(row) {
-        openEditor(gallery.layoutJson(row), gallery.isPreset(row));
+        editRequested(gallery.layoutJson(row), gallery.isPreset(row));
     }
 
     function openMenu(row) {
@@ -69,7 +48,7 @@ QvoPage {
 
     function runAction(action, row) {
         switch (action) {
-        case "play": play(row); break;
+        case "play": playRequested(row); break;
         case "duplicateAndEdit": {
             const copy = gallery.duplicate(row);
             if (copy >= 0)
@@ -140,7 +119,7 @@ QvoPage {
             focus: true
             cards: screen.gallery.cards
             columnsFor: width => screen.gallery.columnsFor(width)
-            onPlayRequested: row => screen.play(row)
+            onPlayRequested: row => screen.playRequested(row)
             onEditRequested: row => screen.edit(row)
             onMenuRequested: row => screen.openMenu(row)
             onRemoveRequested: row => screen.askRemove(row)
@@ -159,7 +138,7 @@ QvoPage {
                                     ? screen.messenger.height + 16 : 0)
         iconName: "add"
         text: qsTr("New layout")
-        onClicked: screen.openEditor(screen.gallery.newLayoutJson(), false)
+        onClicked: screen.editRequested(screen.gallery.newLayoutJson(), false)
     }
 
     GalleryCardMenu {
@@ -208,11 +187,5 @@ QvoPage {
         defaultSuffix: "json"
         nameFilters: [qsTr("Layout JSON (*.json)")]
         onAccepted: screen.gallery.exportToFile(row, selectedFile)
-    }
-
-    Component {
-        id: playComponent
-
-        PlayScreen {}
     }
 }
