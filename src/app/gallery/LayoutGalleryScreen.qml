@@ -128,7 +128,7 @@ QvoPage {
         }
     }
 
-    QvoFilledButton {
+    QvoButton {
         objectName: "newLayoutButton"
         anchors.right: parent.right
         anchors.bottom: parent.bottom

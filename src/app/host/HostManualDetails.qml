@@ -47,8 +47,9 @@ ColumnLayout {
         }
     }
 
-    QvoOutlinedButton {
+    QvoButton {
         objectName: "copyLinkButton"
+        outlined: true
         visible: details.model.qrData.length > 0
         iconName: "content_copy"
         text: qsTr("Copy pairing link")

@@ -97,7 +97,7 @@ QvoPage {
                         columnSpacing: 12
                         rowSpacing: 12
 
-                        RoleTile {
+                        QvoListTile {
                             objectName: "controllerTile"
                             Layout.fillWidth: true
                             iconName: "phonelink"
@@ -108,7 +108,7 @@ QvoPage {
                             onClicked: home.roleChosen(TransportPickerModel.Controller)
                         }
 
-                        RoleTile {
+                        QvoListTile {
                             objectName: "hostTile"
                             Layout.fillWidth: true
                             iconName: "dns"
