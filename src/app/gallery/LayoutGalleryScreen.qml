@@ -21,6 +21,10 @@ QvoPage {
     signal playRequested(int row)
     signal editRequested(string layoutJson, bool preset)
 
+    function play(row) {
+        playRequested(row);
+    }
+
     function edit(row) {
         editRequested(gallery.layoutJson(row), gallery.isPreset(row));
     }
@@ -48,7 +52,7 @@ QvoPage {
 
     function runAction(action, row) {
         switch (action) {
-        case "play": playRequested(row); break;
+        case "play": play(row); break;
         case "duplicateAndEdit": {
             const copy = gallery.duplicate(row);
             if (copy >= 0)
@@ -119,7 +123,7 @@ QvoPage {
             focus: true
             cards: screen.gallery.cards
             columnsFor: width => screen.gallery.columnsFor(width)
-            onPlayRequested: row => screen.playRequested(row)
+            onPlayRequested: row => screen.play(row)
             onEditRequested: row => screen.edit(row)
             onMenuRequested: row => screen.openMenu(row)
             onRemoveRequested: row => screen.askRemove(row)

@@ -49,9 +49,9 @@ ColumnLayout {
 
     QvoButton {
         objectName: "copyLinkButton"
-        outlined: true
         visible: details.model.qrData.length > 0
         iconName: "content_copy"
+        outlined: true
         text: qsTr("Copy pairing link")
         onClicked: details.model.copyPairingLink()
     }
