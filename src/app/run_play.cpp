@@ -71,7 +71,7 @@ int runPlay(QGuiApplication &app, const PlatformServices &services, const QStrin
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(&controller)},
                                  {QStringLiteral("model"), QVariant::fromValue(&play)}});
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Qovara/Controller/PlayWindow.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Qovara/qml/PlayWindow.qml")));
     if (engine.rootObjects().isEmpty())
         return kNotJoined;
     const int status = app.exec();

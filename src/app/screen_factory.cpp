@@ -14,10 +14,9 @@ SettingsSheetModel *ScreenFactory::settingsSheet(QvoThemeController *controller)
     return new SettingsSheetModel(controller);
 }
 
-TransportPickerModel *ScreenFactory::transportPicker(const QString &title,
-                                                     const QString &role) const
+TransportPickerModel *ScreenFactory::transportPicker(TransportPickerModel::Role role) const
 {
-    return new TransportPickerModel(title, role, m_services.probeNetwork);
+    return new TransportPickerModel(role, m_services.probeNetwork);
 }
 
 HostScreenModel *ScreenFactory::hostScreen(const QString &kind, const QVariant &availability) const

@@ -39,8 +39,8 @@ public:
     explicit ScreenFactory(Services services, QObject *parent = nullptr);
 
     Q_INVOKABLE qvo::SettingsSheetModel *settingsSheet(qvo::QvoThemeController *controller) const;
-    Q_INVOKABLE qvo::TransportPickerModel *transportPicker(const QString &title,
-                                                           const QString &role) const;
+    Q_INVOKABLE qvo::TransportPickerModel *
+    transportPicker(qvo::TransportPickerModel::Role role) const;
     // `kind` and `availability` as the picker's selected signal hands them on; nothing for an
     // unknown kind.
     Q_INVOKABLE qvo::HostScreenModel *hostScreen(const QString &kind,

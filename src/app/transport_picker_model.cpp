@@ -4,10 +4,8 @@
 
 namespace qvo {
 
-TransportPickerModel::TransportPickerModel(QString title, QString role, Probe probe,
-                                           QObject *parent)
-    : QObject(parent), m_title(std::move(title)), m_role(std::move(role)), m_probe(std::move(probe)),
-      m_tiles(this), m_interfaces(this)
+TransportPickerModel::TransportPickerModel(Role role, Probe probe, QObject *parent)
+    : QObject(parent), m_role(role), m_probe(std::move(probe)), m_tiles(this), m_interfaces(this)
 {
     if (!m_probe)
         m_probe = [] { return NetworkStatus::probe(); };
@@ -89,9 +87,26 @@ void TransportPickerModel::choose(const QString &kind)
     Q_EMIT selected(kind, QVariant::fromValue(*m_availability));
 }
 
+QString TransportPickerModel::title() const
+{
+    switch (m_role) {
+    case Role::Controller:
+        return tr("Controller transport");
+    case Role::Host:
+        return tr("Host transport");
+    }
+    return {};
+}
+
 QString TransportPickerModel::heading() const
 {
-    return tr("How will this %1 connect?").arg(m_role);
+    switch (m_role) {
+    case Role::Controller:
+        return tr("How will this controller connect?");
+    case Role::Host:
+        return tr("How will this host connect?");
+    }
+    return {};
 }
 
 } // namespace qvo

@@ -22,7 +22,7 @@ class TransportPickerModel : public QObject {
     QML_UNCREATABLE("Made by ScreenFactory")
 
     Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QString role READ role CONSTANT)
+    Q_PROPERTY(qvo::TransportPickerModel::Role role READ role CONSTANT)
     Q_PROPERTY(QString heading READ heading CONSTANT)
     Q_PROPERTY(bool probing READ isProbing NOTIFY probingChanged)
     Q_PROPERTY(QString probeError READ probeError NOTIFY probeErrorChanged)
@@ -33,11 +33,14 @@ class TransportPickerModel : public QObject {
     Q_PROPERTY(qvo::EndpointListModel *interfaces READ interfaces CONSTANT)
 
 public:
+    // Whom the transport is for; it names the page and is worded in the heading.
+    enum class Role { Controller, Host };
+    Q_ENUM(Role)
+
     // Empty: NetworkStatus::probe(). May throw; the error's text is shown.
     using Probe = std::function<TransportAvailability()>;
 
-    // `title` is the app bar's; `role` the role's word in the heading ("host", "controller").
-    TransportPickerModel(QString title, QString role, Probe probe = {}, QObject *parent = nullptr);
+    explicit TransportPickerModel(Role role, Probe probe = {}, QObject *parent = nullptr);
 
     // The screen appeared: the first probe.
     Q_INVOKABLE void appear();
@@ -49,8 +52,8 @@ public:
     // when it looks unavailable; Bluetooth only explains itself.
     Q_INVOKABLE void choose(const QString &kind);
 
-    QString title() const { return m_title; }
-    QString role() const { return m_role; }
+    QString title() const;
+    Role role() const { return m_role; }
     QString heading() const;
     bool isProbing() const { return m_probing; }
     QString probeError() const { return m_probeError; }
@@ -73,8 +76,7 @@ private:
     void setProbing(bool probing);
     void setProbeError(const QString &error);
 
-    QString m_title;
-    QString m_role;
+    Role m_role;
     Probe m_probe;
     std::optional<TransportAvailability> m_availability;
     QString m_probeError;

@@ -593,7 +593,8 @@ void TestPlaySurface::opensOnALinkThatIsDown()
 }
 
 // The window `--play` opens covers the screen whatever way the layout prefers to be held, so
-// every control of a portrait layout is on the screen of a desktop that cannot turn.
+// every control of a portrait layout is on the screen of a desktop that cannot turn; leaving
+// the screen ends the program.
 void TestPlaySurface::playWindowFillsTheScreen_data()
 {
     QTest::addColumn<QString>("preset");
@@ -626,7 +627,7 @@ void TestPlaySurface::playWindowFillsTheScreen()
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_engine->setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(&theme)},
                                     {QStringLiteral("model"), QVariant::fromValue(m_model.get())}});
-    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Qovara/Controller/PlayWindow.qml")));
+    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Qovara/qml/PlayWindow.qml")));
     QCOMPARE(m_engine->rootObjects().size(), 1);
     m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
     QVERIFY(m_window);
@@ -642,6 +643,12 @@ void TestPlaySurface::playWindowFillsTheScreen()
         ++controls;
     }
     QVERIFY(controls > 0);
+
+    // Leaving its only screen ends the program (told here, not done, so the test goes on).
+    QObject::disconnect(m_engine.get(), &QQmlEngine::quit, QCoreApplication::instance(), nullptr);
+    QSignalSpy quit(m_engine.get(), &QQmlEngine::quit);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_COMPARE(quit.size(), 1);
 }
 
 // Media remotes and touchpads hold the screen upright, every other layout sideways, until the

@@ -52,10 +52,10 @@ private Q_SLOTS:
     void probeErrorKeepsTheLastAvailability();
 
 private:
-    std::unique_ptr<TransportPickerModel> makeModel(const QString &role = QStringLiteral("host"))
+    std::unique_ptr<TransportPickerModel>
+    makeModel(TransportPickerModel::Role role = TransportPickerModel::Role::Host)
     {
-        return std::make_unique<TransportPickerModel>(QStringLiteral("Host transport"), role,
-                                                      [this] { return m_probe.probe(); });
+        return std::make_unique<TransportPickerModel>(role, [this] { return m_probe.probe(); });
     }
 
     FakeProbe m_probe;
@@ -86,7 +86,7 @@ void TestTransportPickerModel::probesOnAppearAndShowsTiles()
 {
     QFETCH(QList<NetworkEndpoint>, endpoints);
     m_probe.next = availabilityOf(endpoints);
-    auto model = makeModel(QStringLiteral("controller"));
+    auto model = makeModel(TransportPickerModel::Role::Controller);
     QCOMPARE(model->heading(), QStringLiteral("How will this controller connect?"));
     QVERIFY(model->isProbing());
     QVERIFY(!model->hasAvailability());

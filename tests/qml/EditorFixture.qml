@@ -1,11 +1,11 @@
 import QtQuick
-import QtQuick.Controls
 import QtTest
-import Qovara.Editor
+import Qovara
 import QovaraTest
 
 // What the layout editor tests share: a stored custom layout with a button and a d-pad, the
-// editor opened on it in a stack, and hand-like pointer steps. `testCase` runs the checks.
+// editor opened on it by the app's navigator, and hand-like pointer steps. `testCase` runs the
+// checks.
 Item {
     id: fixture
 
@@ -27,18 +27,14 @@ Item {
     Component {
         id: stackComponent
 
-        StackView {
+        Navigator {
             width: fixture.testCase.width
             height: fixture.testCase.height
             focus: true
+            controller: Fixture.controller()
+            screens: Fixture.screens()
             initialItem: Item {}
         }
-    }
-
-    Component {
-        id: editorComponent
-
-        LayoutEditorPage {}
     }
 
     SignalSpy {
@@ -48,11 +44,7 @@ Item {
 
     // The editor on the stored layout, pushed on `stack` and settled.
     function pushEditor(stack) {
-        const page = stack.push(editorComponent, {
-            layoutJson: storedLayout,
-            preset: false,
-            factory: Fixture.screens()
-        });
+        const page = stack.edit(null, storedLayout, false);
         testCase.tryCompare(stack, "busy", false);
         return page;
     }

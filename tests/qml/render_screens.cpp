@@ -85,9 +85,8 @@ bool renderAt(QSize size, bool playEveryPreset, qvo::QvoThemeController &control
         return false;
     window->show();
     QObject *sheet = window->findChild<QObject *>(QStringLiteral("settingsSheet"));
-    QObject *home = window->findChild<QObject *>(QStringLiteral("homeScreen"));
     QObject *stack = window->findChild<QObject *>(QStringLiteral("stack"));
-    if (!sheet || !home || !stack)
+    if (!sheet || !stack)
         return false;
 
     window->resize(size);
@@ -110,8 +109,10 @@ bool renderAt(QSize size, bool playEveryPreset, qvo::QvoThemeController &control
         return item ? item->property("model").value<QObject *>() : nullptr;
     };
     const auto idle = [stack] { return !stack->property("busy").toBool(); };
-    QMetaObject::invokeMethod(home, "openPicker", Q_ARG(QVariant, QStringLiteral("Host transport")),
-                              Q_ARG(QVariant, QStringLiteral("host")));
+    const auto openPicker = [stack](qvo::TransportPickerModel::Role role) {
+        QMetaObject::invokeMethod(stack, "openPicker", Q_ARG(QVariant, int(role)));
+    };
+    openPicker(qvo::TransportPickerModel::Role::Host);
     if (!waitUntil([&] {
             QObject *model = currentModel();
             return idle() && model && model->property("hasAvailability").toBool();
@@ -148,9 +149,7 @@ bool renderAt(QSize size, bool playEveryPreset, qvo::QvoThemeController &control
         qvo::kCustomLayoutsKey,
         QStringLiteral(R"([{"id":"custom.1","name":"Rally night","category":"Steering Wheel",)"
                        R"("elements":[]}])"));
-    QMetaObject::invokeMethod(home, "openPicker",
-                              Q_ARG(QVariant, QStringLiteral("Controller transport")),
-                              Q_ARG(QVariant, QStringLiteral("controller")));
+    openPicker(qvo::TransportPickerModel::Role::Controller);
     if (!waitUntil([&] {
             QObject *model = currentModel();
             return idle() && model && model->property("hasAvailability").toBool();
@@ -185,7 +184,7 @@ bool renderAt(QSize size, bool playEveryPreset, qvo::QvoThemeController &control
     // Each preset played from its card, named by its id: play-game_controller-1280x800.png, …
     const QList<qvo::ControllerLayout> presets = qvo::PresetLayouts::all();
     for (int row = 0; row < presets.size(); ++row) {
-        QMetaObject::invokeMethod(gallery, "play", Q_ARG(QVariant, row));
+        QMetaObject::invokeMethod(gallery, "playRequested", Q_ARG(int, row));
         QObject *play = nullptr;
         if (!waitUntil([&] {
                 play = currentModel();

@@ -15,55 +15,20 @@ TestCase {
     when: windowShown
     visible: true
 
-    Component {
-        id: homeComponent
-
-        HomeScreen {
-            width: testCase.width
-            height: testCase.height
-        }
-    }
-
-    Component {
-        id: stackComponent
-
-        StackView {
-            width: testCase.width
-            height: testCase.height
-            focus: true
-        }
-    }
-
-    Component {
-        id: appComponent
-
-        QvoApp {}
-    }
-
-    function settle(stack) {
-        tryCompare(stack, "busy", false);
-        waitForRendering(stack);
+    AppFixture {
+        id: app
+        testCase: testCase
     }
 
     // Home → "Be a Controller" → Wi-Fi / LAN: the connect screen replaces the picker.
     function openConnectScreen(size) {
-        Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
-        const stack = createTemporaryObject(stackComponent, testCase);
-        if (size) {
-            stack.width = size.width;
-            stack.height = size.height;
-        }
-        const home = stack.push(homeComponent, {
-            controller: Fixture.controller(),
-            screens: Fixture.screens()
-        });
-        stack.forceActiveFocus();
-        mouseClick(findChild(home, "controllerTile"));
+        const stack = app.openHome(size);
+        mouseClick(findChild(stack.get(0), "controllerTile"));
         tryCompare(stack, "depth", 2);
-        settle(stack);
+        app.settle(stack);
         tryCompare(stack.currentItem.model, "probing", false);
         mouseClick(findChild(stack.currentItem, "lanTile"));
-        settle(stack);
+        app.settle(stack);
         compare(stack.depth, 2);
         verify(stack.currentItem.model.lan);
         return stack;
@@ -97,7 +62,7 @@ TestCase {
         typeInto(findChild(screen, "pinField"), host.pin);
         mouseClick(findChild(screen, "connectButton"));
         tryCompare(stack, "depth", 3, 5000);
-        settle(stack);
+        app.settle(stack);
         compare(stack.currentItem.title, "Connected to Studio PC");
         compare(Fixture.hostControllers(), 1);
     }
@@ -155,7 +120,7 @@ TestCase {
         const host = Fixture.startHost();
         const stack = openConnectScreen();
         const screen = stack.currentItem;
-        const snackBar = findChild(stack.get(0), "snackBar");
+        const snackBar = findChild(stack, "snackBar");
 
         Fixture.setClipboard("just some words");
         mouseClick(findChild(screen, "pasteButton"));
@@ -170,13 +135,13 @@ TestCase {
         screen.forceActiveFocus();
         keySequence(StandardKey.Paste);
         tryCompare(stack, "depth", 3, 5000);
-        settle(stack);
+        app.settle(stack);
         compare(stack.currentItem.title, "Connected to Studio PC");
         compare(Fixture.hostControllers(), 1);
         // Back from the gallery ends the link: the host frees the slot, and no banner shows.
         keyClick(Qt.Key_Escape);
         tryCompare(stack, "depth", 2);
-        settle(stack);
+        app.settle(stack);
         verify(!findChild(screen, "linkBanner").visible);
         tryVerify(() => Fixture.hostControllers() === 0, 5000);
     }
@@ -184,27 +149,19 @@ TestCase {
     // Opened with a link: home, picker and connect screen lie underneath, so Back leads home.
     function test_openedWithAPairingLink() {
         const host = Fixture.startHost();
-        const app = createTemporaryObject(appComponent, null, {
-            controller: Fixture.controller(), screens: Fixture.screens(),
-            pairingLink: host.link, visible: true
-        });
-        const stack = findChild(app.contentItem, "stack");
+        const stack = app.openApp(host.link);
         tryCompare(stack, "depth", 4, 5000);
-        settle(stack);
+        app.settle(stack);
         compare(stack.currentItem.title, "Connected to Studio PC");
         for (const depth of [3, 2, 1]) {
             keyClick(Qt.Key_Escape);
             tryCompare(stack, "depth", depth);
-            settle(stack);
+            app.settle(stack);
         }
 
-        const broken = createTemporaryObject(appComponent, null, {
-            controller: Fixture.controller(), screens: Fixture.screens(),
-            pairingLink: "qvo://pair?v=1&ip=127.0.0.1&pin=12", visible: true
-        });
-        const brokenStack = findChild(broken.contentItem, "stack");
+        const brokenStack = app.openApp("qvo://pair?v=1&ip=127.0.0.1&pin=12");
         tryCompare(brokenStack, "depth", 3);
-        settle(brokenStack);
+        app.settle(brokenStack);
         compare(findChild(brokenStack.currentItem, "errorText").text,
                 "This pairing link is not valid.");
         verify(!brokenStack.currentItem.model.hasClient);

@@ -33,11 +33,10 @@ TestCase {
         grid.forceActiveFocus();
         keySequence(StandardKey.Paste);
         compare(galleries.snackText(stack), "Invalid layout JSON");
-        const snackBar = findChild(stack.get(0), "snackBar");
+        const snackBar = findChild(stack, "snackBar");
         const button = findChild(gallery, "newLayoutButton");
         tryVerify(() => button.mapToItem(null, 0, button.height).y
                         <= snackBar.contentItem.mapToItem(null, 0, 0).y);
-        gallery.editorPage = galleries.editorStandIn;
         mouseClick(button);
         tryCompare(stack, "depth", 5);
         stack.pop();

@@ -110,7 +110,6 @@ TestCase {
     function test_editorContract() {
         const stack = galleries.openGallery(Qt.size(1280, 800), racing);
         const gallery = stack.currentItem;
-        gallery.editorPage = galleries.editorStandIn;
         const grid = findChild(gallery, "grid");
 
         // A long press edits the preset itself; the release does not play it.

@@ -15,42 +15,19 @@ TestCase {
     when: windowShown
     visible: true
 
-    Component {
-        id: homeComponent
-
-        HomeScreen {
-            width: testCase.width
-            height: testCase.height
-        }
-    }
-
-    Component {
-        id: stackComponent
-
-        StackView {
-            width: testCase.width
-            height: testCase.height
-            focus: true
-        }
+    AppFixture {
+        id: app
+        testCase: testCase
     }
 
     function cleanup() {
         Fixture.closeControllers();
     }
 
+    // The navigator on the home screen, `size` or the test's; `stack` and `home`.
     function openStack(size) {
-        Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
-        const stack = createTemporaryObject(stackComponent, testCase);
-        if (size) {
-            stack.width = size.width;
-            stack.height = size.height;
-        }
-        const home = stack.push(homeComponent, {
-            controller: Fixture.controller(),
-            screens: Fixture.screens()
-        });
-        stack.forceActiveFocus();
-        return { stack: stack, home: home };
+        const stack = app.openHome(size);
+        return { stack: stack, home: stack.get(0) };
     }
 
     // Both choices show whole, above the footer line, at phone sizes either way round.
@@ -65,7 +42,7 @@ TestCase {
     function test_bothChoicesWithoutScrolling(data) {
         const opened = openStack(data.size);
         const home = opened.home;
-        settle(opened.stack);
+        app.settle(opened.stack);
         const footer = findChild(home, "homeFooter");
         verify(footer && footer.visible);
         const footerTop = footer.mapToItem(home, 0, 0).y;
@@ -78,19 +55,14 @@ TestCase {
         }
     }
 
-    function settle(stack) {
-        tryCompare(stack, "busy", false);
-        waitForRendering(stack);
-    }
-
     // Host tile, then the picker's Wi-Fi / LAN tile: the host screen replaces the picker.
     function openHostScreen(stack, home) {
         mouseClick(findChild(home, "hostTile"));
         tryCompare(stack, "depth", 2);
-        settle(stack);
+        app.settle(stack);
         tryCompare(stack.currentItem.model, "probing", false);
         mouseClick(findChild(stack.currentItem, "lanTile"));
-        settle(stack);
+        app.settle(stack);
         compare(stack.depth, 2);
         const model = stack.currentItem.model;
         tryCompare(model, "running", true);
@@ -99,10 +71,7 @@ TestCase {
     }
 
     function test_textsTilesAndSettings() {
-        const home = createTemporaryObject(homeComponent, testCase, {
-            controller: Fixture.controller(),
-            screens: Fixture.screens()
-        });
+        const home = openStack().home;
         verify(home);
         waitForRendering(home);
 
@@ -149,7 +118,7 @@ TestCase {
         verify(back.visible);
         compare(back.toolTip, "Back");
         mouseClick(back);
-        settle(stack);
+        app.settle(stack);
         compare(stack.currentItem, home);
         verify(!model.running);
         compare(Fixture.joinController(port, model.pin, "Pixel 8"), "no connection");
@@ -157,7 +126,7 @@ TestCase {
         for (const way of ["Escape", "Alt+Left", "Back", "mouse"]) {
             mouseClick(findChild(home, "controllerTile"));
             tryCompare(stack, "depth", 2);
-            settle(stack);
+            app.settle(stack);
             if (way === "mouse")
                 mouseClick(stack.currentItem, 20, stack.currentItem.height / 2, Qt.BackButton);
             else if (way === "Escape")
@@ -166,7 +135,7 @@ TestCase {
                 keyClick(Qt.Key_Left, Qt.AltModifier);
             else
                 keyClick(Qt.Key_Back);
-            settle(stack);
+            app.settle(stack);
             compare(stack.depth, 1, way);
             compare(stack.currentItem, home, way);
         }
@@ -181,7 +150,7 @@ TestCase {
         const opened = openStack();
         const stack = opened.stack;
         const home = opened.home;
-        settle(stack);
+        app.settle(stack);
         const order = [findChild(home, "settingsButton"), findChild(home, "controllerTile"),
                        findChild(home, "hostTile")];
         for (const expected of order) {
@@ -206,14 +175,14 @@ TestCase {
 
         keyClick(Qt.Key_Return);
         tryCompare(stack, "depth", 2);
-        settle(stack);
+        app.settle(stack);
         compare(stack.currentItem.model.title, "Host transport");
         keyClick(Qt.Key_Escape);
-        settle(stack);
+        app.settle(stack);
         order[1].forceActiveFocus(Qt.TabFocusReason);
         keyClick(Qt.Key_Space);
         tryCompare(stack, "depth", 2);
-        settle(stack);
+        app.settle(stack);
         compare(stack.currentItem.model.title, "Controller transport");
         compare(stack.currentItem.model.heading, "How will this controller connect?");
     }

@@ -40,7 +40,7 @@ TestCase {
         Fixture.setNetwork([]);
         const snackBar = createTemporaryObject(snackComponent, testCase);
         const picker = createTemporaryObject(pickerComponent, testCase, {
-            model: Fixture.screens().transportPicker("Host transport", "host"),
+            model: Fixture.screens().transportPicker(TransportPickerModel.Host),
             messenger: snackBar
         });
         selectedSpy.clear();
@@ -99,7 +99,7 @@ TestCase {
         Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" },
                             { address: "192.168.42.129", interfaceName: "usb0", kind: "usb" }]);
         const picker = createTemporaryObject(pickerComponent, testCase, {
-            model: Fixture.screens().transportPicker("Controller transport", "controller")
+            model: Fixture.screens().transportPicker(TransportPickerModel.Controller)
         });
         tryCompare(picker.model, "probing", false);
         const texts = Helpers.visibleTexts(picker);

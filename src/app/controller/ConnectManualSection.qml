@@ -14,8 +14,9 @@ ColumnLayout {
 
     spacing: 12
 
-    QvoOutlinedButton {
+    QvoButton {
         objectName: "manualToggle"
+        outlined: true
         Layout.fillWidth: true
         iconName: section.model.showManual ? "expand_less" : "keyboard"
         text: section.model.showManual ? qsTr("Hide manual connection")
@@ -68,7 +69,7 @@ ColumnLayout {
                 font: QvoType.bodySmall
             }
 
-            QvoFilledButton {
+            QvoButton {
                 objectName: "connectButton"
                 Layout.fillWidth: true
                 enabled: !section.model.connecting

@@ -7,13 +7,14 @@ import Qovara.Widgets
 
 // The controller role's way in: the camera for the host's QR code, the hosts found on the
 // network, a pairing link from the clipboard, and the address, port and PIN by hand. A welcome
-// opens `nextPage` with the host's name; the page stays underneath and keeps the link up.
+// is told by `welcomed` with the host's name; the page stays underneath whatever opens then, and
+// keeps the link up until the model hears `galleryClosed`.
 QvoPage {
     id: screen
 
     required property ConnectScreenModel model
-    // The page a welcome opens; it gets `model` and `hostName`.
-    property Component nextPage
+
+    signal welcomed(string hostName)
 
     title: model.title
     actions: [
@@ -50,12 +51,7 @@ QvoPage {
         }
 
         function onWelcomed(client, hostName) {
-            const page = screen.StackView.view.push(screen.nextPage, {
-                model: screen.model,
-                hostName: hostName
-            });
-            const model = screen.model;
-            page.StackView.removed.connect(() => model.galleryClosed());
+            screen.welcomed(hostName);
         }
     }
 

@@ -67,8 +67,9 @@ Rectangle {
             wrapMode: Text.Wrap
         }
 
-        QvoOutlinedButton {
+        QvoButton {
             objectName: "retryButton"
+            outlined: true
             visible: look.retryOffered
             text: qsTr("Retry")
             onClicked: look.retry()

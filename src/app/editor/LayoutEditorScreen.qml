@@ -7,14 +7,16 @@ import Qovara.Widgets
 
 // The layout editor: the canvas with the layout as it will play, the palette that adds
 // elements, and the property panel (a side column on wide windows, a sheet under the canvas on
-// phones). Save stores the layout, emits `saved` and closes; Back closes without storing, after
-// asking when there are unsaved changes.
+// phones). Save stores the layout and emits `saved`, then `finished`; Back closes without
+// storing, after asking when there are unsaved changes.
 QvoPage {
     id: screen
 
     required property LayoutEditorModel model
 
     signal saved()
+    // The layout was stored: whoever opened the editor closes it.
+    signal finished()
 
     function goBack() {
         if (!screen.canGoBack || screen.StackView.status !== StackView.Active)
@@ -43,7 +45,7 @@ QvoPage {
 
         function onSaved() {
             screen.saved();
-            screen.StackView.view.pop();
+            screen.finished();
         }
     }
 

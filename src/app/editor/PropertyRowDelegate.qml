@@ -185,16 +185,18 @@ Loader {
         RowLayout {
             spacing: 8
 
-            QvoOutlinedButton {
+            QvoButton {
                 objectName: "sendBackward"
+                outlined: true
                 Layout.fillWidth: true
                 iconName: "arrow_downward"
                 Accessible.name: qsTr("Send backward")
                 onClicked: row.editor.sendBackward()
             }
 
-            QvoOutlinedButton {
+            QvoButton {
                 objectName: "bringForward"
+                outlined: true
                 Layout.fillWidth: true
                 iconName: "arrow_upward"
                 Accessible.name: qsTr("Bring forward")

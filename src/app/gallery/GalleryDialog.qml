@@ -61,14 +61,15 @@ Dialog {
             Layout.fillWidth: true
         }
 
-        QvoOutlinedButton {
+        QvoButton {
             objectName: "cancelButton"
+            outlined: true
             Layout.bottomMargin: 24
             text: qsTr("Cancel")
             onClicked: dialog.reject()
         }
 
-        QvoFilledButton {
+        QvoButton {
             objectName: "acceptButton"
             Layout.bottomMargin: 24
             Layout.rightMargin: 24

@@ -11,39 +11,22 @@ import Qovara.Widgets
 // edits, or opens its menu; the app bar imports from pasted text or a file; "New layout" opens
 // the editor on an empty layout. On the grid the arrows move, Enter plays, Delete asks to
 // delete, Ctrl+C and Ctrl+V export and import, and the menu key or Shift+F10 opens the menu.
-// Back ends the link and returns to the connect screen.
+// Playing a card is asked for with `playRequested` and editing with `editRequested` (a layout's
+// JSON text and whether it is a preset). Back ends the link and returns to the connect screen.
 QvoPage {
     id: screen
 
     required property LayoutGalleryModel gallery
-    // The play screen's model for the card at a row; the app makes it with its factory.
-    required property var playModelFor
-    // The layout editor, pushed with `layoutJson` and `preset`; it emits `saved()` once it has
-    // stored a layout, and closes itself.
-    property Component editorPage
+
+    signal playRequested(int row)
+    signal editRequested(string layoutJson, bool preset)
 
     function play(row) {
-        const view = screen.StackView.view;
-        const page = view.push(playComponent, { model: screen.playModelFor(row) });
-        page.finished.connect(() => {
-            if (view.currentItem === page)
-                view.pop();
-        });
-    }
-
-    function openEditor(layoutJson, preset) {
-        if (!screen.editorPage)
-            return;
-        const page = screen.StackView.view.push(screen.editorPage, {
-            layoutJson: layoutJson,
-            preset: preset
-        });
-        const gallery = screen.gallery;
-        page.saved.connect(() => gallery.reload());
+        playRequested(row);
     }
 
     function edit(row) {
-        openEditor(gallery.layoutJson(row), gallery.isPreset(row));
+        editRequested(gallery.layoutJson(row), gallery.isPreset(row));
     }
 
     function openMenu(row) {
@@ -149,7 +132,7 @@ QvoPage {
         }
     }
 
-    QvoFilledButton {
+    QvoButton {
         objectName: "newLayoutButton"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -159,7 +142,7 @@ QvoPage {
                                     ? screen.messenger.height + 16 : 0)
         iconName: "add"
         text: qsTr("New layout")
-        onClicked: screen.openEditor(screen.gallery.newLayoutJson(), false)
+        onClicked: screen.editRequested(screen.gallery.newLayoutJson(), false)
     }
 
     GalleryCardMenu {
@@ -208,11 +191,5 @@ QvoPage {
         defaultSuffix: "json"
         nameFilters: [qsTr("Layout JSON (*.json)")]
         onAccepted: screen.gallery.exportToFile(row, selectedFile)
-    }
-
-    Component {
-        id: playComponent
-
-        PlayScreen {}
     }
 }

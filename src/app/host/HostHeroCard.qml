@@ -151,8 +151,9 @@ QvoHeroCard {
             }
         }
 
-        QvoOutlinedButton {
+        QvoButton {
             objectName: "manualButton"
+            outlined: true
             Layout.row: 4
             Layout.fillWidth: true
             iconName: card.model.showManual ? "expand_less" : "expand_more"

@@ -47,10 +47,11 @@ ColumnLayout {
         }
     }
 
-    QvoOutlinedButton {
+    QvoButton {
         objectName: "copyLinkButton"
         visible: details.model.qrData.length > 0
         iconName: "content_copy"
+        outlined: true
         text: qsTr("Copy pairing link")
         onClicked: details.model.copyPairingLink()
     }

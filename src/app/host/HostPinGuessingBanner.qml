@@ -50,7 +50,7 @@ QvoCard {
             wrapMode: Text.Wrap
         }
 
-        QvoFilledButton {
+        QvoButton {
             objectName: "pinGuessingNewPinButton"
             iconName: "refresh"
             text: qsTr("Make a new PIN")

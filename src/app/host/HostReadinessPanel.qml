@@ -90,8 +90,9 @@ ColumnLayout {
                                 wrapMode: Text.Wrap
                             }
 
-                            QvoOutlinedButton {
+                            QvoButton {
                                 objectName: "openSettingsButton"
+                                outlined: true
                                 Layout.topMargin: 6
                                 visible: entry.showAction
                                 iconName: "open_in_new"

@@ -53,7 +53,7 @@ QvoPage {
             horizontalAlignment: Text.AlignHCenter
         }
 
-        QvoFilledButton {
+        QvoButton {
             objectName: "retryStartButton"
             anchors.horizontalCenter: parent.horizontalCenter
             iconName: "refresh"

@@ -2,40 +2,19 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Qovara
-import Qovara.Controller
-import Qovara.Editor
-import Qovara.Gallery
-import Qovara.Host
 import Qovara.Theme
 import Qovara.Widgets
 
-// The first screen: the user picks a role. It keeps no state; the controller is handed on to the
-// settings sheet and the screens behind the tiles. Both roles first ask for the transport; the
-// host's choice replaces the picker with the host screen, so back returns here.
+// The first screen: the user picks a role, and `roleChosen` tells which (a role of
+// `TransportPickerModel`). It keeps no state; the settings sheet edits the preferences.
 QvoPage {
     id: home
 
-    required property QvoThemeController controller
-    required property ScreenFactory screens
+    required property SettingsSheetModel settings
 
-    // The program was opened with a pairing link: the controller's picker and connect screen
-    // open on top of this one, so Back leads through them, and the link connects as if scanned
-    // as soon as the connect screen shows, without a LAN scan.
-    function openPairingLink(link) {
-        const picker = openPicker(qsTr("Controller transport"), "controller");
-        const model = home.screens.connectScreen("lan", home.controller);
-        model.openPairingLink(link);
-        picker.StackView.view.push(connectComponent, { model: model });
-    }
-
-    function openPicker(title, role) {
-        return home.StackView.view.push(pickerComponent, {
-            model: home.screens.transportPicker(title, role)
-        });
-    }
+    signal roleChosen(int role)
 
     title: qsTr("QVO")
-    messenger: snackBar
     actions: [
         QvoIconButton {
             objectName: "settingsButton"
@@ -118,7 +97,7 @@ QvoPage {
                         columnSpacing: 12
                         rowSpacing: 12
 
-                        RoleTile {
+                        QvoListTile {
                             objectName: "controllerTile"
                             Layout.fillWidth: true
                             iconName: "phonelink"
@@ -126,10 +105,10 @@ QvoPage {
                             subtitle: qsTr("Connect to a host and play with custom layouts")
                             tint: QvoTheme.accent
                             emphasized: true
-                            onClicked: home.openPicker(qsTr("Controller transport"), "controller")
+                            onClicked: home.roleChosen(TransportPickerModel.Controller)
                         }
 
-                        RoleTile {
+                        QvoListTile {
                             objectName: "hostTile"
                             Layout.fillWidth: true
                             iconName: "dns"
@@ -137,7 +116,7 @@ QvoPage {
                             subtitle: qsTr("Show a QR code and accept controller connections")
                             tint: QvoTheme.mutedText
                             emphasized: false
-                            onClicked: home.openPicker(qsTr("Host transport"), "host")
+                            onClicked: home.roleChosen(TransportPickerModel.Host)
                         }
                     }
                 }
@@ -162,76 +141,6 @@ QvoPage {
     QvoSettingsSheet {
         id: settingsSheet
         objectName: "settingsSheet"
-        model: home.screens.settingsSheet(home.controller)
-    }
-
-    // Shared by the screens above this one, so that a message outlives the page that gave it.
-    QvoSnackBar {
-        id: snackBar
-        objectName: "snackBar"
-    }
-
-    Component {
-        id: pickerComponent
-
-        TransportPickerScreen {
-            id: picker
-
-            messenger: snackBar
-            onSelected: (kind, availability) => {
-                if (picker.model.role === "host") {
-                    picker.StackView.view.replace(hostComponent, {
-                        model: home.screens.hostScreen(kind, availability)
-                    });
-                } else {
-                    picker.StackView.view.replace(connectComponent, {
-                        model: home.screens.connectScreen(kind, home.controller)
-                    });
-                }
-            }
-        }
-    }
-
-    Component {
-        id: connectComponent
-
-        ConnectScreen {
-            messenger: snackBar
-            nextPage: galleryComponent
-        }
-    }
-
-    // The connect screen hands on its model and the host's name after a welcome.
-    Component {
-        id: galleryComponent
-
-        LayoutGalleryScreen {
-            id: galleryScreen
-
-            required property ConnectScreenModel model
-            required property string hostName
-
-            messenger: snackBar
-            gallery: home.screens.layoutGallery(model, hostName, home.controller)
-            playModelFor: row => home.screens.playScreen(galleryScreen.gallery, row, home.controller)
-            editorPage: editorComponent
-        }
-    }
-
-    // The gallery opens the editor with a layout's JSON text and whether it is a preset.
-    Component {
-        id: editorComponent
-
-        LayoutEditorPage {
-            factory: home.screens
-        }
-    }
-
-    Component {
-        id: hostComponent
-
-        HostScreen {
-            messenger: snackBar
-        }
+        model: home.settings
     }
 }

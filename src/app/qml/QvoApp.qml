@@ -4,7 +4,7 @@ import Qovara
 import Qovara.Theme
 
 // The app's one window. Its look follows the preferences controller through the QvoTheme
-// singleton, which re-themes every screen on each change; navigation starts at the home screen.
+// singleton, which re-themes every screen on each change; its navigator starts at the home screen.
 // The program places and shows it (where the user left it, or a size that fits the screen).
 ApplicationWindow {
     id: app
@@ -33,20 +33,18 @@ ApplicationWindow {
         value: app.controller
     }
 
-    StackView {
-        id: stack
+    Navigator {
+        id: navigator
         objectName: "stack"
         anchors.fill: parent
         focus: true
-        initialItem: HomeScreen {
-            objectName: "homeScreen"
-            controller: app.controller
-            screens: app.screens
-        }
+        controller: app.controller
+        screens: app.screens
     }
 
     Component.onCompleted: {
+        navigator.openHome();
         if (app.pairingLink.length > 0)
-            Qt.callLater(() => stack.currentItem.openPairingLink(app.pairingLink));
+            Qt.callLater(() => navigator.openPairingLink(app.pairingLink));
     }
 }

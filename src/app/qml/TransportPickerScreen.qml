@@ -97,7 +97,10 @@ QvoPage {
                 Repeater {
                     model: picker.model.tiles
 
-                    TransportTile {
+                    // An offered transport is drawn in the accent colour whether or not it
+                    // looks available (the chip says which); one not offered yet is muted on a
+                    // neutral box.
+                    QvoListTile {
                         required property var model
 
                         objectName: model.kind + "Tile"
@@ -105,8 +108,13 @@ QvoPage {
                         iconName: model.icon
                         text: model.title
                         subtitle: model.subtitle
+                        subtitleFont: QvoType.bodySmall
                         chip: model.chip
-                        offered: model.offered
+                        tint: model.offered ? QvoTheme.accent : QvoTheme.mutedText
+                        iconBoxColor: model.offered ? QvoStyle.withAlpha(QvoTheme.accent, 0.15)
+                                                    : QvoTheme.highestSurface
+                        surfaceColor: QvoTheme.raisedSurface
+                        cornerRadius: 16
                         onClicked: picker.model.choose(model.kind)
                     }
                 }

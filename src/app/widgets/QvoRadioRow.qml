@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
-import QtQuick.Layouts
 import QtQuick.Templates as T
 import Qovara.Theme
 import Qovara.Widgets
@@ -37,23 +36,10 @@ T.RadioDelegate {
         control: control
     }
 
-    contentItem: ColumnLayout {
+    contentItem: QvoRowLabel {
         spacing: control.spacing
-
-        QvoText {
-            Layout.fillWidth: true
-            text: control.text
-            font: QvoType.bodyLarge
-            elide: Text.ElideRight
-        }
-
-        QvoText {
-            Layout.fillWidth: true
-            visible: text.length > 0
-            text: control.subtitle
-            color: QvoTheme.mutedText
-            wrapMode: Text.Wrap
-        }
+        text: control.text
+        subtitle: control.subtitle
     }
 
     background: Rectangle {

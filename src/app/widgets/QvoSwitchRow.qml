@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import QtQuick.Templates as T
 import Qovara.Theme
 import Qovara.Widgets
@@ -53,23 +52,10 @@ T.SwitchDelegate {
         }
     }
 
-    contentItem: ColumnLayout {
+    contentItem: QvoRowLabel {
         spacing: control.spacing
-
-        QvoText {
-            Layout.fillWidth: true
-            text: control.text
-            font: QvoType.bodyLarge
-            elide: Text.ElideRight
-        }
-
-        QvoText {
-            Layout.fillWidth: true
-            visible: text.length > 0
-            text: control.subtitle
-            color: QvoTheme.mutedText
-            wrapMode: Text.Wrap
-        }
+        text: control.text
+        subtitle: control.subtitle
     }
 
     background: Rectangle {

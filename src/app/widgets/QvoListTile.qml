@@ -4,15 +4,23 @@ import QtQuick.Templates as T
 import Qovara.Theme
 import Qovara.Widgets
 
-// One role on the home screen: its icon in a box tinted with the tile colour, the title over the
-// subtitle and a chevron. The whole tile is one tap target, tinted when emphasized.
+// One choice in a list of large tiles: its icon in a rounded box, the title over the subtitle,
+// and at the end the status chip `chip` or, without one, a chevron. The whole tile is one tap
+// target; an emphasized tile is tinted with `tint`.
 T.AbstractButton {
     id: tile
 
     property string iconName
     property string subtitle
-    property color tint
+    property font subtitleFont: QvoType.bodyMedium
+    // The icon's and the chip's colour.
+    property color tint: QvoTheme.accent
+    property color iconBoxColor: QvoStyle.withAlpha(tint, 0.16)
+    property string chip
     property bool emphasized
+    // The tile's colour when not emphasized.
+    property color surfaceColor: QvoTheme.highestSurface
+    property real cornerRadius: 14
 
     implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight, implicitContentHeight + topPadding + bottomPadding)
@@ -30,7 +38,7 @@ T.AbstractButton {
             implicitWidth: 48
             implicitHeight: 48
             radius: 12
-            color: QvoStyle.withAlpha(tile.tint, 0.16)
+            color: tile.iconBoxColor
 
             QvoIcon {
                 anchors.centerIn: parent
@@ -55,21 +63,30 @@ T.AbstractButton {
                 Layout.fillWidth: true
                 text: tile.subtitle
                 color: QvoTheme.mutedText
-                font: QvoType.bodyMedium
+                font: tile.subtitleFont
                 wrapMode: Text.Wrap
             }
         }
 
+        QvoStatusChip {
+            objectName: "tileChip"
+            Layout.alignment: Qt.AlignVCenter
+            visible: tile.chip.length > 0
+            label: tile.chip
+            color: tile.tint
+        }
+
         QvoIcon {
             Layout.alignment: Qt.AlignVCenter
+            visible: tile.chip.length === 0
             name: "chevron_right"
             color: QvoTheme.mutedText
         }
     }
 
     background: Rectangle {
-        radius: 14
-        color: tile.emphasized ? QvoStyle.withAlpha(tile.tint, 0.12) : QvoTheme.highestSurface
+        radius: tile.cornerRadius
+        color: tile.emphasized ? QvoStyle.withAlpha(tile.tint, 0.12) : tile.surfaceColor
         border.width: 1
         border.color: tile.emphasized ? QvoStyle.withAlpha(tile.tint, 0.35) : QvoTheme.cardBorder
 

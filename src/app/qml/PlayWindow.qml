@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import QtQuick.Controls.Material
+import Qovara
 import Qovara.Controller
 import Qovara.Theme
 
@@ -30,12 +31,11 @@ ApplicationWindow {
         value: window.controller
     }
 
-    StackView {
-        id: stack
+    Navigator {
+        id: navigator
         anchors.fill: parent
-        initialItem: PlayScreen {
-            model: window.model
-            onFinished: Qt.quit()
-        }
+        controller: window.controller
+        onLastPageLeft: Qt.quit()
+        Component.onCompleted: navigator.play(window.model)
     }
 }
