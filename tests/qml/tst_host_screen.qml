@@ -41,7 +41,7 @@ TestCase {
     function test_showsQrPinAndControllers() {
         Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
         const host = hosts.openHost("lan");
-        const model = host.model;
+        const model = host.model.pairing;
 
         const qr = findChild(host, "qrCode");
         verify(qr.visible && qr.width >= 200);
@@ -99,7 +99,7 @@ TestCase {
     function test_pinGuessingWarning() {
         Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
         const host = hosts.openHost("lan");
-        const model = host.model;
+        const model = host.model.pairing;
         const banner = findChild(host, "pinGuessingBanner");
         verify(!banner.visible);
         const wrong = model.pin === "000000" ? "111111" : "000000";
@@ -149,7 +149,7 @@ TestCase {
         const webPort = Fixture.startRequestLog();
         const markup = "<font color=#0f0 size=7>Big</font><img src='http://127.0.0.1:" + webPort + "/markup'>";
         const host = hosts.openHost("lan");
-        compare(Fixture.joinController(hosts.portOf(host), host.model.pin, markup), "welcome slot 0");
+        compare(Fixture.joinController(hosts.portOf(host), host.model.pairing.pin, markup), "welcome slot 0");
         Fixture.reportLayout("<b>Racing</b>");
         tryVerify(() => findChild(host, "controllerName") !== null);
         const name = findChild(host, "controllerName");
@@ -204,7 +204,7 @@ TestCase {
                                      scroller.contentHeight - scroller.height);
         waitForRendering(host);
         mouseClick(copy);
-        compare(Fixture.copied()[Fixture.copied().length - 1], host.model.qrData);
+        compare(Fixture.copied()[Fixture.copied().length - 1], host.model.pairing.qrData);
         tryCompare(snackBar, "opened", true);
         compare(snackBar.text, "Pairing link copied");
     }

@@ -26,10 +26,10 @@ QvoPage {
         QvoIconButton {
             objectName: "rescanButton"
             visible: screen.model.lan
-            enabled: !screen.model.scanning
+            enabled: !screen.model.scan.scanning
             iconName: "refresh"
             toolTip: qsTr("Rescan LAN")
-            onClicked: screen.model.scanLan()
+            onClicked: screen.model.scan.scan()
         }
     ]
 
@@ -107,7 +107,7 @@ QvoPage {
                     objectName: "cameraSection"
                     Layout.preferredWidth: content.columnWidth
                     Layout.alignment: Qt.AlignTop
-                    model: screen.model
+                    camera: screen.model.camera
                 }
 
                 ColumnLayout {
@@ -125,12 +125,12 @@ QvoPage {
                     ConnectDiscoverySection {
                         Layout.fillWidth: true
                         visible: screen.model.lan
-                        model: screen.model
+                        scan: screen.model.scan
                     }
 
                     ConnectManualSection {
                         Layout.fillWidth: true
-                        model: screen.model
+                        form: screen.model.form
                     }
                 }
             }
