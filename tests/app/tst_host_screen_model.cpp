@@ -34,11 +34,9 @@ HostCapabilities blockedMac()
 {
     HostCapabilities capabilities;
     capabilities.os = HostOsKind::macos;
-    capabilities.keyboardMouseLevel = HostCapabilityLevel::blocked;
-    capabilities.items = {HostCapabilityItem{.id = "accessibility",
-                                             .title = "Accessibility",
-                                             .level = HostCapabilityLevel::blocked,
-                                             .detail = "Grant access.",
+    capabilities.keyboardMouseLevel = HostCapabilityLevel::Blocked;
+    capabilities.items = {HostCapabilityItem{.id = ReadinessItemId::accessibility,
+                                             .level = HostCapabilityLevel::Blocked,
                                              .actionUrl = "x-apple.systempreferences:settings"}};
     return capabilities;
 }
@@ -259,7 +257,7 @@ void TestHostScreenModel::readinessPanelOpensSettingsWithoutShell()
     QVERIFY(model->readiness()->isProbed());
     QCOMPARE(model->readiness()->chip(), QStringLiteral("Setup required"));
     QCOMPARE(column(*model->readiness()->items(), "title"), QStringList{"Accessibility"});
-    QCOMPARE(column(*model->readiness()->items(), "level"), QStringList{"blocked"});
+    QCOMPARE(column(*model->readiness()->items(), "level"), QStringList{"Blocked"});
     QCOMPARE(column(*model->readiness()->items(), "showAction"), QStringList{"true"});
 
     model->readiness()->openSettings(0);
@@ -270,8 +268,8 @@ void TestHostScreenModel::readinessPanelOpensSettingsWithoutShell()
                                              QStringLiteral("xdg-open x-apple.systempreferences:settings")}));
 
     // Granted in the meantime: the refresh action asks again.
-    m_readiness.keyboardMouseLevel = HostCapabilityLevel::ready;
-    m_readiness.items.first().level = HostCapabilityLevel::ready;
+    m_readiness.keyboardMouseLevel = HostCapabilityLevel::Ready;
+    m_readiness.items.first().level = HostCapabilityLevel::Ready;
     model->refresh();
     QCOMPARE(model->readiness()->chip(), QStringLiteral("Input ready"));
     QCOMPARE(column(*model->readiness()->items(), "showAction"), QStringList{"false"});

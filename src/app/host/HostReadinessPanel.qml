@@ -45,7 +45,7 @@ ColumnLayout {
                     required property int index
                     required property string title
                     required property string detail
-                    required property string level
+                    required property color levelColor
                     required property bool showAction
 
                     Layout.fillWidth: true
@@ -68,7 +68,7 @@ ColumnLayout {
                             implicitWidth: 10
                             implicitHeight: 10
                             radius: 5
-                            color: QvoTheme.levelColor(entry.level)
+                            color: entry.levelColor
                         }
 
                         ColumnLayout {

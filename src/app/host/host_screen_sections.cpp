@@ -75,7 +75,7 @@ HostReadinessSection::HostReadinessSection(std::function<void(int)> openSettings
 void HostReadinessSection::show(const HostCapabilities &capabilities)
 {
     m_probed = true;
-    m_inputReady = capabilities.keyboardMouseLevel != HostCapabilityLevel::blocked;
+    m_inputReady = capabilities.keyboardMouseLevel != HostCapabilityLevel::Blocked;
     m_items.setRows(capabilities.items);
     Q_EMIT changed();
 }
