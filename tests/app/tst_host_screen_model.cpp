@@ -178,7 +178,7 @@ void TestHostScreenModel::cellularOnlyStillGivesQrButNoManualAddress()
     QVERIFY(model->pairing()->qrData().contains(QLatin1String("ip=10.64.1.7&")));
     QCOMPARE(model->pairing()->preferredKindLabel(), QStringLiteral("Cellular"));
     QCOMPARE(model->pairing()->networkText(), QStringLiteral("No network"));
-    QCOMPARE(model->endpoints()->rowCount(), 0);
+    QCOMPARE(model->manual()->endpoints()->rowCount(), 0);
 }
 
 void TestHostScreenModel::refreshShowsLostNetwork()
