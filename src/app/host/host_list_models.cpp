@@ -41,7 +41,9 @@ QHash<int, QByteArray> HostControllerListModel::roleNames() const
             {EncryptedRole, "encrypted"}};
 }
 
-QColor ReadinessItemListModel::levelColor(HostCapabilityLevel::Value level)
+namespace {
+
+QColor levelColor(HostCapabilityLevel::Value level)
 {
     switch (level) {
     case HostCapabilityLevel::Ready:
@@ -53,6 +55,8 @@ QColor ReadinessItemListModel::levelColor(HostCapabilityLevel::Value level)
     }
     return QColor::fromRgba(kLevelAttention);
 }
+
+} // namespace
 
 QVariant ReadinessItemListModel::data(const QModelIndex &index, int role) const
 {

@@ -4,7 +4,6 @@
 #include "host/host_capabilities.h"
 #include "host/host_session_manager.h"
 
-#include <QColor>
 #include <QtQml/qqmlregistration.h>
 
 namespace qvo {
@@ -51,8 +50,6 @@ public:
     };
 
     using RowListModel::RowListModel;
-
-    static QColor levelColor(HostCapabilityLevel::Value level);
 
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
