@@ -110,9 +110,9 @@ bool SettingsSheetModel::autoReconnect() const
     return m_controller && m_controller->autoReconnect();
 }
 
-QString SettingsSheetModel::mediaProfile() const
+MediaProfile::Value SettingsSheetModel::mediaProfile() const
 {
-    return m_controller ? m_controller->mediaProfile() : QString();
+    return m_controller ? m_controller->mediaProfile() : MediaProfile::Other;
 }
 
 void SettingsSheetModel::chooseAccent(const QColor &accent)
@@ -139,7 +139,7 @@ void SettingsSheetModel::setAutoReconnect(bool enabled)
         logFailure([&] { m_controller->setAutoReconnect(enabled); });
 }
 
-void SettingsSheetModel::setMediaProfile(const QString &profile)
+void SettingsSheetModel::setMediaProfile(MediaProfile::Value profile)
 {
     if (m_controller)
         logFailure([&] { m_controller->setMediaProfile(profile); });

@@ -31,7 +31,7 @@ class SettingsSheetModel : public QObject {
     // The current skin's name.
     Q_PROPERTY(QString playSkin READ playSkin NOTIFY playSkinChanged)
     Q_PROPERTY(bool autoReconnect READ autoReconnect NOTIFY autoReconnectChanged)
-    Q_PROPERTY(QString mediaProfile READ mediaProfile NOTIFY mediaProfileChanged)
+    Q_PROPERTY(qvo::MediaProfile::Value mediaProfile READ mediaProfile NOTIFY mediaProfileChanged)
 
 public:
     explicit SettingsSheetModel(QvoThemeController *controller, QObject *parent = nullptr);
@@ -43,13 +43,13 @@ public:
     static QVariantList skins();
     QString playSkin() const;
     bool autoReconnect() const;
-    QString mediaProfile() const;
+    MediaProfile::Value mediaProfile() const;
 
     Q_INVOKABLE void chooseAccent(const QColor &accent);
     Q_INVOKABLE void setControlOpacity(double opacity);
     Q_INVOKABLE void choosePlaySkin(const QString &name);
     Q_INVOKABLE void setAutoReconnect(bool enabled);
-    Q_INVOKABLE void setMediaProfile(const QString &profile);
+    Q_INVOKABLE void setMediaProfile(qvo::MediaProfile::Value profile);
 
 Q_SIGNALS:
     void currentSwatchChanged();
@@ -65,7 +65,7 @@ private:
         double controlOpacity = 0;
         QString playSkin;
         bool autoReconnect = false;
-        QString mediaProfile;
+        MediaProfile::Value mediaProfile = MediaProfile::Other;
     };
 
     Shown current() const;
@@ -75,5 +75,12 @@ private:
     QPointer<QvoThemeController> m_controller;
     Shown m_published;
 };
+
+// The media profile's keys for QML: MediaProfile.System, MediaProfile.Browser.
+namespace MediaProfileForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(qvo::MediaProfile)
+QML_NAMED_ELEMENT(MediaProfile)
+} // namespace MediaProfileForeign
 
 } // namespace qvo

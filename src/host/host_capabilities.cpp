@@ -14,9 +14,9 @@ constexpr std::array<QLatin1String, 2> osNames = {QLatin1String("macos"), QLatin
 constexpr std::array<QLatin1String, 3> levelNames = {
     QLatin1String("ready"), QLatin1String("degraded"), QLatin1String("blocked")};
 
-HostCapabilityLevel readyOrBlocked(bool ok)
+HostCapabilityLevel::Value readyOrBlocked(bool ok)
 {
-    return ok ? HostCapabilityLevel::ready : HostCapabilityLevel::blocked;
+    return ok ? HostCapabilityLevel::Ready : HostCapabilityLevel::Blocked;
 }
 
 } // namespace
@@ -25,33 +25,22 @@ QLatin1String toName(HostOsKind os)
 {
     return osNames[size_t(os)];
 }
-QLatin1String toName(HostCapabilityLevel level)
+QLatin1String toName(HostCapabilityLevel::Value level)
 {
     return levelNames[size_t(level)];
 }
 
-Json HostCapabilityItem::toJson() const
+QLatin1String toName(ReadinessItemId id)
 {
-    Json object{{"id", toStdString(id)},
-                {"title", toStdString(title)},
-                {"level", toStdString(toName(level))},
-                {"detail", toStdString(detail)}};
-    if (!actionUrl.isEmpty())
-        object["actionUrl"] = toStdString(actionUrl);
-    return object;
-}
-
-Json HostCapabilities::toJson() const
-{
-    Json itemArray = Json::array();
-    for (const HostCapabilityItem &item : items)
-        itemArray.push_back(item.toJson());
-    return Json{{"os", toStdString(toName(os))},
-                {"keyboardMouseLevel", toStdString(toName(keyboardMouseLevel))},
-                {"gamepadLevel", toStdString(toName(gamepadLevel))},
-                {"gamepadBackend", toStdString(gamepadBackend)},
-                {"items", std::move(itemArray)},
-                {"flags", flags}};
+    switch (id) {
+    case ReadinessItemId::accessibility:
+        return QLatin1String("accessibility");
+    case ReadinessItemId::x11Input:
+        return QLatin1String("x11-input");
+    case ReadinessItemId::uinput:
+        break;
+    }
+    return QLatin1String("uinput");
 }
 
 HostCapabilityProbe::HostCapabilityProbe(HostOsKind os, HostReadinessChecks checks)
@@ -86,20 +75,15 @@ HostCapabilities HostCapabilityProbe::probeMacOS() const
 {
     const bool granted = m_checks.macAccessibilityGranted();
     const HostCapabilityItem item{
-        .id = QStringLiteral("accessibility"),
-        .title = QStringLiteral("Accessibility"),
+        .id = ReadinessItemId::accessibility,
         .level = readyOrBlocked(granted),
-        .detail = granted ? QStringLiteral("Granted — keyboard, mouse, and system media keys can "
-                                           "be injected.")
-                          : QStringLiteral("Required for keyboard/mouse control. Open System "
-                                           "Settings → Privacy & Security → Accessibility and "
-                                           "enable QVO."),
+        .systemError = 0,
         .actionUrl = QString::fromLatin1(accessibilitySettingsUrl),
     };
     return {
         .os = HostOsKind::macos,
         .keyboardMouseLevel = readyOrBlocked(granted),
-        .gamepadLevel = HostCapabilityLevel::degraded,
+        .gamepadLevel = HostCapabilityLevel::Degraded,
         .gamepadBackend = QStringLiteral("keyboard-mapped"),
         .items = {item},
         .flags = Json{{"accessibilityGranted", granted}, {"virtualGamepadHid", false}},
@@ -114,27 +98,15 @@ HostCapabilities HostCapabilityProbe::probeLinux() const
     QList<HostCapabilityItem> items;
     // With uinput, X11 does not matter: it is not used, and Wayland works as well.
     if (!uinput) {
-        items.append({
-            .id = QStringLiteral("x11-input"),
-            .title = QStringLiteral("Keyboard & mouse (X11)"),
-            .level = readyOrBlocked(xtest),
-            .detail = xtest ? QStringLiteral("Ready — keyboard, mouse, and media keys are "
-                                             "injected through the X server's XTEST extension.")
-                            : QStringLiteral("Keyboard and mouse control needs an X11 session "
-                                             "with the XTEST extension. Log in to an X11 (Xorg) "
-                                             "desktop session and start the host there."),
-            .actionUrl = QString(),
-        });
+        items.append({.id = ReadinessItemId::x11Input,
+                      .level = readyOrBlocked(xtest),
+                      .systemError = 0,
+                      .actionUrl = QString()});
     }
     items.append({
-        .id = QStringLiteral("uinput"),
-        .title = QStringLiteral("Virtual gamepad (uinput)"),
-        .level = uinput ? HostCapabilityLevel::ready : HostCapabilityLevel::degraded,
-        .detail = uinput ? QStringLiteral("Ready — each player gets a virtual Xbox-style gamepad, "
-                                          "and keyboard and mouse work on X11, Wayland and the "
-                                          "console.")
-                         : InputBackends::uinputProblemFor(uinputError) +
-                               QStringLiteral(" Until then gamepad buttons press keys."),
+        .id = ReadinessItemId::uinput,
+        .level = uinput ? HostCapabilityLevel::Ready : HostCapabilityLevel::Degraded,
+        .systemError = uinputError,
         .actionUrl = QString(),
     });
     const bool injects = uinput || xtest;
@@ -143,7 +115,7 @@ HostCapabilities HostCapabilityProbe::probeLinux() const
     return {
         .os = HostOsKind::linux_,
         .keyboardMouseLevel = readyOrBlocked(injects),
-        .gamepadLevel = uinput ? HostCapabilityLevel::ready : HostCapabilityLevel::degraded,
+        .gamepadLevel = uinput ? HostCapabilityLevel::Ready : HostCapabilityLevel::Degraded,
         .gamepadBackend = QString(toName(uinput ? GamepadBackend::uinput : GamepadBackend::keys)),
         .items = items,
         .flags = Json{{"accessibilityGranted", injects},

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QLatin1String>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QtGlobal>
 
@@ -16,11 +17,31 @@ namespace qvo {
 // Enumerators are spelled as their JSON names, but for the underscore of `linux_`: `linux` is a
 // predefined macro wherever GNU extensions are on (moc's predefined macros among them).
 enum class HostOsKind { macos, linux_ };
-// From best to worst.
-enum class HostCapabilityLevel { ready, degraded, blocked };
+// How well something the host needs works, from best to worst. Named in JSON "ready",
+// "degraded", "blocked"; the keys are capitalised so QML can name them.
+namespace HostCapabilityLevel {
+Q_NAMESPACE
+
+enum Value { Ready, Degraded, Blocked };
+Q_ENUM_NS(Value)
+
+} // namespace HostCapabilityLevel
+
+// What a readiness item is about. Its words are the app's and the command line's
+// (host_text/readiness_text.h); the report carries only the facts.
+enum class ReadinessItemId {
+    // macOS lets this process post input.
+    accessibility,
+    // An X server that takes XTEST input, for keyboard and mouse.
+    x11Input,
+    // /dev/uinput, for virtual gamepads (and keyboard and mouse on any desktop).
+    uinput,
+};
 
 QLatin1String toName(HostOsKind os);
-QLatin1String toName(HostCapabilityLevel level);
+QLatin1String toName(HostCapabilityLevel::Value level);
+// Stable, for code and JSON: "accessibility", "x11-input", "uinput".
+QLatin1String toName(ReadinessItemId id);
 
 inline constexpr HostOsKind buildHostOs =
 #ifdef Q_OS_MACOS
@@ -33,19 +54,16 @@ inline constexpr HostOsKind buildHostOs =
 inline constexpr const char *accessibilitySettingsUrl =
     "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
 
-// One line of the host's readiness panel.
+// One line of the host's readiness panel, as facts: what it is about, how well that works and
+// why not.
 struct HostCapabilityItem {
-    // Stable, for code: "accessibility", "x11-input".
-    QString id;
-    QString title;
-    HostCapabilityLevel level = HostCapabilityLevel::blocked;
-    // One or two sentences for the user.
-    QString detail;
+    ReadinessItemId id = ReadinessItemId::accessibility;
+    HostCapabilityLevel::Value level = HostCapabilityLevel::Blocked;
+    // The errno that keeps the item from being ready (opening /dev/uinput); 0 when there is
+    // none.
+    int systemError = 0;
     // A system address that opens the settings which fix the item; empty when there is none.
     QString actionUrl;
-
-    // {"id", "title", "level", "detail"} and "actionUrl" when there is one.
-    Json toJson() const;
 
     friend bool operator==(const HostCapabilityItem &, const HostCapabilityItem &) = default;
 };
@@ -54,17 +72,14 @@ struct HostCapabilityItem {
 struct HostCapabilities {
     HostOsKind os = buildHostOs;
     // Keyboard, mouse and media keys.
-    HostCapabilityLevel keyboardMouseLevel = HostCapabilityLevel::blocked;
-    HostCapabilityLevel gamepadLevel = HostCapabilityLevel::blocked;
+    HostCapabilityLevel::Value keyboardMouseLevel = HostCapabilityLevel::Blocked;
+    HostCapabilityLevel::Value gamepadLevel = HostCapabilityLevel::Blocked;
     // The technique behind the gamepad target: "keyboard-mapped" or "uinput".
     QString gamepadBackend;
     // In the order the panel lists them.
     QList<HostCapabilityItem> items;
     // Machine-readable facts, an object in a fixed key order.
     Json flags = Json::object();
-
-    // {"os", "keyboardMouseLevel", "gamepadLevel", "gamepadBackend", "items", "flags"}.
-    Json toJson() const;
 };
 
 // The questions the probe puts to the system. Each call asks afresh, so a permission granted

@@ -27,33 +27,8 @@ namespace qvo {
 
 namespace {
 
-// A socket's share of handling is renewed this often while it has no backlog.
 // How long no connection arrives, beyond the request time, before the heap is trimmed.
 constexpr std::chrono::milliseconds kQuietBeforeRelease{1000};
-
-constexpr std::chrono::nanoseconds kSliceWindow = std::chrono::milliseconds(10);
-
-// A WebSocket frame header: 2 bytes, 8 of extended length, 4 of mask.
-constexpr qint64 kMaxFrameHeaderBytes = 14;
-
-// A socket reads at most one largest frame per turn of the event loop: the frame reader needs a
-// whole frame in the buffer, and more would only be a backlog read in one go.
-qint64 readBufferBytes(const HostServer::Options &options)
-{
-    return qint64(options.maxMessageBytes) + kMaxFrameHeaderBytes;
-}
-
-// The read buffer of a socket whose backlog is being worked off: full at once, so it reads no
-// more (0 would mean unlimited).
-constexpr qint64 kPausedReadBufferBytes = 1;
-
-qint64 sessionCounter = 0;
-
-qint64 nowMicros()
-{
-    using namespace std::chrono;
-    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 // Writes the whole answer and closes once it is sent. What the peer sent is read first: a
 // socket closed with unread bytes would reset the connection and lose the answer.
@@ -100,253 +75,6 @@ private:
 
 } // namespace
 
-QString makeSessionId(qint64 micros)
-{
-    return QString::number(micros, 36) + QString::number(sessionCounter++, 36);
-}
-
-// One upgraded socket, from upgrade until it ends: runs the hello handshake, then holds the
-// socket's ControllerConnection and reports its end to the owner once.
-class SocketSession : public QObject {
-public:
-    SocketSession(HostServer *server, QWebSocket *socket)
-        : QObject(server), m_server(server), m_socket(socket), m_peer(socket->peerAddress()),
-          m_since(server->m_waitStamp++),
-          m_encrypted(server->m_tlsPort != 0 && socket->localPort() == server->m_tlsPort)
-    {
-        socket->setParent(this);
-        socket->setMaxAllowedIncomingFrameSize(server->m_options.maxMessageBytes);
-        socket->setMaxAllowedIncomingMessageSize(server->m_options.maxMessageBytes);
-        socket->setReadBufferSize(readBufferBytes(server->m_options));
-
-        connect(socket, &QWebSocket::textMessageReceived, this, &SocketSession::onText);
-        connect(socket, &QWebSocket::disconnected, this, &SocketSession::onEnded);
-        connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) {
-            notifyDisconnection();
-            if (m_socket)
-                m_socket->close();
-        });
-
-        m_helloTimer.setSingleShot(true);
-        connect(&m_helloTimer, &QTimer::timeout, this, [this] {
-            if (!m_connection && !m_deciding && m_socket) {
-                qCInfo(lcHostServer) << "Closing a socket that sent no hello in time";
-                m_socket->abort();
-            }
-        });
-        m_helloTimer.start(server->m_options.helloTimeout);
-
-        // Restarting a timer for every frame would cost more than the rest of a small frame's
-        // handling; each frame only notes its arrival, and the timer, when it runs out, waits
-        // again for what is left since the last one.
-        m_silenceTimer.setSingleShot(true);
-        connect(&m_silenceTimer, &QTimer::timeout, this, [this] {
-            const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::nanoseconds(nowNs() - m_lastArrivalNs));
-            if (quiet < m_server->m_options.silenceLimit) {
-                m_silenceTimer.start(m_server->m_options.silenceLimit - quiet);
-                return;
-            }
-            qCInfo(lcHostServer) << "Closing a controller that has been silent too long";
-            if (m_socket)
-                m_socket->abort();
-        });
-
-        m_drainTimer.setSingleShot(true);
-        m_drainTimer.setInterval(0);
-        connect(&m_drainTimer, &QTimer::timeout, this, &SocketSession::drainBacklog);
-    }
-
-    ~SocketSession() override
-    {
-        if (m_socket)
-            m_socket->disconnect(this);
-    }
-
-    // Upgraded, neither welcomed nor ended yet.
-    bool isWaiting() const { return !m_connection && !m_ended; }
-    // Where the socket came from, kept from its start: an ended socket no longer knows.
-    const QHostAddress &peer() const { return m_peer; }
-    // When it started to wait as an upgraded socket, on the server's stamp.
-    quint64 since() const { return m_since; }
-
-    void abortUnwelcomed()
-    {
-        if (!m_connection && m_socket)
-            m_socket->abort();
-    }
-
-private:
-    // Each socket's frames are handled as they arrive for up to `handlingSlice` of work within
-    // kSliceWindow. Past that, the frames already read wait in the socket's backlog, which is
-    // worked off a slice per turn of the event loop, and the socket reads nothing more until the
-    // backlog is gone: the other sockets are served in between, and a peer that sends faster
-    // than the host handles is held back by TCP itself, with at most one read buffer waiting.
-    void onText(const QString &text)
-    {
-        const qint64 now = nowNs();
-        m_lastArrivalNs = now;
-        if (m_backlog.isEmpty()) {
-            if (now - m_sliceStartNs >= kSliceWindow.count()) {
-                m_sliceStartNs = now;
-                m_sliceSpentNs = 0;
-            }
-            if (m_sliceSpentNs <= sliceBudgetNs()) {
-                handleText(text);
-                m_sliceSpentNs += nowNs() - now;
-                return;
-            }
-            // A socket whose read buffer is full reads no more; the frame reader keeps what it
-            // has of a frame and goes on once the buffer may grow again.
-            if (m_socket)
-                m_socket->setReadBufferSize(kPausedReadBufferBytes);
-            m_drainTimer.start();
-        }
-        m_backlog.append(text);
-    }
-
-    void drainBacklog()
-    {
-        QPointer<SocketSession> self(this);
-        m_sliceStartNs = nowNs();
-        m_sliceSpentNs = 0;
-        while (!m_backlog.isEmpty() && m_sliceSpentNs <= sliceBudgetNs()) {
-            handleText(m_backlog.takeFirst());
-            if (!self)
-                return;
-            m_sliceSpentNs = nowNs() - m_sliceStartNs;
-        }
-        if (!m_backlog.isEmpty())
-            m_drainTimer.start();
-        else if (m_socket)
-            m_socket->setReadBufferSize(readBufferBytes(m_server->m_options));
-    }
-
-    // Nanoseconds on the server's clock, which every session shares.
-    qint64 nowNs() const { return m_server->m_clock.nsecsElapsed(); }
-
-    qint64 sliceBudgetNs() const
-    {
-        return std::chrono::nanoseconds(m_server->m_options.handlingSlice).count();
-    }
-
-    void handleText(const QString &text)
-    {
-        QvoMessage message;
-        try {
-            message = QvoMessage::decode(text);
-        } catch (const FormatError &error) {
-            qCDebug(lcHostServer) << "Dropped an undecodable frame:" << error.what();
-            return;
-        }
-        if (m_connection) {
-            m_connection->handleMessage(message);
-            return;
-        }
-        // Until the first hello has been decided, further hellos are ignored: a socket is
-        // welcomed at most once.
-        if (message.type != msg::hello || m_deciding)
-            return;
-        HelloMessage hello;
-        try {
-            hello = HelloMessage::fromPayload(message.payload);
-        } catch (const FormatError &error) {
-            qCInfo(lcHostServer) << "Ignored a hello that does not decode:" << error.what();
-            return;
-        }
-        handshake(std::move(hello));
-    }
-
-    QCoro::Task<> handshake(HelloMessage hello)
-    {
-        m_deciding = true;
-        QPointer<SocketSession> self(this);
-        const QHostAddress peer = m_socket ? m_socket->peerAddress() : QHostAddress();
-        HandshakeDecision decision;
-        try {
-            decision = co_await m_server->m_onHandshake(hello, peer);
-        } catch (const std::exception &error) {
-            qCWarning(lcHostServer) << "Handshake decision failed:" << error.what();
-            if (self)
-                m_deciding = false;
-            co_return;
-        }
-        if (!self)
-            co_return;
-        m_deciding = false;
-
-        if (decision.accepted) {
-            welcome(hello, decision.slot);
-        } else {
-            if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState) {
-                m_socket->sendTextMessage(RejectMessage{decision.reason}.toMessage().encode());
-                m_socket->close();
-            }
-            if (m_ended)
-                deleteLater();
-        }
-    }
-
-    void welcome(const HelloMessage &hello, int slot)
-    {
-        const QString sessionId = makeSessionId(nowMicros());
-        if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState) {
-            const WelcomeMessage welcome{.sessionId = sessionId,
-                                         .slot = slot,
-                                         .hostName = m_server->m_hostNameProvider()};
-            m_socket->sendTextMessage(welcome.toMessage().encode());
-        }
-        m_helloTimer.stop();
-        m_lastArrivalNs = nowNs();
-        m_silenceTimer.start(m_server->m_options.silenceLimit);
-        m_connection = new ControllerConnection(m_socket, hello.deviceName, hello.platform,
-                                                sessionId, slot, m_encrypted, this);
-        m_server->m_onConnected(m_connection);
-        // The socket may have gone while the decision was pending; the owner still hears of
-        // the end so that the slot it gave is returned.
-        if (m_ended) {
-            notifyDisconnection();
-            deleteLater();
-        }
-    }
-
-    void onEnded()
-    {
-        m_ended = true;
-        m_backlog.clear();
-        m_drainTimer.stop();
-        notifyDisconnection();
-        if (!m_deciding)
-            deleteLater();
-    }
-
-    void notifyDisconnection()
-    {
-        if (m_disconnectNotified || !m_connection)
-            return;
-        m_disconnectNotified = true;
-        m_server->m_onDisconnected(m_connection);
-    }
-
-    HostServer *m_server;
-    QPointer<QWebSocket> m_socket;
-    QHostAddress m_peer;
-    quint64 m_since;
-    // Came through the TLS listener.
-    bool m_encrypted;
-    ControllerConnection *m_connection = nullptr;
-    QTimer m_helloTimer;
-    QTimer m_silenceTimer;
-    QTimer m_drainTimer;
-    qint64 m_lastArrivalNs = 0;
-    qint64 m_sliceStartNs = 0;
-    qint64 m_sliceSpentNs = 0;
-    QList<QString> m_backlog;
-    bool m_deciding = false;
-    bool m_ended = false;
-    bool m_disconnectNotified = false;
-};
-
 HostServer::HostServer(quint16 port, HandshakeHandler onHandshake, ConnectionHandler onConnected,
                        ConnectionHandler onDisconnected, HostNameProvider hostNameProvider,
                        QObject *parent)
@@ -358,14 +86,24 @@ HostServer::HostServer(quint16 port, HandshakeHandler onHandshake, ConnectionHan
 HostServer::HostServer(quint16 port, HandshakeHandler onHandshake, ConnectionHandler onConnected,
                        ConnectionHandler onDisconnected, HostNameProvider hostNameProvider,
                        Options options, QObject *parent)
-    : QObject(parent), m_port(port), m_onHandshake(std::move(onHandshake)),
-      m_onConnected([this, onConnected = std::move(onConnected)](ControllerConnection *connection) {
-          // A welcomed peer holds the PIN or the code: its attempt is no flood's.
-          m_attempts.forgive(connection->peerAddress(), m_clock.elapsed());
-          onConnected(connection);
-      }),
-      m_onDisconnected(std::move(onDisconnected)),
-      m_hostNameProvider(std::move(hostNameProvider)), m_options(std::move(options)),
+    : QObject(parent), m_port(port), m_options(std::move(options)),
+      m_sessionContext{.onHandshake = std::move(onHandshake),
+                       .onConnected =
+                           [this, onConnected = std::move(onConnected)](
+                               ControllerConnection *connection) {
+                               // A welcomed peer holds the PIN or the code: its attempt is no
+                               // flood's.
+                               m_attempts.forgive(connection->peerAddress(),
+                                                  m_sessionContext.clock.elapsed());
+                               onConnected(connection);
+                           },
+                       .onDisconnected = std::move(onDisconnected),
+                       .hostName = std::move(hostNameProvider),
+                       .maxMessageBytes = m_options.maxMessageBytes,
+                       .helloTimeout = m_options.helloTimeout,
+                       .silenceLimit = m_options.silenceLimit,
+                       .handlingSlice = m_options.handlingSlice,
+                       .clock = {}},
       m_ownHostNames(m_options.ownHostNames.isEmpty() ? defaultOwnHostNames()
                                                       : m_options.ownHostNames),
       m_webSockets(QStringLiteral("Qovara host"), QWebSocketServer::NonSecureMode)
@@ -380,7 +118,7 @@ HostServer::HostServer(quint16 port, HandshakeHandler onHandshake, ConnectionHan
     connect(&m_frontDeadline, &QTimer::timeout, this, &HostServer::cutOffLateFront);
     m_quietRelease.setSingleShot(true);
     connect(&m_quietRelease, &QTimer::timeout, this, &HostServer::releaseIfQuiet);
-    m_clock.start();
+    m_sessionContext.clock.start();
 }
 
 HostServer::~HostServer()
@@ -486,7 +224,7 @@ int HostServer::waitingCount() const
 
 bool HostServer::makeRoomFor(const QHostAddress &peer)
 {
-    const qint64 now = m_clock.elapsed();
+    const qint64 now = m_sessionContext.clock.elapsed();
     int mostAttempts = -1;
     quint64 earliest = 0;
     QTcpSocket *frontVictim = nullptr;
@@ -530,7 +268,7 @@ bool HostServer::removeFront(QTcpSocket *socket)
 
 void HostServer::cutOffLateFront()
 {
-    const qint64 now = m_clock.elapsed();
+    const qint64 now = m_sessionContext.clock.elapsed();
     // The front is in order of arrival, so of deadline too.
     QList<QPointer<QTcpSocket>> late;
     while (!m_front.isEmpty() && (!m_front.first().socket || m_front.first().deadline <= now)) {
@@ -548,14 +286,14 @@ void HostServer::cutOffLateFront()
 
 void HostServer::noteArrival()
 {
-    m_lastArrival = m_clock.elapsed();
+    m_lastArrival = m_sessionContext.clock.elapsed();
     if (!m_quietRelease.isActive())
         m_quietRelease.start(m_options.requestTimeout + kQuietBeforeRelease);
 }
 
 void HostServer::releaseIfQuiet()
 {
-    const auto quiet = std::chrono::milliseconds(m_clock.elapsed() - m_lastArrival);
+    const auto quiet = std::chrono::milliseconds(m_sessionContext.clock.elapsed() - m_lastArrival);
     const auto wanted = m_options.requestTimeout + kQuietBeforeRelease;
     if (quiet < wanted) {
         m_quietRelease.start(wanted - quiet);
@@ -574,7 +312,7 @@ void HostServer::acceptTcpConnections(QTcpServer *server)
         m_front.removeIf([](const FrontSocket &front) { return !front.socket; });
         m_sessions.removeAll(nullptr);
         const QHostAddress peer = socket->peerAddress();
-        m_attempts.record(peer, m_clock.elapsed());
+        m_attempts.record(peer, m_sessionContext.clock.elapsed());
         noteArrival();
         if (waitingFrom(peer) >= m_options.maxWaitingSocketsPerAddress ||
             (waitingCount() >= m_options.maxWaitingSockets && !makeRoomFor(peer))) {
@@ -587,7 +325,7 @@ void HostServer::acceptTcpConnections(QTcpServer *server)
         m_front.append(FrontSocket{.socket = socket,
                                    .peer = peer,
                                    .since = m_waitStamp++,
-                                   .deadline = m_clock.elapsed() + m_options.requestTimeout.count()});
+                                   .deadline = m_sessionContext.clock.elapsed() + m_options.requestTimeout.count()});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { inspectRequest(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         // A TLS socket's request head is read, decrypted, once its handshake is done; the
@@ -646,7 +384,9 @@ void HostServer::acceptWebSockets()
     // Each was admitted as a TCP connection and still counts as waiting, now as a session.
     while (QWebSocket *socket = m_webSockets.nextPendingConnection()) {
         m_sessions.removeAll(nullptr);
-        m_sessions.append(new SocketSession(this, socket));
+        const bool encrypted = m_tlsPort != 0 && socket->localPort() == m_tlsPort;
+        m_sessions.append(
+            new SocketSession(m_sessionContext, socket, m_waitStamp++, encrypted, this));
     }
 }
 

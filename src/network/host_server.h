@@ -4,10 +4,10 @@
 #include "network/controller_connection.h"
 #include "network/handshake_decision.h"
 #include "network/http_request.h"
+#include "network/socket_session.h"
 #include "protocol/qvo_message.h"
 #include "protocol/session_messages.h"
 
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
@@ -27,12 +27,6 @@ class QTcpSocket;
 
 namespace qvo {
 
-class SocketSession;
-
-// Makes a session id: `micros` in base 36 followed by a process-wide counter in base 36, which
-// grows by one per id, so two ids made in the same microsecond still differ.
-QString makeSessionId(qint64 micros);
-
 // The host's network endpoint. Plain HTTP requests under "/play/" get the controller page's
 // files, every other one 403; WebSocket upgrades on any path, from a native controller or from
 // the page itself, run the hello handshake through the owner's decision callback, and each
@@ -42,10 +36,9 @@ class HostServer : public QObject {
 
 public:
     // Decides a hello; `peer` is the address the socket came from, for limits kept per sender.
-    using HandshakeHandler = std::function<QCoro::Task<HandshakeDecision>(const HelloMessage &hello,
-                                                                         const QHostAddress &peer)>;
-    using ConnectionHandler = std::function<void(ControllerConnection *)>;
-    using HostNameProvider = std::function<QString()>;
+    using HandshakeHandler = SocketSessionContext::HandshakeHandler;
+    using ConnectionHandler = SocketSessionContext::ConnectionHandler;
+    using HostNameProvider = SocketSessionContext::HostNameProvider;
 
     // Limits that keep a hostile or broken peer from holding resources; the defaults are the
     // production values, tests shorten the timeout.
@@ -119,8 +112,6 @@ public:
     const Options &options() const { return m_options; }
 
 private:
-    friend class SocketSession;
-
     void acceptTcpConnections(QTcpServer *server);
     // The TLS settings made from the identity at the first TLS connection, so a host that no
     // controller reaches over TLS loads no TLS library for it; false when the identity is
@@ -135,7 +126,7 @@ private:
         QPointer<QTcpSocket> socket;
         QHostAddress peer;
         quint64 since = 0;
-        // When its request time runs out, on `m_clock`.
+        // When its request time runs out, on the sessions' clock.
         qint64 deadline = 0;
     };
 
@@ -156,11 +147,9 @@ private:
     void releaseIfQuiet();
 
     quint16 m_port;
-    HandshakeHandler m_onHandshake;
-    ConnectionHandler m_onConnected;
-    ConnectionHandler m_onDisconnected;
-    HostNameProvider m_hostNameProvider;
     Options m_options;
+    // The owner's callbacks, the limits and the clock the sessions share.
+    SocketSessionContext m_sessionContext;
     QStringList m_ownHostNames;
 
     QTcpServer m_tcp;
@@ -172,7 +161,6 @@ private:
     QList<FrontSocket> m_front;
     QList<QPointer<SocketSession>> m_sessions;
     ConnectionAttempts m_attempts;
-    QElapsedTimer m_clock;
     // One timer for the whole front, aimed at its oldest socket's deadline: a burst of
     // connections leaves no timer per connection behind.
     QTimer m_frontDeadline;

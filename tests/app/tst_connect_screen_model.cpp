@@ -76,7 +76,7 @@ struct Screen {
     // Waits for the attempt that is running to end.
     bool settled() const
     {
-        return QTest::qWaitFor([this] { return !model->isConnecting(); });
+        return QTest::qWaitFor([this] { return !model->form()->isConnecting(); });
     }
 
     MemoryPreferencesStore preferences;
@@ -153,14 +153,14 @@ void TestConnectScreenModel::manualForm()
     Screen screen;
     screen.model->appear();
     const QString hostPort = QString::number(host.manager->port());
-    screen.model->setAddress(address);
-    screen.model->setPort(port == "host" ? hostPort : port);
-    screen.model->setPin(QString(pin).replace("host", host.manager->pin()));
+    screen.model->form()->setAddress(address);
+    screen.model->form()->setPort(port == "host" ? hostPort : port);
+    screen.model->form()->setPin(QString(pin).replace("host", host.manager->pin()));
 
-    screen.model->connectManually();
+    screen.model->form()->connectToHost();
     if (dialledPort < 0) {
         QVERIFY(!screen.model->hasClient());
-        QVERIFY(!screen.model->isConnecting());
+        QVERIFY(!screen.model->form()->isConnecting());
     } else {
         QCOMPARE(screen.model->client()->port(), dialledPort ? dialledPort : host.manager->port());
         QCOMPARE(screen.model->client()->ip(), "127.0.0.1");
@@ -179,19 +179,19 @@ void TestConnectScreenModel::wrongPinIsReportedAndHidesTheBanner()
     LoopbackHost host;
     Screen screen;
     screen.model->appear();
-    screen.model->setAddress("127.0.0.1");
-    screen.model->setPort(QString::number(host.manager->port()));
-    screen.model->setPin(host.manager->pin() == "000000" ? "111111" : "000000");
+    screen.model->form()->setAddress("127.0.0.1");
+    screen.model->form()->setPort(QString::number(host.manager->port()));
+    screen.model->form()->setPin(host.manager->pin() == "000000" ? "111111" : "000000");
 
-    screen.model->connectManually();
+    screen.model->form()->connectToHost();
     QVERIFY(screen.settled());
     QCOMPARE(screen.model->errorText(), "Could not connect: the PIN is not the one the host shows.");
     // A refused first attempt is not a lost link: no banner follows it.
     QVERIFY(!screen.model->link()->client());
     // The fields stay as they were, so the user can correct the PIN and try again.
-    QCOMPARE(screen.model->address(), "127.0.0.1");
-    screen.model->setPin(host.manager->pin());
-    screen.model->connectManually();
+    QCOMPARE(screen.model->form()->address(), "127.0.0.1");
+    screen.model->form()->setPin(host.manager->pin());
+    screen.model->form()->connectToHost();
     QVERIFY(screen.settled());
     QCOMPARE(screen.model->errorText(), "");
     QCOMPARE(screen.welcomedHosts.size(), 1);
@@ -226,19 +226,19 @@ void TestConnectScreenModel::qrDetection()
     screen.model->onQrDetect(detection);
     if (!connects) {
         QVERIFY(!screen.model->hasClient());
-        QVERIFY(!screen.model->isQrLocked());
+        QVERIFY(!screen.model->camera()->isQrLocked());
         QCOMPARE(screen.camera->calls, QStringList{"start"});
         return;
     }
     // The camera rests while the code is handled; the PIN field shows the code's PIN, and the
     // port is the code's (the loopback host is never on 47632).
-    QVERIFY(screen.model->isQrLocked());
+    QVERIFY(screen.model->camera()->isQrLocked());
     QCOMPARE(screen.camera->calls, (QStringList{"start", "stop"}));
-    QCOMPARE(screen.model->pin(), host.manager->pin());
+    QCOMPARE(screen.model->form()->pin(), host.manager->pin());
     QCOMPARE(screen.model->client()->port(), host.manager->port());
     QTRY_COMPARE(screen.welcomedHosts, QStringList{"Studio PC"});
     screen.model->galleryClosed();
-    QTRY_VERIFY(!screen.model->isQrLocked());
+    QTRY_VERIFY(!screen.model->camera()->isQrLocked());
     QCOMPARE(screen.camera->calls, (QStringList{"start", "stop", "start"}));
 }
 
@@ -250,7 +250,7 @@ void TestConnectScreenModel::detectionDuringAnAttemptIsIgnored()
     screen.model->appear();
 
     screen.model->onQrDetect(codes({host.link()}));
-    QVERIFY(screen.model->isConnecting());
+    QVERIFY(screen.model->form()->isConnecting());
     screen.model->onQrDetect(codes({host.link(other.port())}));
     QVERIFY(screen.settled());
     QCOMPARE(screen.welcomedHosts, QStringList{"Studio PC"});
@@ -265,17 +265,17 @@ void TestConnectScreenModel::cameraRestsWhileThePagesAboveAreShown()
     FakeHost other;
     Screen screen;
     screen.model->appear();
-    screen.model->setAddress("127.0.0.1");
-    screen.model->setPort(QString::number(host.manager->port()));
-    screen.model->setPin(host.manager->pin());
-    screen.model->connectManually();
+    screen.model->form()->setAddress("127.0.0.1");
+    screen.model->form()->setPort(QString::number(host.manager->port()));
+    screen.model->form()->setPin(host.manager->pin());
+    screen.model->form()->connectToHost();
     QVERIFY(screen.settled());
     QCOMPARE(screen.welcomedHosts, QStringList{"Studio PC"});
     QCOMPARE(screen.camera->calls, (QStringList{"start", "stop"}));
     const ControllerClient *client = screen.model->client();
 
     screen.model->onQrDetect(codes({host.link(other.port())}));
-    QVERIFY(!screen.model->isConnecting());
+    QVERIFY(!screen.model->form()->isConnecting());
     QCOMPARE(screen.model->client(), client);
     QVERIFY(client->isConnected());
     QCOMPARE(other.connections, 0);
@@ -301,7 +301,7 @@ void TestConnectScreenModel::pairingLinks()
 
     screen.clipboard = "  " + host.link() + "\n";
     screen.model->pastePairingLink();
-    QVERIFY(screen.model->isQrLocked());
+    QVERIFY(screen.model->camera()->isQrLocked());
     QVERIFY(screen.settled());
     QCOMPARE(screen.welcomedHosts, QStringList{"Studio PC"});
     QCOMPARE(screen.model->errorText(), "");
@@ -315,10 +315,10 @@ void TestConnectScreenModel::pairingLinkOpenedBeforeShownConnectsWithoutAScan()
     screen.model->openPairingLink(host.link());
     QVERIFY(!screen.model->hasClient());
     screen.model->appear();
-    QVERIFY(!screen.model->isScanning());
+    QVERIFY(!screen.model->scan()->isScanning());
     QVERIFY(screen.settled());
     QCOMPARE(screen.welcomedHosts, QStringList{"Studio PC"});
-    QVERIFY(!screen.model->isScanning());
+    QVERIFY(!screen.model->scan()->isScanning());
 }
 
 void TestConnectScreenModel::failureWording_data()
@@ -351,7 +351,7 @@ void TestConnectScreenModel::cableTransportNeitherScansNorLists()
     Screen screen(TransportKind::cable);
     screen.model->appear();
     QVERIFY(!screen.model->isLan());
-    QVERIFY(!screen.model->isScanning());
+    QVERIFY(!screen.model->scan()->isScanning());
     QCOMPARE(screen.model->title(), "Controller · USB cable");
     QCOMPARE(screen.model->hint(), "Scan the QR on the host after USB tethering is on.");
 
@@ -367,31 +367,31 @@ void TestConnectScreenModel::lanScanListsHostsAndFillsTheFormOnTap()
     test::run(announcer.start());
     Screen screen(TransportKind::lan, announcer.localPort());
     screen.model->appear();
-    QVERIFY(screen.model->isScanning());
-    QTRY_VERIFY(!screen.model->isScanning());
-    DiscoveredHostsModel &hosts = *screen.model->hosts();
+    QVERIFY(screen.model->scan()->isScanning());
+    QTRY_VERIFY(!screen.model->scan()->isScanning());
+    DiscoveredHostsModel &hosts = *screen.model->scan()->hosts();
     QCOMPARE(hosts.rowCount(), 1);
     const QModelIndex first = hosts.index(0);
     QCOMPARE(first.data(DiscoveredHostsModel::NameRole), "Studio PC");
     QCOMPARE(first.data(DiscoveredHostsModel::SubtitleRole), "127.0.0.1:50123");
 
     // Tapping a host does not connect: it fills the form and asks for the PIN.
-    screen.model->setPin("12");
-    screen.model->connectManually();
+    screen.model->form()->setPin("12");
+    screen.model->form()->connectToHost();
     QCOMPARE(screen.model->errorText(), "Enter the host's IP address.");
-    screen.model->selectHost(0);
-    QCOMPARE(screen.model->address(), "127.0.0.1");
-    QCOMPARE(screen.model->port(), "50123");
-    QVERIFY(screen.model->showManual());
+    screen.model->scan()->selectHost(0);
+    QCOMPARE(screen.model->form()->address(), "127.0.0.1");
+    QCOMPARE(screen.model->form()->port(), "50123");
+    QVERIFY(screen.model->form()->isShown());
     QCOMPARE(screen.model->errorText(), "");
     QCOMPARE(screen.messages, QStringList{"Enter the PIN from the host, then tap Connect."});
     QVERIFY(!screen.model->hasClient());
 
     // A rescan empties the list first and leaves the form alone.
-    screen.model->scanLan();
+    screen.model->scan()->scan();
     QCOMPARE(hosts.rowCount(), 0);
     QTRY_COMPARE(hosts.rowCount(), 1);
-    QCOMPARE(screen.model->address(), "127.0.0.1");
+    QCOMPARE(screen.model->form()->address(), "127.0.0.1");
 }
 
 void TestConnectScreenModel::returnFromTheGallery_data()
@@ -424,7 +424,7 @@ void TestConnectScreenModel::returnFromTheGallery()
     const int connections = host.connections;
     screen.model->galleryClosed();
     QVERIFY(!screen.model->hasClient());
-    QVERIFY(!screen.model->isQrLocked());
+    QVERIFY(!screen.model->camera()->isQrLocked());
     QCOMPARE(screen.camera->calls, (QStringList{"start", "stop", "start"}));
     if (!dropWhileAway)
         QTRY_COMPARE(host.log.count(QStringLiteral("closed")), 1);
@@ -451,9 +451,9 @@ void TestConnectScreenModel::cameraTroubleIsToldInPlainWords()
     services.preferences = &preferences;
     services.camera = [status] { return std::make_unique<FakeCamera>(status); };
     ConnectScreenModel model(TransportKind::cable, theme, services);
-    QSignalSpy changed(&model, &ConnectScreenModel::cameraMessageChanged);
+    QSignalSpy changed(model.camera(), &ConnectCamera::messageChanged);
     model.appear();
-    QTEST(model.cameraMessage(), "message");
+    QTEST(model.camera()->message(), "message");
     QCOMPARE(changed.size(), 1);
 }
 

@@ -34,11 +34,9 @@ HostCapabilities blockedMac()
 {
     HostCapabilities capabilities;
     capabilities.os = HostOsKind::macos;
-    capabilities.keyboardMouseLevel = HostCapabilityLevel::blocked;
-    capabilities.items = {HostCapabilityItem{.id = "accessibility",
-                                             .title = "Accessibility",
-                                             .level = HostCapabilityLevel::blocked,
-                                             .detail = "Grant access.",
+    capabilities.keyboardMouseLevel = HostCapabilityLevel::Blocked;
+    capabilities.items = {HostCapabilityItem{.id = ReadinessItemId::accessibility,
+                                             .level = HostCapabilityLevel::Blocked,
                                              .actionUrl = "x-apple.systempreferences:settings"}};
     return capabilities;
 }
@@ -120,25 +118,25 @@ void TestHostScreenModel::showsWhatAControllerNeeds()
     QCOMPARE(model->title(), QStringLiteral("Host · Wi‑Fi / LAN"));
     QVERIFY(!model->isRunning());
     // The picker's probe shows before the host's own.
-    QCOMPARE(model->preferredKindLabel(), QStringLiteral("Wi‑Fi / LAN"));
+    QCOMPARE(model->pairing()->preferredKindLabel(), QStringLiteral("Wi‑Fi / LAN"));
     model->appear();
     QTRY_VERIFY(model->isRunning());
 
     const QString port = QString::number(model->manager().port());
-    QCOMPARE(model->listeningText(), QStringLiteral("Listening :") + port);
-    QCOMPARE(model->networkText(), QStringLiteral("Network online"));
-    QCOMPARE(model->preferredKindLabel(), QStringLiteral("Wi‑Fi / LAN"));
-    QCOMPARE(model->qrData(), QStringLiteral("qvo://pair?v=2&ip=192.168.1.20&port=") + port +
-                                  QStringLiteral("&pin=") + model->pin() +
+    QCOMPARE(model->pairing()->listeningText(), QStringLiteral("Listening :") + port);
+    QCOMPARE(model->pairing()->networkText(), QStringLiteral("Network online"));
+    QCOMPARE(model->pairing()->preferredKindLabel(), QStringLiteral("Wi‑Fi / LAN"));
+    QCOMPARE(model->pairing()->qrData(), QStringLiteral("qvo://pair?v=2&ip=192.168.1.20&port=") + port +
+                                  QStringLiteral("&pin=") + model->pairing()->pin() +
                                   QStringLiteral("&name=Studio+Mac&t=") +
                                   model->manager().pairingToken());
-    QCOMPARE(model->hint(), QStringLiteral("Scan this QR from the controller app on the same network."));
-    QCOMPARE(model->controllersHeading(), QStringLiteral("Connected controllers (0)"));
+    QCOMPARE(model->pairing()->hint(), QStringLiteral("Scan this QR from the controller app on the same network."));
+    QCOMPARE(model->controllers()->heading(), QStringLiteral("Connected controllers (0)"));
 
-    QCOMPARE(model->manualButtonText(), QStringLiteral("Can't scan? Show manual details"));
-    model->toggleManual();
-    QCOMPARE(model->manualButtonText(), QStringLiteral("Hide manual connection details"));
-    QCOMPARE(column(*model->endpoints(), "manualEntry"),
+    QCOMPARE(model->manual()->buttonText(), QStringLiteral("Can't scan? Show manual details"));
+    model->manual()->toggle();
+    QCOMPARE(model->manual()->buttonText(), QStringLiteral("Hide manual connection details"));
+    QCOMPARE(column(*model->manual()->endpoints(), "manualEntry"),
              QStringList{QStringLiteral("192.168.1.20 : ") + port + QStringLiteral("\nWi‑Fi / LAN · wlan0")});
 }
 
@@ -147,26 +145,26 @@ void TestHostScreenModel::newPinChangesPinAndQrTogether()
     auto model = makeModel(TransportKind::lan, m_network.next);
     model->appear();
     QTRY_VERIFY(model->isRunning());
-    const QString pin = model->pin();
+    const QString pin = model->pairing()->pin();
     const QString token = model->manager().pairingToken();
-    const QString qr = model->qrData();
-    QSignalSpy pinChanges(model.get(), &HostScreenModel::pinChanged);
-    QSignalSpy qrChanges(model.get(), &HostScreenModel::qrDataChanged);
-    QSignalSpy headingChanges(model.get(), &HostScreenModel::controllersHeadingChanged);
-    QSignalSpy networkChanges(model.get(), &HostScreenModel::networkOnlineChanged);
+    const QString qr = model->pairing()->qrData();
+    QSignalSpy pinChanges(model->pairing(), &HostPairingSection::pinChanged);
+    QSignalSpy qrChanges(model->pairing(), &HostPairingSection::qrDataChanged);
+    QSignalSpy headingChanges(model->controllers(), &HostControllerListSection::headingChanged);
+    QSignalSpy networkChanges(model->pairing(), &HostPairingSection::networkOnlineChanged);
 
     // The PIN is random: a few draws make a repeat practically impossible.
-    for (int i = 0; i < 5 && model->pin() == pin; ++i)
+    for (int i = 0; i < 5 && model->pairing()->pin() == pin; ++i)
         model->regeneratePin();
-    QVERIFY(model->pin() != pin);
+    QVERIFY(model->pairing()->pin() != pin);
     QVERIFY(!pinChanges.isEmpty());
     QCOMPARE(qrChanges.size(), pinChanges.size());
     // Only what shows the PIN is told to repaint.
     QCOMPARE(headingChanges.size(), 0);
     QCOMPARE(networkChanges.size(), 0);
     // The one-time token is renewed with the PIN, so no code shown before pairs any more.
-    QCOMPARE(model->qrData(), QString(qr)
-                                  .replace(QStringLiteral("pin=") + pin, QStringLiteral("pin=") + model->pin())
+    QCOMPARE(model->pairing()->qrData(), QString(qr)
+                                  .replace(QStringLiteral("pin=") + pin, QStringLiteral("pin=") + model->pairing()->pin())
                                   .replace(QStringLiteral("t=") + token,
                                            QStringLiteral("t=") + model->manager().pairingToken()));
 }
@@ -177,10 +175,10 @@ void TestHostScreenModel::cellularOnlyStillGivesQrButNoManualAddress()
     auto model = makeModel(TransportKind::lan, m_network.next);
     model->appear();
     QTRY_VERIFY(model->isRunning());
-    QVERIFY(model->qrData().contains(QLatin1String("ip=10.64.1.7&")));
-    QCOMPARE(model->preferredKindLabel(), QStringLiteral("Cellular"));
-    QCOMPARE(model->networkText(), QStringLiteral("No network"));
-    QCOMPARE(model->endpoints()->rowCount(), 0);
+    QVERIFY(model->pairing()->qrData().contains(QLatin1String("ip=10.64.1.7&")));
+    QCOMPARE(model->pairing()->preferredKindLabel(), QStringLiteral("Cellular"));
+    QCOMPARE(model->pairing()->networkText(), QStringLiteral("No network"));
+    QCOMPARE(model->manual()->endpoints()->rowCount(), 0);
 }
 
 void TestHostScreenModel::refreshShowsLostNetwork()
@@ -189,14 +187,14 @@ void TestHostScreenModel::refreshShowsLostNetwork()
                            availabilityOf({endpoint("192.168.42.129", "en7", NetworkKind::usb)}));
     m_network.next = availabilityOf({endpoint("192.168.42.129", "en7", NetworkKind::usb)});
     model->appear();
-    QTRY_VERIFY(!model->qrData().isEmpty());
-    QCOMPARE(model->hint(), QStringLiteral("Enable USB tethering on the phone, then scan this QR "
+    QTRY_VERIFY(!model->pairing()->qrData().isEmpty());
+    QCOMPARE(model->pairing()->hint(), QStringLiteral("Enable USB tethering on the phone, then scan this QR "
                                            "from the controller app."));
 
     m_network.next = availabilityOf({});
-    QTRY_COMPARE(model->qrData(), QString());
-    QCOMPARE(model->networkText(), QStringLiteral("No network"));
-    QCOMPARE(model->preferredKindLabel(), QString());
+    QTRY_COMPARE(model->pairing()->qrData(), QString());
+    QCOMPARE(model->pairing()->networkText(), QStringLiteral("No network"));
+    QCOMPARE(model->pairing()->preferredKindLabel(), QString());
     QVERIFY(model->isRunning()); // the host itself keeps running
 }
 
@@ -230,13 +228,13 @@ void TestHostScreenModel::listsControllersWithBadgeAndLayout()
                                         .deviceName = "Pixel 8",
                                         .platform = "android",
                                         .appVersion = kAppVersion,
-                                        .pin = model->pin(),
+                                        .pin = model->pairing()->pin(),
                                         .capabilities = {}}
                                .toMessage(0)
                                .encode());
-    const HostControllerListModel &controllers = *model->controllers();
+    const HostControllerListModel &controllers = *model->controllers()->controllers();
     QTRY_COMPARE(controllers.rowCount(), 1);
-    QCOMPARE(model->controllersHeading(), QStringLiteral("Connected controllers (1)"));
+    QCOMPARE(model->controllers()->heading(), QStringLiteral("Connected controllers (1)"));
     QCOMPARE(column(controllers, "slotNumber"), QStringList{"1"});
     QCOMPARE(column(controllers, "deviceName"), QStringList{"Pixel 8"});
     QCOMPARE(column(controllers, "subtitle"), QStringList{"android · not encrypted"});
@@ -256,25 +254,25 @@ void TestHostScreenModel::readinessPanelOpensSettingsWithoutShell()
     m_readiness = blockedMac();
     auto model = makeModel(TransportKind::lan, m_network.next);
     model->appear();
-    QVERIFY(model->hasReadiness());
-    QCOMPARE(model->readinessChip(), QStringLiteral("Setup required"));
-    QCOMPARE(column(*model->readinessItems(), "title"), QStringList{"Accessibility"});
-    QCOMPARE(column(*model->readinessItems(), "level"), QStringList{"blocked"});
-    QCOMPARE(column(*model->readinessItems(), "showAction"), QStringList{"true"});
+    QVERIFY(model->readiness()->isProbed());
+    QCOMPARE(model->readiness()->chip(), QStringLiteral("Setup required"));
+    QCOMPARE(column(*model->readiness()->items(), "title"), QStringList{"Accessibility"});
+    QCOMPARE(column(*model->readiness()->items(), "level"), QStringList{"Blocked"});
+    QCOMPARE(column(*model->readiness()->items(), "showAction"), QStringList{"true"});
 
-    model->openSettings(0);
+    model->readiness()->openSettings(0);
     QCOMPARE(m_launches, QStringList{QStringLiteral("open x-apple.systempreferences:settings")});
     m_launchWorks = false;
-    model->openSettings(0);
+    model->readiness()->openSettings(0);
     QCOMPARE(m_launches.mid(1), (QStringList{QStringLiteral("open x-apple.systempreferences:settings"),
                                              QStringLiteral("xdg-open x-apple.systempreferences:settings")}));
 
     // Granted in the meantime: the refresh action asks again.
-    m_readiness.keyboardMouseLevel = HostCapabilityLevel::ready;
-    m_readiness.items.first().level = HostCapabilityLevel::ready;
+    m_readiness.keyboardMouseLevel = HostCapabilityLevel::Ready;
+    m_readiness.items.first().level = HostCapabilityLevel::Ready;
     model->refresh();
-    QCOMPARE(model->readinessChip(), QStringLiteral("Input ready"));
-    QCOMPARE(column(*model->readinessItems(), "showAction"), QStringList{"false"});
+    QCOMPARE(model->readiness()->chip(), QStringLiteral("Input ready"));
+    QCOMPARE(column(*model->readiness()->items(), "showAction"), QStringList{"false"});
 }
 
 void TestHostScreenModel::refreshStopsWithTheScreen()
@@ -293,12 +291,12 @@ void TestHostScreenModel::copiesThePairingLink()
 {
     auto model = makeModel(TransportKind::lan, m_network.next);
     QSignalSpy messages(model.get(), &HostScreenModel::message);
-    model->copyPairingLink(); // not running yet: no link, nothing copied
+    model->manual()->copyPairingLink(); // not running yet: no link, nothing copied
     QVERIFY(m_copied.isEmpty());
     model->appear();
-    QTRY_VERIFY(!model->qrData().isEmpty());
-    model->copyPairingLink();
-    QCOMPARE(m_copied, QStringList{model->qrData()});
+    QTRY_VERIFY(!model->pairing()->qrData().isEmpty());
+    model->manual()->copyPairingLink();
+    QCOMPARE(m_copied, QStringList{model->pairing()->qrData()});
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().first().toString(), QStringLiteral("Pairing link copied"));
 }

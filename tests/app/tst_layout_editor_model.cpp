@@ -66,11 +66,16 @@ const ControlElement &byId(const LayoutEditorModel &editor, const QString &id)
     qFatal("no element %s", qPrintable(id));
 }
 
+// "key:kind", the kind named as in the panel's enumeration with a lower-case first letter.
 QStringList rowKeys(const ElementPropertiesModel &model)
 {
+    const QMetaEnum kinds = QMetaEnum::fromType<PropertyRowKind::Value>();
     QStringList keys;
-    for (const PropertyRow &row : model.rows())
-        keys << row.key + QLatin1Char(':') + row.kind;
+    for (const PropertyRow &row : model.rows()) {
+        QString kind = QString::fromLatin1(kinds.valueToKey(row.kind));
+        kind[0] = kind[0].toLower();
+        keys << row.key + QLatin1Char(':') + kind;
+    }
     return keys;
 }
 

@@ -169,7 +169,7 @@ void TestLayoutGalleryModel::menuEntries()
     QStringList shownActions;
     QStringList shownTexts;
     for (int i = 0; i < menu->rowCount(); ++i) {
-        shownActions << menu->index(i).data(CardMenuModel::CommandRole).toString();
+        shownActions << menu->index(i).data(CardMenuModel::NameRole).toString();
         shownTexts << menu->index(i).data(CardMenuModel::LabelRole).toString();
     }
     QCOMPARE(shownActions, actions);

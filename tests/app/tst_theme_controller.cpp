@@ -15,6 +15,8 @@ private Q_SLOTS:
     void load();
     void setters_data();
     void setters();
+    void mediaProfileNames_data();
+    void mediaProfileNames();
     void controlOpacityIsClamped_data();
     void controlOpacityIsClamped();
     void failedWriteStillShowsTheChange();
@@ -35,7 +37,7 @@ void TestThemeController::emptyStoreGivesDefaults()
     QCOMPARE(controller.playSkinId(), QvoPlaySkinId::classic);
     QCOMPARE(controller.playSkin(), QvoPlaySkin::forId(QvoPlaySkinId::classic));
     QCOMPARE(controller.autoReconnect(), true);
-    QCOMPARE(controller.mediaProfile(), QStringLiteral("system"));
+    QCOMPARE(controller.mediaProfile(), MediaProfile::System);
     // Loading writes nothing.
     QVERIFY(!store.value(kAccentKey).isValid());
 }
@@ -136,8 +138,8 @@ void TestThemeController::setters()
         QCOMPARE(controller.autoReconnect(), false);
         break;
     case 4:
-        controller.setMediaProfile(QStringLiteral("browser"));
-        QCOMPARE(controller.mediaProfile(), QStringLiteral("browser"));
+        controller.setMediaProfile(MediaProfile::Browser);
+        QCOMPARE(controller.mediaProfile(), MediaProfile::Browser);
         break;
     }
     QCOMPARE(changes.count(), 1);
@@ -150,6 +152,39 @@ void TestThemeController::setters()
     QCOMPARE(reloaded.playSkinId(), controller.playSkinId());
     QCOMPARE(reloaded.autoReconnect(), controller.autoReconnect());
     QCOMPARE(reloaded.mediaProfile(), controller.mediaProfile());
+}
+
+// The stored text and the profile, both ways: a text naming no profile reads as Other, which
+// nothing writes.
+void TestThemeController::mediaProfileNames_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<MediaProfile::Value>("profile");
+
+    QTest::newRow("system") << "system" << MediaProfile::System;
+    QTest::newRow("browser") << "browser" << MediaProfile::Browser;
+    QTest::newRow("unknown") << "tv" << MediaProfile::Other;
+    QTest::newRow("wrong case") << "Browser" << MediaProfile::Other;
+    QTest::newRow("empty") << "" << MediaProfile::Other;
+}
+
+void TestThemeController::mediaProfileNames()
+{
+    QFETCH(QString, stored);
+    QFETCH(MediaProfile::Value, profile);
+
+    MemoryPreferencesStore store;
+    store.setString(kMediaProfileKey, stored);
+    QvoThemeController controller(store);
+    controller.load();
+    QCOMPARE(controller.mediaProfile(), profile);
+
+    MemoryPreferencesStore written;
+    QvoThemeController writer(written);
+    writer.load();
+    writer.setMediaProfile(profile);
+    QCOMPARE(written.value(kMediaProfileKey),
+             profile == MediaProfile::Other ? QVariant() : QVariant(stored));
 }
 
 void TestThemeController::controlOpacityIsClamped_data()

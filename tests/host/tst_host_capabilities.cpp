@@ -1,4 +1,5 @@
 #include "host/host_capabilities.h"
+#include "host_text/readiness_text.h"
 
 #include <QTest>
 
@@ -114,7 +115,7 @@ void TstHostCapabilities::reportsReadiness()
                                  .uinputOpenError = [uinputError] { return uinputError; }})
             .probe();
 
-    QCOMPARE(QByteArray::fromStdString(report.toJson().dump()), json);
+    QCOMPARE(QByteArray::fromStdString(toJson(report).dump()), json);
 }
 
 void TstHostCapabilities::everyProbeAsksAgain()
@@ -126,12 +127,12 @@ void TstHostCapabilities::everyProbeAsksAgain()
                                         return granted;
                                     }});
 
-    QCOMPARE(probe.probe().keyboardMouseLevel, HostCapabilityLevel::blocked);
+    QCOMPARE(probe.probe().keyboardMouseLevel, HostCapabilityLevel::Blocked);
     granted = true;
     const HostCapabilities refreshed = probe.probe();
     QCOMPARE(asked, 2);
-    QCOMPARE(refreshed.keyboardMouseLevel, HostCapabilityLevel::ready);
-    QCOMPARE(refreshed.items.first().level, HostCapabilityLevel::ready);
+    QCOMPARE(refreshed.keyboardMouseLevel, HostCapabilityLevel::Ready);
+    QCOMPARE(refreshed.items.first().level, HostCapabilityLevel::Ready);
 }
 
 void TstHostCapabilities::probesOnlyItsOwnSystem()
@@ -188,7 +189,7 @@ void TstHostCapabilities::unloadableFrameworkMeansBlocked()
 {
     // This machine has no ApplicationServices framework: the real macOS probe says not granted.
     const HostCapabilities report = HostCapabilityProbe(HostOsKind::macos).probe();
-    QCOMPARE(report.keyboardMouseLevel, HostCapabilityLevel::blocked);
+    QCOMPARE(report.keyboardMouseLevel, HostCapabilityLevel::Blocked);
     QCOMPARE(report.flags.at("accessibilityGranted").get<bool>(), false);
 }
 

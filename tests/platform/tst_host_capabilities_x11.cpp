@@ -54,8 +54,8 @@ void TstHostCapabilitiesX11::readyOnAnXDisplayWithXTest()
     qputenv("DISPLAY", m_xvfb.displayName());
     const HostCapabilities report = HostCapabilityProbe().probe();
     QCOMPARE(report.os, HostOsKind::linux_);
-    QCOMPARE(report.keyboardMouseLevel, HostCapabilityLevel::ready);
-    QCOMPARE(report.items.first().level, HostCapabilityLevel::ready);
+    QCOMPARE(report.keyboardMouseLevel, HostCapabilityLevel::Ready);
+    QCOMPARE(report.items.first().level, HostCapabilityLevel::Ready);
     QCOMPARE(report.flags.at("xtest").get<bool>(), true);
 }
 

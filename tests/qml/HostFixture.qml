@@ -32,6 +32,6 @@ Item {
 
     // The WebSocket port the pairing link of `host` names.
     function portOf(host) {
-        return Number(host.model.qrData.match(/port=(\d+)/)[1]);
+        return Number(host.model.pairing.qrData.match(/port=(\d+)/)[1]);
     }
 }

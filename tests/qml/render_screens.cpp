@@ -129,15 +129,22 @@ bool renderAt(QSize size, bool playEveryPreset, qvo::QvoThemeController &control
         }))
         return false;
     QObject *host = currentModel();
-    const QString link = host->property("qrData").toString();
+    const auto section = [](QObject *model, const char *name) {
+        return model->property(name).value<QObject *>();
+    };
+    QObject *pairing = section(host, "pairing");
+    const QString link = pairing->property("qrData").toString();
     const quint16 port = quint16(link.section(QStringLiteral("port="), 1).section('&', 0, 0).toUInt());
     qvo::test::LoopbackController joined(port);
-    if (!joined.join(host->property("pin").toString(), QStringLiteral("Pixel 8"))
+    if (!joined.join(pairing->property("pin").toString(), QStringLiteral("Pixel 8"))
              .startsWith(QLatin1String("welcome")))
         return false;
     joined.reportLayout(QStringLiteral("Game Controller"));
-    if (!waitUntil([host] {
-            return host->property("controllersHeading").toString().endsWith(QLatin1String("(1)"));
+    if (!waitUntil([host, section] {
+            return section(host, "controllers")
+                ->property("heading")
+                .toString()
+                .endsWith(QLatin1String("(1)"));
         }))
         return false;
     if (!save(*window, directory, QStringLiteral("host")))
@@ -158,18 +165,19 @@ bool renderAt(QSize size, bool playEveryPreset, qvo::QvoThemeController &control
     QMetaObject::invokeMethod(currentModel(), "choose", Q_ARG(QString, QStringLiteral("lan")));
     if (!waitUntil([&] {
             QObject *model = currentModel();
-            auto *hosts = model ? model->property("hosts").value<QAbstractItemModel *>() : nullptr;
+            QObject *scan = model ? section(model, "scan") : nullptr;
+            auto *hosts = scan ? scan->property("hosts").value<QAbstractItemModel *>() : nullptr;
             return idle() && hosts && hosts->rowCount() > 0 &&
-                   !model->property("scanning").toBool();
+                   !scan->property("scanning").toBool();
         }))
         return false;
     if (!save(*window, directory, QStringLiteral("connect")))
         return false;
-    QObject *connect = currentModel();
-    connect->setProperty("address", QStringLiteral("127.0.0.1"));
-    connect->setProperty("port", QString::number(port));
-    connect->setProperty("pin", host->property("pin"));
-    QMetaObject::invokeMethod(connect, "connectManually");
+    QObject *form = section(currentModel(), "form");
+    form->setProperty("address", QStringLiteral("127.0.0.1"));
+    form->setProperty("port", QString::number(port));
+    form->setProperty("pin", pairing->property("pin"));
+    QMetaObject::invokeMethod(form, "connectToHost");
     QObject *gallery = nullptr;
     if (!waitUntil([&] {
             gallery = stack->property("currentItem").value<QObject *>();

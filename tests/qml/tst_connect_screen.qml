@@ -73,11 +73,11 @@ TestCase {
         const stack = openConnectScreen();
         Fixture.setQuietNetwork(false);
         const screen = stack.currentItem;
-        verify(screen.model.scanning);
+        verify(screen.model.scan.scanning);
         waitForRendering(screen);
         const toggle = findChild(screen, "manualToggle");
         const before = toggle.mapToItem(screen, 0, 0).y;
-        tryCompare(screen.model, "scanning", false, 5000);
+        tryCompare(screen.model.scan, "scanning", false, 5000);
         waitForRendering(screen);
         compare(toggle.mapToItem(screen, 0, 0).y, before);
     }

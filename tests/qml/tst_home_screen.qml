@@ -66,7 +66,7 @@ TestCase {
         compare(stack.depth, 2);
         const model = stack.currentItem.model;
         tryCompare(model, "running", true);
-        tryVerify(() => model.qrData.length > 0);
+        tryVerify(() => model.pairing.qrData.length > 0);
         return model;
     }
 
@@ -113,7 +113,7 @@ TestCase {
         const home = opened.home;
 
         const model = openHostScreen(stack, home);
-        const port = Number(model.qrData.match(/port=(\d+)/)[1]);
+        const port = Number(model.pairing.qrData.match(/port=(\d+)/)[1]);
         const back = findChild(stack.currentItem, "backButton");
         verify(back.visible);
         compare(back.toolTip, "Back");
@@ -121,7 +121,7 @@ TestCase {
         app.settle(stack);
         compare(stack.currentItem, home);
         verify(!model.running);
-        compare(Fixture.joinController(port, model.pin, "Pixel 8"), "no connection");
+        compare(Fixture.joinController(port, model.pairing.pin, "Pixel 8"), "no connection");
 
         for (const way of ["Escape", "Alt+Left", "Back", "mouse"]) {
             mouseClick(findChild(home, "controllerTile"));

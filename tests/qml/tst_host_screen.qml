@@ -41,7 +41,7 @@ TestCase {
     function test_showsQrPinAndControllers() {
         Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
         const host = hosts.openHost("lan");
-        const model = host.model;
+        const model = host.model.pairing;
 
         const qr = findChild(host, "qrCode");
         verify(qr.visible && qr.width >= 200);
@@ -99,7 +99,7 @@ TestCase {
     function test_pinGuessingWarning() {
         Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
         const host = hosts.openHost("lan");
-        const model = host.model;
+        const model = host.model.pairing;
         const banner = findChild(host, "pinGuessingBanner");
         verify(!banner.visible);
         const wrong = model.pin === "000000" ? "111111" : "000000";
@@ -149,7 +149,7 @@ TestCase {
         const webPort = Fixture.startRequestLog();
         const markup = "<font color=#0f0 size=7>Big</font><img src='http://127.0.0.1:" + webPort + "/markup'>";
         const host = hosts.openHost("lan");
-        compare(Fixture.joinController(hosts.portOf(host), host.model.pin, markup), "welcome slot 0");
+        compare(Fixture.joinController(hosts.portOf(host), host.model.pairing.pin, markup), "welcome slot 0");
         Fixture.reportLayout("<b>Racing</b>");
         tryVerify(() => findChild(host, "controllerName") !== null);
         const name = findChild(host, "controllerName");
@@ -204,8 +204,41 @@ TestCase {
                                      scroller.contentHeight - scroller.height);
         waitForRendering(host);
         mouseClick(copy);
-        compare(Fixture.copied()[Fixture.copied().length - 1], host.model.qrData);
+        compare(Fixture.copied()[Fixture.copied().length - 1], host.model.pairing.qrData);
         tryCompare(snackBar, "opened", true);
         compare(snackBar.text, "Pairing link copied");
+    }
+
+    // The readiness panel words each item the probe found and colours its dot by the item's
+    // level: input through the X server ready (green), the virtual gamepad degraded (amber),
+    // with what to do about it.
+    function test_readinessPanelWordsAndColoursEachItem() {
+        Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
+        const host = hosts.openHost("lan");
+        const panel = findChild(host, "readinessPanel");
+        tryCompare(panel, "visible", true);
+        const scroller = findChild(host, "hostScroller");
+        scroller.contentY = Math.min(panel.mapToItem(scroller.contentItem, 0, 0).y,
+                                     scroller.contentHeight - scroller.height);
+        waitForRendering(host);
+
+        const texts = Helpers.visibleTexts(panel);
+        for (const expected of ["Input ready", "Keyboard & mouse (X11)",
+                                "Ready \u2014 keyboard, mouse, and media keys are injected through "
+                                + "the X server's XTEST extension.",
+                                "Virtual gamepad (uinput)",
+                                "/dev/uinput does not exist. Load the kernel module with \"sudo "
+                                + "modprobe uinput\". Until then gamepad buttons press keys."]) {
+            verify(texts.includes(expected), expected);
+        }
+        const dots = Helpers.findAllNamed(panel, "levelDot");
+        compare(dots.length, 2);
+        const shot = grabImage(host);
+        const colourAt = dot => {
+            const centre = dot.mapToItem(host, dot.width / 2, dot.height / 2);
+            return shot.pixel(Math.floor(centre.x), Math.floor(centre.y));
+        };
+        verify(Qt.colorEqual(colourAt(dots[0]), "#34d399"), String(colourAt(dots[0])));
+        verify(Qt.colorEqual(colourAt(dots[1]), "#fbbf24"), String(colourAt(dots[1])));
     }
 }

@@ -11,8 +11,8 @@ import Qovara.Widgets
 Rectangle {
     id: section
 
-    required property ConnectScreenModel model
-    readonly property bool noPicture: model.cameraMessage.length > 0
+    required property ConnectCamera camera
+    readonly property bool noPicture: camera.message.length > 0
 
     implicitHeight: noPicture ? Math.max(chip.height, message.implicitHeight) + 24
                               : width * 3 / 4
@@ -24,7 +24,7 @@ Rectangle {
         id: preview
         anchors.fill: parent
         fillMode: VideoOutput.PreserveAspectCrop
-        Component.onCompleted: section.model.setPreviewSink(preview.videoSink)
+        Component.onCompleted: section.camera.setPreviewSink(preview.videoSink)
     }
 
     QvoText {
@@ -34,7 +34,7 @@ Rectangle {
         y: (parent.height - height) / 2
         width: parent.width - x - 12
         visible: text.length > 0
-        text: section.model.cameraMessage
+        text: section.camera.message
         color: QvoTheme.mutedText
         font: QvoType.bodyLarge
         wrapMode: Text.Wrap
@@ -51,7 +51,7 @@ Rectangle {
     Rectangle {
         objectName: "connectingOverlay"
         anchors.fill: parent
-        visible: section.model.connecting
+        visible: section.camera.connecting
         color: QvoStyle.withAlpha(QvoTheme.scrim, 0.54)
 
         Column {

@@ -10,7 +10,7 @@ import Qovara.Widgets
 ColumnLayout {
     id: section
 
-    required property ConnectScreenModel model
+    required property ConnectLanScan scan
 
     spacing: 10
 
@@ -24,7 +24,7 @@ ColumnLayout {
 
         BusyIndicator {
             objectName: "scanSpinner"
-            visible: section.model.scanning
+            visible: section.scan.scanning
             running: visible
             implicitWidth: 20
             implicitHeight: 20
@@ -35,8 +35,8 @@ ColumnLayout {
     QvoCard {
         objectName: "noHostsCard"
         Layout.fillWidth: true
-        visible: section.model.hosts.count === 0
-        opacity: section.model.scanning ? 0 : 1
+        visible: section.scan.hosts.count === 0
+        opacity: section.scan.scanning ? 0 : 1
 
         QvoText {
             width: parent.width
@@ -47,7 +47,7 @@ ColumnLayout {
     }
 
     Repeater {
-        model: section.model.hosts
+        model: section.scan.hosts
 
         delegate: ItemDelegate {
             id: hostCard
@@ -59,7 +59,7 @@ ColumnLayout {
             objectName: "hostCard"
             Layout.fillWidth: true
             padding: 14
-            onClicked: section.model.selectHost(index)
+            onClicked: section.scan.selectHost(index)
 
             background: Rectangle {
                 radius: 16

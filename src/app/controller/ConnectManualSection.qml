@@ -10,7 +10,7 @@ import Qovara.Widgets
 ColumnLayout {
     id: section
 
-    required property ConnectScreenModel model
+    required property ConnectManualForm form
 
     spacing: 12
 
@@ -18,15 +18,15 @@ ColumnLayout {
         objectName: "manualToggle"
         outlined: true
         Layout.fillWidth: true
-        iconName: section.model.showManual ? "expand_less" : "keyboard"
-        text: section.model.showManual ? qsTr("Hide manual connection")
+        iconName: section.form.shown ? "expand_less" : "keyboard"
+        text: section.form.shown ? qsTr("Hide manual connection")
                                        : qsTr("Can't scan QR? Enter details manually")
-        onClicked: section.model.toggleManual()
+        onClicked: section.form.toggle()
     }
 
     QvoCard {
         Layout.fillWidth: true
-        visible: section.model.showManual
+        visible: section.form.shown
 
         ColumnLayout {
             width: parent.width
@@ -36,18 +36,18 @@ ColumnLayout {
                 objectName: "addressField"
                 Layout.fillWidth: true
                 label: qsTr("Host IP address")
-                text: section.model.address
+                text: section.form.address
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhUrlCharactersOnly
-                onTextEdited: section.model.address = text
+                onTextEdited: section.form.address = text
             }
 
             QvoTextField {
                 objectName: "portField"
                 Layout.fillWidth: true
                 label: qsTr("Port")
-                text: section.model.port
+                text: section.form.port
                 inputMethodHints: Qt.ImhDigitsOnly
-                onTextEdited: section.model.port = text
+                onTextEdited: section.form.port = text
             }
 
             QvoTextField {
@@ -55,11 +55,11 @@ ColumnLayout {
                 objectName: "pinField"
                 Layout.fillWidth: true
                 label: qsTr("6-digit PIN")
-                text: section.model.pin
+                text: section.form.pin
                 maximumLength: 6
                 inputMethodHints: Qt.ImhDigitsOnly
-                onTextEdited: section.model.pin = text
-                onAccepted: section.model.connectManually()
+                onTextEdited: section.form.pin = text
+                onAccepted: section.form.connectToHost()
             }
 
             QvoText {
@@ -72,13 +72,13 @@ ColumnLayout {
             QvoButton {
                 objectName: "connectButton"
                 Layout.fillWidth: true
-                enabled: !section.model.connecting
-                text: section.model.connecting ? "" : qsTr("Connect")
-                onClicked: section.model.connectManually()
+                enabled: !section.form.connecting
+                text: section.form.connecting ? "" : qsTr("Connect")
+                onClicked: section.form.connectToHost()
 
                 BusyIndicator {
                     anchors.centerIn: parent
-                    visible: section.model.connecting
+                    visible: section.form.connecting
                     running: visible
                     implicitWidth: 20
                     implicitHeight: 20

@@ -27,10 +27,10 @@ QvoPage {
         QvoIconButton {
             objectName: "rescanButton"
             visible: screen.model.lan
-            enabled: !screen.model.scanning
+            enabled: !screen.model.scan.scanning
             iconName: "refresh"
             toolTip: qsTr("Rescan LAN")
-            onClicked: screen.model.scanLan()
+            onClicked: screen.model.scan.scan()
         }
     ]
 
@@ -103,7 +103,7 @@ QvoPage {
                     objectName: "cameraSection"
                     Layout.preferredWidth: content.columnWidth
                     Layout.alignment: Qt.AlignTop
-                    model: screen.model
+                    camera: screen.model.camera
                 }
 
                 ColumnLayout {
@@ -121,12 +121,12 @@ QvoPage {
                     ConnectDiscoverySection {
                         Layout.fillWidth: true
                         visible: screen.model.lan
-                        model: screen.model
+                        scan: screen.model.scan
                     }
 
                     ConnectManualSection {
                         Layout.fillWidth: true
-                        model: screen.model
+                        form: screen.model.form
                     }
                 }
             }

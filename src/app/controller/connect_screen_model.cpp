@@ -3,6 +3,7 @@
 #include "app/controller/connect_failure_text.h"
 #include "app/controller/qt_camera_frame_source.h"
 #include "app/theme/qvo_theme_controller.h"
+#include "app/widgets/assign_and_notify.h"
 #include "app/widgets/network_labels.h"
 #include "controller/connect_form.h"
 #include "controller/controller_hello.h"
@@ -40,13 +41,16 @@ ConnectScreenModel::ConnectScreenModel(TransportKind transport,
                                        QvoThemeController &themeController, Services services,
                                        QObject *parent)
     : QObject(parent), m_transport(transport), m_themeController(themeController),
-      m_services(std::move(services)), m_camera(makeCamera(m_services)), m_scanner(*m_camera),
-      m_link([this] { return m_themeController.autoReconnect(); }),
-      m_port(QString::number(kDefaultHostPort))
+      m_services(std::move(services)), m_cameraSource(makeCamera(m_services)),
+      m_scanner(*m_cameraSource), m_link([this] { return m_themeController.autoReconnect(); }),
+      m_form(QString::number(kDefaultHostPort), [this] { connectManually(); }, this),
+      m_scan([this] { scanLan(); }, [this](int row) { selectHost(row); }, this),
+      m_camera([this] { return cameraMessage(); },
+               [this](QVideoSink *sink) { m_cameraSource->setPreviewSink(sink); }, this)
 {
     QObject::connect(&m_scanner, &QrScanner::detected, this, &ConnectScreenModel::onQrDetect);
-    QObject::connect(m_camera.get(), &CameraFrameSource::statusChanged, this,
-                     &ConnectScreenModel::cameraMessageChanged);
+    QObject::connect(m_cameraSource.get(), &CameraFrameSource::statusChanged, &m_camera,
+                     &ConnectCamera::messageChanged);
 }
 
 ConnectScreenModel::~ConnectScreenModel()
@@ -93,7 +97,7 @@ QString ConnectScreenModel::hint() const
 
 QString ConnectScreenModel::cameraMessage() const
 {
-    switch (m_camera->status()) {
+    switch (m_cameraSource->status()) {
     case CameraStatus::noCamera:
         return tr("No camera found");
     case CameraStatus::accessDenied:
@@ -107,14 +111,14 @@ QString ConnectScreenModel::cameraMessage() const
 
 void ConnectScreenModel::scanLan()
 {
-    if (!m_scanning)
+    if (!m_scan.isScanning())
         runLanScan();
 }
 
 QCoro::Task<> ConnectScreenModel::runLanScan()
 {
-    setScanning(true);
-    m_hosts.setRows({});
+    m_scan.setScanning(true);
+    m_scan.hosts()->setRows({});
     const QPointer self(this);
     const LanScanner scanner(m_services.discoveryPort, m_services.scanDestination,
                              kScanRequestInterval, m_services.scanDuration);
@@ -122,51 +126,43 @@ QCoro::Task<> ConnectScreenModel::runLanScan()
         QList<DiscoveredHost> found = co_await scanner.scan();
         if (!self || !m_shown)
             co_return;
-        m_hosts.setRows(std::move(found));
-        setScanning(false);
+        m_scan.hosts()->setRows(std::move(found));
+        m_scan.setScanning(false);
     } catch (const SocketError &error) {
         if (!self || !m_shown)
             co_return;
-        setScanning(false);
+        m_scan.setScanning(false);
         setError(tr("LAN scan failed: %1").arg(error.message()));
     }
 }
 
 void ConnectScreenModel::selectHost(int row)
 {
-    if (row < 0 || row >= m_hosts.rows().size())
+    const QList<DiscoveredHost> &hosts = m_scan.hosts()->rows();
+    if (row < 0 || row >= hosts.size())
         return;
-    const DiscoveredHost &host = m_hosts.rows().at(row);
-    setAddress(host.address);
-    setPort(QString::number(host.port));
-    if (!m_showManual) {
-        m_showManual = true;
-        Q_EMIT showManualChanged();
-    }
+    const DiscoveredHost &host = hosts.at(row);
+    m_form.setAddress(host.address);
+    m_form.setPort(QString::number(host.port));
+    m_form.setShown(true);
     setError({});
     Q_EMIT message(tr("Enter the PIN from the host, then tap Connect."));
 }
 
-void ConnectScreenModel::toggleManual()
-{
-    m_showManual = !m_showManual;
-    Q_EMIT showManualChanged();
-}
-
 void ConnectScreenModel::connectManually()
 {
-    if (m_connecting)
+    if (m_form.isConnecting())
         return;
     // The form's checks give the port, falling back when it is empty or not a port; an empty
     // address or a short PIN is reported by the connect step itself.
-    const ConnectFormResult form =
-        checkConnectForm({.address = m_address, .port = m_port, .pin = m_pin});
-    connectTo(m_address, form.port);
+    const ConnectFormResult form = checkConnectForm(
+        {.address = m_form.address(), .port = m_form.port(), .pin = m_form.pin()});
+    connectTo(m_form.address(), form.port);
 }
 
 void ConnectScreenModel::onQrDetect(const QList<ScannedCode> &codes)
 {
-    if (m_qrLocked || m_connecting)
+    if (m_camera.isQrLocked() || m_form.isConnecting())
         return;
     for (const ScannedCode &code : codes) {
         if (code.text.isEmpty())
@@ -207,13 +203,13 @@ QCoro::Task<> ConnectScreenModel::connectFromPairing(PairingPayload payload)
 {
     setQrLocked(true);
     m_scanner.stop();
-    setPin(payload.pin());
+    m_form.setPin(payload.pin());
     const QPointer self(this);
     // The port is the code's own: a host on another port is dialled there.
     const bool welcomed =
         co_await connectTo(payload.ip(), payload.port(), payload.pin(), payload.extras());
     // After a welcome the return from the page above unlocks and restarts.
-    if (welcomed || !self || !m_shown || !m_qrLocked)
+    if (welcomed || !self || !m_shown || !m_camera.isQrLocked())
         co_return;
     setQrLocked(false);
     startCamera();
@@ -224,7 +220,7 @@ QCoro::Task<bool> ConnectScreenModel::connectTo(QString address, int port,
 {
     // Only the PIN's length is judged here; the host judges the digits.
     const ConnectFormResult form = checkConnectForm(
-        {.address = address, .port = QString::number(port), .pin = pin.value_or(m_pin)});
+        {.address = address, .port = QString::number(port), .pin = pin.value_or(m_form.pin())});
     if (form.error) {
         setError(*form.error == ConnectFormError::noAddress
                      ? tr("Enter the host's IP address.")
@@ -265,7 +261,7 @@ QCoro::Task<bool> ConnectScreenModel::connectTo(QString address, int port,
     // The link is up: from now on a drop is a loss the banner tells of. The camera is for this
     // screen only; it starts again when the pages above are gone.
     m_link.watch(client, QvoConnectionState::connected);
-    if (!m_qrLocked) {
+    if (!m_camera.isQrLocked()) {
         setQrLocked(true);
         m_scanner.stop();
     }
@@ -282,11 +278,6 @@ void ConnectScreenModel::galleryClosed()
     replaceClient(nullptr);
     setQrLocked(false);
     startCamera();
-}
-
-void ConnectScreenModel::setPreviewSink(QVideoSink *sink)
-{
-    m_camera->setPreviewSink(sink);
 }
 
 void ConnectScreenModel::startCamera()
@@ -307,60 +298,20 @@ void ConnectScreenModel::replaceClient(std::unique_ptr<ControllerClient> client)
     Q_EMIT hasClientChanged();
 }
 
-void ConnectScreenModel::setAddress(const QString &address)
-{
-    if (address == m_address)
-        return;
-    m_address = address;
-    Q_EMIT addressChanged();
-}
-
-void ConnectScreenModel::setPort(const QString &port)
-{
-    if (port == m_port)
-        return;
-    m_port = port;
-    Q_EMIT portChanged();
-}
-
-void ConnectScreenModel::setPin(const QString &pin)
-{
-    if (pin == m_pin)
-        return;
-    m_pin = pin;
-    Q_EMIT pinChanged();
-}
-
-void ConnectScreenModel::setScanning(bool scanning)
-{
-    if (scanning == m_scanning)
-        return;
-    m_scanning = scanning;
-    Q_EMIT scanningChanged();
-}
-
 void ConnectScreenModel::setConnecting(bool connecting)
 {
-    if (connecting == m_connecting)
-        return;
-    m_connecting = connecting;
-    Q_EMIT connectingChanged();
+    m_form.setConnecting(connecting);
+    m_camera.setConnecting(connecting);
 }
 
 void ConnectScreenModel::setQrLocked(bool locked)
 {
-    if (locked == m_qrLocked)
-        return;
-    m_qrLocked = locked;
-    Q_EMIT qrLockedChanged();
+    m_camera.setQrLocked(locked);
 }
 
 void ConnectScreenModel::setError(const QString &error)
 {
-    if (error == m_error)
-        return;
-    m_error = error;
-    Q_EMIT errorTextChanged();
+    assignAndNotify(this, m_error, error, &ConnectScreenModel::errorTextChanged);
 }
 
 } // namespace qvo

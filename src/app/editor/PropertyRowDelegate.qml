@@ -13,7 +13,7 @@ Loader {
     required property LayoutEditorModel editor
     required property string key
     required property string label
-    required property string kind
+    required property int kind
     required property var options
     required property var optionLabels
     required property int current
@@ -25,13 +25,13 @@ Loader {
     objectName: "property_" + key
     sourceComponent: {
         switch (kind) {
-        case "section": return section;
-        case "choice": return choice;
-        case "text": return textField;
-        case "switch": return toggle;
-        case "slider": return slider;
-        case "swatches": return swatches;
-        case "stacking": return stacking;
+        case PropertyRowKind.Section: return section;
+        case PropertyRowKind.Choice: return choice;
+        case PropertyRowKind.Text: return textField;
+        case PropertyRowKind.Switch: return toggle;
+        case PropertyRowKind.Slider: return slider;
+        case PropertyRowKind.Swatches: return swatches;
+        case PropertyRowKind.Stacking: return stacking;
         }
         return null;
     }

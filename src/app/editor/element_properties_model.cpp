@@ -52,7 +52,7 @@ PropertyRow choice(const QString &key, const QString &label, const QStringList &
 {
     return {.key = key,
             .label = label,
-            .kind = QStringLiteral("choice"),
+            .kind = PropertyRowKind::Choice,
             .options = options,
             .optionLabels = optionLabels.isEmpty() ? options : optionLabels,
             .current = int(options.indexOf(shown))};
@@ -60,7 +60,7 @@ PropertyRow choice(const QString &key, const QString &label, const QStringList &
 
 PropertyRow toggle(const QString &key, const QString &label, bool on)
 {
-    return {.key = key, .label = label, .kind = QStringLiteral("switch"), .value = on};
+    return {.key = key, .label = label, .kind = PropertyRowKind::Switch, .value = on};
 }
 
 // A code choice shows the stored code when it is offered, else the first code offered.
@@ -99,7 +99,7 @@ PropertyRow kindRow(const ControlElement &element, const ControlProperty &proper
         const double sensitivity = element.sensitivity();
         return {.key = property.key,
                 .label = property.label,
-                .kind = QStringLiteral("slider"),
+                .kind = PropertyRowKind::Slider,
                 .value = std::clamp(sensitivity, kSensitivityMin, kSensitivityMax),
                 .caption = property.label + QString::number(sensitivity, 'f', 1),
                 .minimum = kSensitivityMin,
@@ -108,7 +108,7 @@ PropertyRow kindRow(const ControlElement &element, const ControlProperty &proper
     case Editor::keys:
         return {.key = property.key,
                 .label = property.label,
-                .kind = QStringLiteral("text"),
+                .kind = PropertyRowKind::Text,
                 .value = element.keys().join(QLatin1Char(','))};
     case Editor::wheelMode:
         // Any mode but "tilt" steers with the finger, so that is what the drop-down shows.
@@ -187,28 +187,28 @@ QList<PropertyRow> ElementPropertiesModel::rowsFor(const ControllerLayout &layou
     const int percent = int(std::floor(opacity * 100 + 0.5 + kPercentTolerance));
     rows << PropertyRow{.key = QStringLiteral("element"),
                         .label = tr("Element"),
-                        .kind = QStringLiteral("section")}
+                        .kind = PropertyRowKind::Section}
          << PropertyRow{.key = QStringLiteral("label"),
                         .label = tr("Label"),
-                        .kind = QStringLiteral("text"),
+                        .kind = PropertyRowKind::Text,
                         .value = element.label()}
          << toggle(QStringLiteral("showLabel"), tr("Show label"), element.showLabel())
          << toggle(QStringLiteral("locked"), tr("Locked"), element.locked())
          << PropertyRow{.key = QStringLiteral("opacity"),
                         .label = tr("Opacity"),
-                        .kind = QStringLiteral("slider"),
+                        .kind = PropertyRowKind::Slider,
                         .value = std::clamp(opacity, kOpacityMin, kOpacityMax),
                         .caption = tr("Opacity: %1%").arg(percent),
                         .minimum = kOpacityMin,
                         .maximum = kOpacityMax}
          << PropertyRow{.key = QStringLiteral("color"),
                         .label = tr("Color"),
-                        .kind = QStringLiteral("swatches"),
+                        .kind = PropertyRowKind::Swatches,
                         .options = kSwatches,
                         .current = int(kSwatches.indexOf(element.elementColor().value_or(QString())))}
          << PropertyRow{.key = QStringLiteral("stacking"),
                         .label = QString(),
-                        .kind = QStringLiteral("stacking")};
+                        .kind = PropertyRowKind::Stacking};
     for (const ControlProperty &property : controlKind(element.type()).properties)
         rows << kindRow(element, property);
     return rows;
@@ -277,7 +277,7 @@ QVariant ElementPropertiesModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case KeyRole: return row->key;
     case LabelRole: return row->label;
-    case KindRole: return row->kind;
+    case KindRole: return QVariant::fromValue(row->kind);
     case OptionsRole: return row->options;
     case OptionLabelsRole: return row->optionLabels;
     case CurrentRole: return row->current;

@@ -9,20 +9,39 @@
 
 namespace qvo {
 
-// One line of the editor's property panel. The panel's QML picks a delegate by `kind`:
-//   "section"  a divider and the caption `label`;
-//   "choice"   a drop-down over `options`, showing `optionLabels` (`current` is the shown entry,
-//              -1 for none);
-//   "text"     a text field labelled `label`, holding `value`;
-//   "switch"   a switch `label`, on when `value` is true;
-//   "slider"   the line `caption` and a slider from `minimum` to `maximum` at `value`;
-//   "swatches" the caption `label` and one swatch per colour text of `options` ("" is no
-//              colour); `current` is the swatch with the ring;
-//   "stacking" the send-backward and bring-forward buttons.
+// How the property panel draws a row (PropertyRowDelegate.qml picks its editor by it). The keys
+// are capitalised so QML can name them (PropertyRowKind.Choice).
+namespace PropertyRowKind {
+Q_NAMESPACE
+QML_ELEMENT
+
+enum Value {
+    // A divider and the caption `label`.
+    Section,
+    // A drop-down over `options`, showing `optionLabels` (`current` is the shown entry, -1
+    // for none).
+    Choice,
+    // A text field labelled `label`, holding `value`.
+    Text,
+    // A switch `label`, on when `value` is true.
+    Switch,
+    // The line `caption` and a slider from `minimum` to `maximum` at `value`.
+    Slider,
+    // The caption `label` and one swatch per colour text of `options` ("" is no colour);
+    // `current` is the swatch with the ring.
+    Swatches,
+    // The send-backward and bring-forward buttons.
+    Stacking,
+};
+Q_ENUM_NS(Value)
+
+} // namespace PropertyRowKind
+
+// One line of the editor's property panel, drawn as its `kind` says.
 struct PropertyRow {
     QString key;
     QString label;
-    QString kind;
+    PropertyRowKind::Value kind;
     QStringList options{};
     QStringList optionLabels{};
     int current = -1;

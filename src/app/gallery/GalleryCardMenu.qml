@@ -10,12 +10,12 @@ import Qovara.Widgets
 Popup {
     id: sheet
 
-    // The entries: roles `command`, `label` and `iconName`.
+    // The entries: roles `command` (a CardAction), `name`, `label` and `iconName`.
     property alias entries: list.model
     // The card the sheet was opened for.
     property int row: -1
 
-    signal chosen(string action, int row)
+    signal chosen(int action, int row)
 
     function openFor(cardRow) {
         sheet.row = cardRow;
@@ -88,11 +88,12 @@ Popup {
             id: entry
 
             required property int index
-            required property string command
+            required property int command
+            required property string name
             required property string label
             required property string iconName
 
-            objectName: "menu_" + command
+            objectName: "menu_" + name
             width: ListView.view.width
             implicitHeight: 52
             leftPadding: 24

@@ -52,18 +52,18 @@ QvoPage {
 
     function runAction(action, row) {
         switch (action) {
-        case "play": play(row); break;
-        case "duplicateAndEdit": {
+        case CardAction.Play: play(row); break;
+        case CardAction.DuplicateAndEdit: {
             const copy = gallery.duplicate(row);
             if (copy >= 0)
                 edit(copy);
             break;
         }
-        case "edit": edit(row); break;
-        case "duplicate": gallery.duplicate(row); break;
-        case "exportJson": gallery.exportToClipboard(row); break;
-        case "exportFile": exportFileDialog.row = row; exportFileDialog.open(); break;
-        case "remove": askRemove(row); break;
+        case CardAction.Edit: edit(row); break;
+        case CardAction.Duplicate: gallery.duplicate(row); break;
+        case CardAction.ExportJson: gallery.exportToClipboard(row); break;
+        case CardAction.ExportFile: exportFileDialog.row = row; exportFileDialog.open(); break;
+        case CardAction.Remove: askRemove(row); break;
         }
     }
 

@@ -34,22 +34,22 @@ QHash<int, QByteArray> LayoutCardsModel::roleNames() const
             {PresetRole, "preset"}};
 }
 
-QString toName(CardAction action)
+QString toName(CardAction::Value action)
 {
     switch (action) {
-    case CardAction::play:
+    case CardAction::Play:
         return QStringLiteral("play");
-    case CardAction::duplicateAndEdit:
+    case CardAction::DuplicateAndEdit:
         return QStringLiteral("duplicateAndEdit");
-    case CardAction::edit:
+    case CardAction::Edit:
         return QStringLiteral("edit");
-    case CardAction::duplicate:
+    case CardAction::Duplicate:
         return QStringLiteral("duplicate");
-    case CardAction::exportJson:
+    case CardAction::ExportJson:
         return QStringLiteral("exportJson");
-    case CardAction::exportFile:
+    case CardAction::ExportFile:
         return QStringLiteral("exportFile");
-    case CardAction::remove:
+    case CardAction::Remove:
         return QStringLiteral("remove");
     }
     return {};
@@ -57,18 +57,18 @@ QString toName(CardAction action)
 
 QList<CardMenuEntry> CardMenuModel::entriesFor(const ControllerLayout &layout)
 {
-    QList<CardMenuEntry> entries{{CardAction::play, tr("Play"), QStringLiteral("play_arrow")}};
+    QList<CardMenuEntry> entries{{CardAction::Play, tr("Play"), QStringLiteral("play_arrow")}};
     if (layout.isPreset) {
         entries.append(
-            {CardAction::duplicateAndEdit, tr("Duplicate & edit"), QStringLiteral("edit")});
+            {CardAction::DuplicateAndEdit, tr("Duplicate & edit"), QStringLiteral("edit")});
     } else {
-        entries.append({CardAction::edit, tr("Edit layout"), QStringLiteral("edit")});
+        entries.append({CardAction::Edit, tr("Edit layout"), QStringLiteral("edit")});
     }
-    entries.append({CardAction::duplicate, tr("Duplicate"), QStringLiteral("content_copy")});
+    entries.append({CardAction::Duplicate, tr("Duplicate"), QStringLiteral("content_copy")});
     if (!layout.isPreset) {
-        entries.append({CardAction::exportJson, tr("Export JSON"), QStringLiteral("upload")});
-        entries.append({CardAction::exportFile, tr("Export to file…"), QStringLiteral("save")});
-        entries.append({CardAction::remove, tr("Delete"), QStringLiteral("delete")});
+        entries.append({CardAction::ExportJson, tr("Export JSON"), QStringLiteral("upload")});
+        entries.append({CardAction::ExportFile, tr("Export to file…"), QStringLiteral("save")});
+        entries.append({CardAction::Remove, tr("Delete"), QStringLiteral("delete")});
     }
     return entries;
 }
@@ -80,6 +80,8 @@ QVariant CardMenuModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case CommandRole:
+        return QVariant::fromValue(entry->action);
+    case NameRole:
         return toName(entry->action);
     case LabelRole:
         return entry->text;
@@ -92,7 +94,10 @@ QVariant CardMenuModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> CardMenuModel::roleNames() const
 {
-    return {{CommandRole, "command"}, {LabelRole, "label"}, {IconNameRole, "iconName"}};
+    return {{CommandRole, "command"},
+            {NameRole, "name"},
+            {LabelRole, "label"},
+            {IconNameRole, "iconName"}};
 }
 
 } // namespace qvo

@@ -30,12 +30,19 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 };
 
-// What a card's menu can do.
-enum class CardAction { play, duplicateAndEdit, edit, duplicate, exportJson, exportFile, remove };
+// What a card's menu can do. The keys are capitalised so QML can name them (CardAction.Play).
+namespace CardAction {
+Q_NAMESPACE
+QML_ELEMENT
+
+enum Value { Play, DuplicateAndEdit, Edit, Duplicate, ExportJson, ExportFile, Remove };
+Q_ENUM_NS(Value)
+
+} // namespace CardAction
 
 // One entry of a card's menu.
 struct CardMenuEntry {
-    CardAction action;
+    CardAction::Value action;
     QString text;
     // Material Icons ligature.
     QString icon;
@@ -43,15 +50,15 @@ struct CardMenuEntry {
     bool operator==(const CardMenuEntry &) const = default;
 };
 
-// The entries of the card menu that is open, top to bottom. Roles: `command` ("play",
-// "duplicateAndEdit", "edit", "duplicate", "exportJson", "exportFile", "remove"), `label` and
-// `iconName`.
+// The entries of the card menu that is open, top to bottom. Roles: `command` (a
+// CardAction::Value), `name` (the action's name, "play", "duplicateAndEdit", …, for an entry's
+// object name), `label` and `iconName`.
 class CardMenuModel : public RowListModel<CardMenuEntry> {
     Q_OBJECT
     QML_ANONYMOUS
 
 public:
-    enum Role { CommandRole = Qt::UserRole + 1, LabelRole, IconNameRole };
+    enum Role { CommandRole = Qt::UserRole + 1, NameRole, LabelRole, IconNameRole };
 
     using RowListModel::RowListModel;
 
@@ -63,6 +70,6 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 };
 
-QString toName(CardAction action);
+QString toName(CardAction::Value action);
 
 } // namespace qvo

@@ -9,14 +9,14 @@ import Qovara.Widgets
 ColumnLayout {
     id: section
 
-    required property HostScreenModel model
+    required property HostControllerListSection joined
 
     spacing: 10
 
     QvoText {
         objectName: "controllersHeading"
         Layout.fillWidth: true
-        text: section.model.controllersHeading
+        text: section.joined.heading
         font: QvoType.titleMedium
     }
 
@@ -34,7 +34,7 @@ ColumnLayout {
 
     Repeater {
         id: cards
-        model: section.model.controllers
+        model: section.joined.controllers
 
         HostControllerCard {
             Layout.fillWidth: true

@@ -11,7 +11,8 @@ import Qovara.Widgets
 QvoHeroCard {
     id: card
 
-    required property HostScreenModel model
+    required property HostPairingSection pairing
+    required property HostManualSection manual
     property bool compact: false
 
     GridLayout {
@@ -27,22 +28,22 @@ QvoHeroCard {
             QvoText {
                 objectName: "hostName"
                 width: Math.min(implicitWidth, parent.width)
-                text: card.model.hostName
+                text: card.pairing.hostName
                 font: QvoType.headline
                 elide: Text.ElideRight
             }
 
             QvoStatusChip {
                 y: 6
-                label: card.model.transportLabel
+                label: card.pairing.transportLabel
                 color: QvoTheme.accent
             }
 
             QvoStatusChip {
                 objectName: "networkChip"
                 y: 6
-                label: card.model.networkText
-                ok: card.model.networkOnline
+                label: card.pairing.networkText
+                ok: card.pairing.networkOnline
             }
         }
 
@@ -53,12 +54,12 @@ QvoHeroCard {
 
             QvoStatusChip {
                 objectName: "listeningChip"
-                label: card.model.listeningText
+                label: card.pairing.listeningText
             }
 
             QvoStatusChip {
-                visible: card.model.preferredKindLabel.length > 0
-                label: card.model.preferredKindLabel
+                visible: card.pairing.preferredKindLabel.length > 0
+                label: card.pairing.preferredKindLabel
                 color: QvoTheme.mutedText
             }
         }
@@ -66,7 +67,7 @@ QvoHeroCard {
         QvoText {
             Layout.row: card.compact ? 3 : 2
             Layout.fillWidth: true
-            text: card.model.hint
+            text: card.pairing.hint
             color: QvoTheme.mutedText
             wrapMode: Text.Wrap
         }
@@ -94,14 +95,14 @@ QvoHeroCard {
                 QvoQrCode {
                     objectName: "qrCode"
                     anchors.fill: parent
-                    visible: card.model.qrData.length > 0
-                    text: card.model.qrData
+                    visible: card.pairing.qrData.length > 0
+                    text: card.pairing.qrData
                 }
 
                 Rectangle {
                     objectName: "noAddressBox"
                     anchors.fill: parent
-                    visible: card.model.qrData.length === 0
+                    visible: card.pairing.qrData.length === 0
                     radius: 16
                     color: QvoTheme.highestSurface
 
@@ -121,20 +122,20 @@ QvoHeroCard {
                 objectName: "webQrArea"
                 Layout.alignment: Qt.AlignHCenter | Qt.AlignTop
                 Layout.topMargin: 4
-                visible: card.model.webQrData.length > 0
+                visible: card.pairing.webQrData.length > 0
                 spacing: 8
 
                 QvoQrCode {
                     objectName: "webQrCode"
                     Layout.preferredWidth: codes.codeSize
                     Layout.preferredHeight: codes.codeSize
-                    text: card.model.webQrData
+                    text: card.pairing.webQrData
                 }
 
                 QvoText {
                     objectName: "webQrCaption"
                     Layout.preferredWidth: codes.codeSize
-                    text: card.model.webQrCaption
+                    text: card.pairing.webQrCaption
                     color: QvoTheme.mutedText
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
@@ -147,7 +148,7 @@ QvoHeroCard {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignVCenter
                 Layout.topMargin: 4
-                model: card.model
+                pairing: card.pairing
             }
         }
 
@@ -156,17 +157,17 @@ QvoHeroCard {
             outlined: true
             Layout.row: 4
             Layout.fillWidth: true
-            iconName: card.model.showManual ? "expand_less" : "expand_more"
-            text: card.model.manualButtonText
-            onClicked: card.model.toggleManual()
+            iconName: card.manual.shown ? "expand_less" : "expand_more"
+            text: card.manual.buttonText
+            onClicked: card.manual.toggle()
         }
 
         HostManualDetails {
             objectName: "manualDetails"
             Layout.row: 5
             Layout.fillWidth: true
-            visible: card.model.showManual
-            model: card.model
+            visible: card.manual.shown
+            manual: card.manual
         }
     }
 }

@@ -9,7 +9,7 @@ import Qovara.Widgets
 ColumnLayout {
     id: details
 
-    required property HostScreenModel model
+    required property HostManualSection manual
 
     spacing: 10
 
@@ -29,7 +29,7 @@ ColumnLayout {
 
     Repeater {
         id: entries
-        model: details.model.endpoints
+        model: details.manual.endpoints
 
         TextEdit {
             required property string manualEntry
@@ -49,10 +49,10 @@ ColumnLayout {
 
     QvoButton {
         objectName: "copyLinkButton"
-        visible: details.model.qrData.length > 0
+        visible: details.manual.canCopyLink
         iconName: "content_copy"
         outlined: true
         text: qsTr("Copy pairing link")
-        onClicked: details.model.copyPairingLink()
+        onClicked: details.manual.copyPairingLink()
     }
 }

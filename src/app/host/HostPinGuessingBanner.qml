@@ -9,9 +9,9 @@ import Qovara.Widgets
 QvoCard {
     id: banner
 
-    required property HostScreenModel model
+    required property HostPinGuessingSection warning
 
-    visible: model.pinGuessingText.length > 0
+    visible: warning.text.length > 0
 
     background: Rectangle {
         radius: 16
@@ -36,7 +36,7 @@ QvoCard {
             QvoText {
                 objectName: "pinGuessingText"
                 Layout.fillWidth: true
-                text: banner.model.pinGuessingText
+                text: banner.warning.text
                 color: QvoTheme.error
                 font: QvoType.titleMedium
                 wrapMode: Text.Wrap
@@ -46,7 +46,7 @@ QvoCard {
         QvoText {
             objectName: "pinGuessingDetail"
             Layout.fillWidth: true
-            text: banner.model.pinGuessingDetail
+            text: banner.warning.detail
             wrapMode: Text.Wrap
         }
 
@@ -54,7 +54,7 @@ QvoCard {
             objectName: "pinGuessingNewPinButton"
             iconName: "refresh"
             text: qsTr("Make a new PIN")
-            onClicked: banner.model.regeneratePin()
+            onClicked: banner.warning.regeneratePin()
         }
     }
 }

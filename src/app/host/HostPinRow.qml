@@ -8,7 +8,7 @@ import Qovara.Widgets
 ColumnLayout {
     id: pinRow
 
-    required property HostScreenModel model
+    required property HostPairingSection pairing
 
     spacing: 4
 
@@ -24,7 +24,7 @@ ColumnLayout {
 
         Text {
             objectName: "pinText"
-            text: pinRow.model.pin
+            text: pinRow.pairing.pin
             textFormat: Text.PlainText
             color: QvoTheme.accent
             font.pixelSize: QvoType.displayLarge.pixelSize
@@ -36,7 +36,7 @@ ColumnLayout {
             objectName: "newPinButton"
             iconName: "refresh"
             toolTip: qsTr("Generate a new PIN")
-            onClicked: pinRow.model.regeneratePin()
+            onClicked: pinRow.pairing.regeneratePin()
         }
 
         Item {

@@ -9,7 +9,7 @@ import Qovara.Widgets
 ColumnLayout {
     id: panel
 
-    required property HostScreenModel model
+    required property HostReadinessSection readiness
 
     spacing: 10
 
@@ -23,8 +23,8 @@ ColumnLayout {
         }
 
         QvoStatusChip {
-            label: panel.model.readinessChip
-            ok: panel.model.inputReady
+            label: panel.readiness.chip
+            ok: panel.readiness.inputReady
         }
     }
 
@@ -37,7 +37,7 @@ ColumnLayout {
             spacing: 0
 
             Repeater {
-                model: panel.model.readinessItems
+                model: panel.readiness.items
 
                 ColumnLayout {
                     id: entry
@@ -45,7 +45,7 @@ ColumnLayout {
                     required property int index
                     required property string title
                     required property string detail
-                    required property string level
+                    required property color levelColor
                     required property bool showAction
 
                     Layout.fillWidth: true
@@ -68,7 +68,7 @@ ColumnLayout {
                             implicitWidth: 10
                             implicitHeight: 10
                             radius: 5
-                            color: QvoTheme.levelColor(entry.level)
+                            color: entry.levelColor
                         }
 
                         ColumnLayout {
@@ -98,7 +98,7 @@ ColumnLayout {
                                 iconName: "open_in_new"
                                 text: qsTr("Open settings")
                                 verticalPadding: 10
-                                onClicked: panel.model.openSettings(entry.index)
+                                onClicked: panel.readiness.openSettings(entry.index)
                             }
                         }
                     }

@@ -94,7 +94,7 @@ QvoPage {
                 objectName: "pinGuessingBanner"
                 Layout.columnSpan: content.columns
                 Layout.fillWidth: true
-                model: host.model
+                warning: host.model.pinGuessing
             }
 
             HostHeroCard {
@@ -102,7 +102,8 @@ QvoPage {
                 Layout.preferredWidth: content.columnWidth
                 Layout.alignment: Qt.AlignTop
                 compact: host.shortLandscape
-                model: host.model
+                pairing: host.model.pairing
+                manual: host.model.manual
             }
 
             ColumnLayout {
@@ -113,13 +114,13 @@ QvoPage {
                 HostReadinessPanel {
                     objectName: "readinessPanel"
                     Layout.fillWidth: true
-                    visible: host.model.hasReadiness
-                    model: host.model
+                    visible: host.model.readiness.probed
+                    readiness: host.model.readiness
                 }
 
                 HostControllersSection {
                     Layout.fillWidth: true
-                    model: host.model
+                    joined: host.model.controllers
                 }
             }
         }

@@ -1,5 +1,8 @@
 #include "app/host/host_list_models.h"
 
+#include "app/theme/qvo_theme.h"
+#include "host_text/readiness_text.h"
+
 namespace qvo {
 
 QVariant HostControllerListModel::data(const QModelIndex &index, int role) const
@@ -38,6 +41,23 @@ QHash<int, QByteArray> HostControllerListModel::roleNames() const
             {EncryptedRole, "encrypted"}};
 }
 
+namespace {
+
+QColor levelColor(HostCapabilityLevel::Value level)
+{
+    switch (level) {
+    case HostCapabilityLevel::Ready:
+        return QColor::fromRgba(kLevelReady);
+    case HostCapabilityLevel::Degraded:
+        break;
+    case HostCapabilityLevel::Blocked:
+        return QColor::fromRgba(kLevelBlocked);
+    }
+    return QColor::fromRgba(kLevelAttention);
+}
+
+} // namespace
+
 QVariant ReadinessItemListModel::data(const QModelIndex &index, int role) const
 {
     const HostCapabilityItem *item = rowAt(index);
@@ -45,13 +65,15 @@ QVariant ReadinessItemListModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case TitleRole:
-        return item->title;
+        return ReadinessText::title(item->id);
     case DetailRole:
-        return item->detail;
+        return ReadinessText::detail(*item);
     case LevelRole:
-        return QString(toName(item->level));
+        return QVariant::fromValue(item->level);
+    case LevelColorRole:
+        return levelColor(item->level);
     case ShowActionRole:
-        return !item->actionUrl.isEmpty() && item->level == HostCapabilityLevel::blocked;
+        return !item->actionUrl.isEmpty() && item->level == HostCapabilityLevel::Blocked;
     default:
         return {};
     }
@@ -62,6 +84,7 @@ QHash<int, QByteArray> ReadinessItemListModel::roleNames() const
     return {{TitleRole, "title"},
             {DetailRole, "detail"},
             {LevelRole, "level"},
+            {LevelColorRole, "levelColor"},
             {ShowActionRole, "showAction"}};
 }
 

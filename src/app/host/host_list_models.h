@@ -32,14 +32,22 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 };
 
-// The readiness items of the last probe, in order. Roles: `title`, `detail`, `level` ("ready",
-// "degraded", "blocked") and `showAction`: the item is blocked and has settings that fix it.
+// The readiness items of the last probe, in order, worded by ReadinessText. Roles: `title`,
+// `detail`, `level` (a HostCapabilityLevel::Value), `levelColor` (the status colour of the
+// level: ready green, degraded amber, blocked red) and `showAction`: the item is blocked and has
+// settings that fix it.
 class ReadinessItemListModel : public RowListModel<HostCapabilityItem> {
     Q_OBJECT
     QML_ANONYMOUS
 
 public:
-    enum Role { TitleRole = Qt::UserRole + 1, DetailRole, LevelRole, ShowActionRole };
+    enum Role {
+        TitleRole = Qt::UserRole + 1,
+        DetailRole,
+        LevelRole,
+        LevelColorRole,
+        ShowActionRole
+    };
 
     using RowListModel::RowListModel;
 

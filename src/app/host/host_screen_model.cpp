@@ -1,5 +1,6 @@
 #include "app/host/host_screen_model.h"
 
+#include "app/widgets/assign_and_notify.h"
 #include "app/widgets/network_labels.h"
 #include "protocol/pairing_payload.h"
 
@@ -33,8 +34,11 @@ HostScreenModel::HostScreenModel(TransportKind transport, TransportAvailability 
 HostScreenModel::HostScreenModel(TransportKind transport, TransportAvailability availability,
                                  Services services, QObject *parent)
     : QObject(parent), m_transport(transport), m_availability(std::move(availability)),
-      m_services(std::move(services)), m_refreshTimer(this), m_endpoints(this),
-      m_controllers(this), m_readinessItems(this)
+      m_services(std::move(services)), m_refreshTimer(this),
+      m_pairing(transportLabel(), hint(), [this] { regeneratePin(); }, this),
+      m_manual([this] { copyPairingLink(); }, this),
+      m_readiness([this](int index) { openSettings(index); }, this),
+      m_pinGuessing([this] { regeneratePin(); }, this), m_controllers(this)
 {
     if (!m_services.probeNetwork)
         m_services.probeNetwork = [] { return NetworkStatus::probe(); };
@@ -46,8 +50,7 @@ HostScreenModel::HostScreenModel(TransportKind transport, TransportAvailability 
         m_services.copyText = &copyToClipboard;
     m_refreshTimer.setInterval(m_services.networkRefresh);
     connect(&m_refreshTimer, &QTimer::timeout, this, [this] { refreshNetworks(); });
-    m_published = current();
-    m_endpoints.setRows(relevantEndpoints());
+    publish();
 }
 
 HostScreenModel::~HostScreenModel()
@@ -63,7 +66,7 @@ void HostScreenModel::appear()
     m_manager = std::make_unique<HostSessionManager>(m_services.manager);
     connect(m_manager.get(), &HostSessionManager::changed, this, &HostScreenModel::publish);
     connect(m_manager.get(), &HostSessionManager::pinGuessing, this,
-            [this](const PinGuessingReport &report) { showPinGuessing(report); });
+            [this](const PinGuessingReport &report) { m_pinGuessing.show(report); });
     start();
     m_refreshTimer.start();
     loadReadiness();
@@ -124,52 +127,33 @@ void HostScreenModel::refreshNetworks()
 void HostScreenModel::loadReadiness()
 {
     m_capabilities = m_services.probeReadiness();
-    m_readinessItems.setRows(m_capabilities->items);
-    Q_EMIT readinessChanged();
+    m_readiness.show(*m_capabilities);
 }
 
-HostScreenModel::Shown HostScreenModel::current() const
+HostPairingSection::Values HostScreenModel::pairingValues() const
 {
-    return {.running = isRunning(),
-            .errorText = errorText(),
-            .hostName = hostName(),
-            .pin = pin(),
-            .listeningText = listeningText(),
+    const auto preferred = preferredEndpoint();
+    const auto payload = pairingPayload();
+    return {.hostName = m_manager ? m_manager->hostName() : QString(),
+            .pin = m_manager ? m_manager->pin() : QString(),
+            .listeningText = tr("Listening :%1").arg(m_manager ? m_manager->port() : 0),
             .networkOnline = isNetworkOnline(),
-            .preferredKindLabel = preferredKindLabel(),
-            .qrData = qrData(),
-            .webQrData = webQrData(),
-            .controllersHeading = controllersHeading()};
+            .preferredKindLabel = preferred ? kindLabel(preferred->kind) : QString(),
+            .qrData = payload ? payload->toQrString() : QString(),
+            .webQrData = payload ? payload->toWebLink() : QString()};
 }
 
 void HostScreenModel::publish()
 {
-    m_endpoints.setPort(m_manager ? m_manager->port() : 0);
-    m_endpoints.setRows(relevantEndpoints());
+    m_manual.endpoints()->setPort(m_manager ? m_manager->port() : 0);
+    m_manual.endpoints()->setRows(relevantEndpoints());
     if (m_manager)
-        m_controllers.setRows(m_manager->connectedControllers());
-    const Shown now = current();
-    const Shown before = std::exchange(m_published, now);
-    if (now.running != before.running)
-        Q_EMIT runningChanged();
-    if (now.errorText != before.errorText)
-        Q_EMIT errorTextChanged();
-    if (now.hostName != before.hostName)
-        Q_EMIT hostNameChanged();
-    if (now.pin != before.pin)
-        Q_EMIT pinChanged();
-    if (now.listeningText != before.listeningText)
-        Q_EMIT listeningTextChanged();
-    if (now.networkOnline != before.networkOnline)
-        Q_EMIT networkOnlineChanged();
-    if (now.preferredKindLabel != before.preferredKindLabel)
-        Q_EMIT preferredKindLabelChanged();
-    if (now.qrData != before.qrData)
-        Q_EMIT qrDataChanged();
-    if (now.webQrData != before.webQrData)
-        Q_EMIT webQrDataChanged();
-    if (now.controllersHeading != before.controllersHeading)
-        Q_EMIT controllersHeadingChanged();
+        m_controllers.show(m_manager->connectedControllers());
+    HostPairingSection::Values pairing = pairingValues();
+    m_manual.showCopyLink(!pairing.qrData.isEmpty());
+    m_pairing.show(std::move(pairing));
+    assignAndNotify(this, m_published.running, isRunning(), &HostScreenModel::runningChanged);
+    assignAndNotify(this, m_published.errorText, errorText(), &HostScreenModel::errorTextChanged);
 }
 
 void HostScreenModel::regeneratePin()
@@ -179,21 +163,7 @@ void HostScreenModel::regeneratePin()
     m_manager->regeneratePin();
     // What was guessed so far is worth nothing against the new PIN; if the guessing goes on, the
     // next report shows the warning again.
-    showPinGuessing(std::nullopt);
-}
-
-void HostScreenModel::showPinGuessing(std::optional<PinGuessingReport> report)
-{
-    if (report == m_pinGuessing)
-        return;
-    m_pinGuessing = std::move(report);
-    Q_EMIT pinGuessingChanged();
-}
-
-void HostScreenModel::toggleManual()
-{
-    m_showManual = !m_showManual;
-    Q_EMIT showManualChanged();
+    m_pinGuessing.show(std::nullopt);
 }
 
 void HostScreenModel::refresh()
@@ -216,7 +186,7 @@ void HostScreenModel::openSettings(int index)
 
 void HostScreenModel::copyPairingLink()
 {
-    const QString link = qrData();
+    const QString link = m_pairing.qrData();
     if (link.isEmpty())
         return;
     m_services.copyText(link);
@@ -250,21 +220,6 @@ QString HostScreenModel::errorText() const
     return m_error.isEmpty() ? QString() : tr("Could not start host: %1").arg(m_error);
 }
 
-QString HostScreenModel::hostName() const
-{
-    return m_manager ? m_manager->hostName() : QString();
-}
-
-QString HostScreenModel::pin() const
-{
-    return m_manager ? m_manager->pin() : QString();
-}
-
-QString HostScreenModel::listeningText() const
-{
-    return tr("Listening :%1").arg(m_manager ? m_manager->port() : 0);
-}
-
 bool HostScreenModel::isNetworkOnline() const
 {
     switch (m_transport) {
@@ -282,78 +237,13 @@ bool HostScreenModel::isNetworkOnline() const
     return !relevantEndpoints().isEmpty();
 }
 
-QString HostScreenModel::networkText() const
-{
-    return isNetworkOnline() ? tr("Network online") : tr("No network");
-}
-
-QString HostScreenModel::preferredKindLabel() const
-{
-    const auto preferred = preferredEndpoint();
-    return preferred ? kindLabel(preferred->kind) : QString();
-}
-
-std::optional<PairingPayload> HostScreenModel::pairing() const
+std::optional<PairingPayload> HostScreenModel::pairingPayload() const
 {
     const auto preferred = preferredEndpoint();
     if (!preferred || !isRunning())
         return std::nullopt;
     return PairingPayload(preferred->address, m_manager->port(), m_manager->pin(),
                           m_manager->hostName(), m_manager->pairingExtras());
-}
-
-QString HostScreenModel::qrData() const
-{
-    const auto payload = pairing();
-    return payload ? payload->toQrString() : QString();
-}
-
-QString HostScreenModel::webQrData() const
-{
-    const auto payload = pairing();
-    return payload ? payload->toWebLink() : QString();
-}
-
-QString HostScreenModel::webQrCaption() const
-{
-    return tr("Scan with your phone's camera");
-}
-
-QString HostScreenModel::manualButtonText() const
-{
-    return m_showManual ? tr("Hide manual connection details")
-                        : tr("Can't scan? Show manual details");
-}
-
-QString HostScreenModel::controllersHeading() const
-{
-    return tr("Connected controllers (%1)").arg(m_controllers.rowCount());
-}
-
-bool HostScreenModel::isInputReady() const
-{
-    return m_capabilities && m_capabilities->keyboardMouseLevel != HostCapabilityLevel::blocked;
-}
-
-QString HostScreenModel::readinessChip() const
-{
-    return isInputReady() ? tr("Input ready") : tr("Setup required");
-}
-
-QString HostScreenModel::pinGuessingText() const
-{
-    return m_pinGuessing ? tr("Someone on this network is guessing the PIN") : QString();
-}
-
-QString HostScreenModel::pinGuessingDetail() const
-{
-    if (!m_pinGuessing)
-        return QString();
-    const QString wrong = m_pinGuessing->wrong == 1
-                              ? tr("1 wrong PIN")
-                              : tr("%1 wrong PINs").arg(m_pinGuessing->wrong);
-    return tr("%1 from %2. New controllers are refused for a while.")
-        .arg(wrong, m_pinGuessing->addresses.join(QStringLiteral(", ")));
 }
 
 std::optional<NetworkEndpoint> HostScreenModel::preferredEndpoint() const

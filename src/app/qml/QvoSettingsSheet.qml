@@ -193,8 +193,8 @@ Drawer {
                     Layout.fillWidth: true
                     text: qsTr("System media keys")
                     subtitle: qsTr("Volume, play/pause work globally")
-                    checked: sheet.model.mediaProfile === "system"
-                    onClicked: sheet.model.setMediaProfile("system")
+                    checked: sheet.model.mediaProfile === MediaProfile.System
+                    onClicked: sheet.model.setMediaProfile(MediaProfile.System)
                 }
 
                 QvoRadioRow {
@@ -202,8 +202,8 @@ Drawer {
                     Layout.fillWidth: true
                     text: qsTr("Browser / YouTube shortcuts")
                     subtitle: qsTr("Space, arrows, M/F when browser focused")
-                    checked: sheet.model.mediaProfile === "browser"
-                    onClicked: sheet.model.setMediaProfile("browser")
+                    checked: sheet.model.mediaProfile === MediaProfile.Browser
+                    onClicked: sheet.model.setMediaProfile(MediaProfile.Browser)
                 }
             }
         }

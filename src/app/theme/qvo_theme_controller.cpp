@@ -15,7 +15,8 @@ void QvoThemeController::load()
     const QString skin = m_preferences.getString(kPlaySkinKey).value_or(QString());
     const QString brightness = m_preferences.getString(kBrightnessKey).value_or(QString());
     m_autoReconnect = m_preferences.getBool(kAutoReconnectKey).value_or(true);
-    m_mediaProfile = m_preferences.getString(kMediaProfileKey).value_or(QStringLiteral("system"));
+    m_mediaProfile = mediaProfileFromName(
+        m_preferences.getString(kMediaProfileKey).value_or(toName(MediaProfile::System)));
 
     // The integer holds 0xAARRGGBB in its low 32 bits.
     m_tokens = {.accent = accent ? QColor::fromRgba(QRgb(quint64(*accent) & 0xFFFFFFFFu))
@@ -56,11 +57,13 @@ void QvoThemeController::setAutoReconnect(bool enabled)
     m_preferences.setBool(kAutoReconnectKey, enabled);
 }
 
-void QvoThemeController::setMediaProfile(const QString &profile)
+void QvoThemeController::setMediaProfile(MediaProfile::Value profile)
 {
+    if (profile == MediaProfile::Other)
+        return;
     m_mediaProfile = profile;
     Q_EMIT changed();
-    m_preferences.setString(kMediaProfileKey, profile);
+    m_preferences.setString(kMediaProfileKey, toName(profile));
 }
 
 QvoThemeData QvoThemeController::themeData() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/theme/qvo_theme.h"
+#include "models/media_profile.h"
 #include "models/play_skin.h"
 #include "models/theme_tokens.h"
 #include "platform/preferences_store.h"
@@ -40,14 +41,14 @@ public:
     void setControlOpacity(double opacity);
     void setPlaySkin(QvoPlaySkinId id);
     void setAutoReconnect(bool enabled);
-    // "system" or "browser" from the app; any text is kept as given.
-    void setMediaProfile(const QString &profile);
+    // Stores the profile's name; Other names nothing to store and is ignored.
+    void setMediaProfile(MediaProfile::Value profile);
 
     const QvoThemeTokens &tokens() const { return m_tokens; }
     QvoPlaySkinId playSkinId() const { return m_playSkinId; }
     QvoPlaySkin playSkin() const { return QvoPlaySkin::forId(m_playSkinId); }
     bool autoReconnect() const { return m_autoReconnect; }
-    const QString &mediaProfile() const { return m_mediaProfile; }
+    MediaProfile::Value mediaProfile() const { return m_mediaProfile; }
 
     // The app theme for the current tokens, carrying the current skin.
     QvoThemeData themeData() const;
@@ -60,7 +61,7 @@ private:
     QvoThemeTokens m_tokens;
     QvoPlaySkinId m_playSkinId = QvoPlaySkinId::classic;
     bool m_autoReconnect = true;
-    QString m_mediaProfile = QStringLiteral("system");
+    MediaProfile::Value m_mediaProfile = MediaProfile::System;
 };
 
 } // namespace qvo

@@ -44,15 +44,6 @@ void QvoThemeExtension::transitionTo(const QvoThemeData &theme)
         m_transition.start();
 }
 
-QColor QvoThemeExtension::levelColor(const QString &level) const
-{
-    if (level == QLatin1String("ready"))
-        return levelReady();
-    if (level == QLatin1String("blocked"))
-        return levelBlocked();
-    return levelAttention();
-}
-
 QString QvoThemeExtension::skinLabel(QvoPlaySkinId id)
 {
     switch (id) {

@@ -109,9 +109,6 @@ public:
     // A skin's title and subtitle, as the settings sheet lists them and the editor names the skin.
     static QString skinLabel(QvoPlaySkinId id);
     static QString skinDescription(QvoPlaySkinId id);
-    // The colour of a level by its name: "ready", "blocked", and anything else (a degraded
-    // readiness item) as attention.
-    Q_INVOKABLE QColor levelColor(const QString &level) const;
 
 Q_SIGNALS:
     void controllerChanged();
