@@ -229,9 +229,14 @@ bool HostServer::makeRoomFor(const QHostAddress &peer)
     quint64 earliest = 0;
     QTcpSocket *frontVictim = nullptr;
     SocketSession *sessionVictim = nullptr;
-    const auto consider = [&](const QHostAddress &address, quint64 since) {
+    // At equal attempts a socket that has not even sent its request goes before one that has
+    // upgraded, and among those of one kind the one waiting longest: in the first instant of a
+    // flood from many addresses every address has tried once, the controller's too.
+    const auto consider = [&](const QHostAddress &address, quint64 since, bool upgraded) {
         const int attempts = m_attempts.recent(address, now);
-        if (attempts > mostAttempts || (attempts == mostAttempts && since < earliest)) {
+        const bool sameKind = upgraded == (sessionVictim != nullptr);
+        if (attempts > mostAttempts ||
+            (attempts == mostAttempts && sameKind && since < earliest)) {
             mostAttempts = attempts;
             earliest = since;
             return true;
@@ -239,13 +244,13 @@ bool HostServer::makeRoomFor(const QHostAddress &peer)
         return false;
     };
     for (const FrontSocket &front : std::as_const(m_front)) {
-        if (front.socket && consider(front.peer, front.since)) {
+        if (front.socket && consider(front.peer, front.since, false)) {
             frontVictim = front.socket;
             sessionVictim = nullptr;
         }
     }
     for (const QPointer<SocketSession> &session : std::as_const(m_sessions)) {
-        if (session && session->isWaiting() && consider(session->peer(), session->since())) {
+        if (session && session->isWaiting() && consider(session->peer(), session->since(), true)) {
             sessionVictim = session;
             frontVictim = nullptr;
         }

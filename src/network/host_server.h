@@ -134,8 +134,9 @@ private:
     int waitingFrom(const QHostAddress &peer) const;
     int waitingCount() const;
     // With every waiting place taken: drops a waiting socket of the address with the most recent
-    // attempts (ties: the one waiting longest) and returns true, or drops nothing and returns
-    // false when the newcomer's address `peer` has tried more often than any waiting one.
+    // attempts (ties: one not upgraded yet before an upgraded one, then the one waiting longest)
+    // and returns true, or drops nothing and returns false when the newcomer's address `peer`
+    // has tried more often than any waiting one.
     bool makeRoomFor(const QHostAddress &peer);
     // Whether `socket` was still waiting for its request head.
     bool removeFront(QTcpSocket *socket);

@@ -113,6 +113,7 @@ private Q_SLOTS:
     void newcomerTakesThePlaceOfTheLongestWaiting();
     void reconnectingPeersCannotPushOutAController();
     void aControllerThatCameBackOftenStillGetsInPastASpreadFlood();
+    void anUpgradedControllerOutlastsIdleSocketsAsNewAsItself();
     void returnsSlotOfSocketThatLeftWhileDeciding();
     void closeEndsWhenTheSocketGoesWhileWaiting();
     void closesControllersThatFallSilent();
@@ -666,6 +667,29 @@ void TestHostServer::aControllerThatCameBackOftenStillGetsInPastASpreadFlood()
     controller.send(kHello);
     QTRY_COMPARE(m_connected.size(), 13);
     QTRY_COMPARE(idle[0]->state(), QAbstractSocket::UnconnectedState);
+}
+
+// The first instant of a flood from many addresses: every address, the controller's too, has
+// tried once. The controller has upgraded; sockets that have not even sent a request go first.
+void TestHostServer::anUpgradedControllerOutlastsIdleSocketsAsNewAsItself()
+{
+    HostServer::Options options;
+    options.maxWaitingSockets = 3;
+    const quint16 port = startServer(options);
+    Client controller;
+    QVERIFY(controller.open(port));
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 3; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        QVERIFY(socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i))));
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(socket->waitForConnected(3000));
+        idle.push_back(std::move(socket));
+    }
+    QTRY_COMPARE(idle[0]->state(), QAbstractSocket::UnconnectedState);
+    controller.send(kHello);
+    QTRY_COMPARE(m_connected.size(), 1);
+    QCOMPARE(controller.disconnected->count(), 0);
 }
 
 void TestHostServer::closeEndsWhenTheSocketGoesWhileWaiting()
