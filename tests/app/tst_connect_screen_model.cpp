@@ -10,6 +10,7 @@
 #include "support/run_task.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace qvo;
@@ -22,7 +23,8 @@ namespace {
 // A host on 127.0.0.1 with recording devices, as the connect screen meets it.
 class LoopbackHost {
 public:
-    LoopbackHost()
+    // With `identityDirectory`, the host also listens for TLS with the identity kept there.
+    explicit LoopbackHost(const QString &identityDirectory = QString())
     {
         HostSessionManager::Options options;
         options.port = 0;
@@ -30,6 +32,10 @@ public:
         options.hostName = QStringLiteral("Studio PC");
         options.server.bindAddress = QHostAddress::LocalHost;
         options.deviceFactory = [] { return test::RecordingDeviceSet().set; };
+        if (!identityDirectory.isEmpty()) {
+            options.tlsPort = 0;
+            options.identityDirectory = identityDirectory;
+        }
         manager = std::make_unique<HostSessionManager>(options);
         test::run(manager->start());
     }
@@ -113,6 +119,7 @@ private Q_SLOTS:
     void cameraRestsWhileThePagesAboveAreShown();
     void pairingLinks();
     void pairingLinkOpenedBeforeShownConnectsWithoutAScan();
+    void aCodeWhoseHostKeyChangedSaysSoAndSendsNoHello();
     void failureWording_data();
     void failureWording();
     void cableTransportNeitherScansNorLists();
@@ -319,6 +326,31 @@ void TestConnectScreenModel::pairingLinkOpenedBeforeShownConnectsWithoutAScan()
     QVERIFY(screen.settled());
     QCOMPARE(screen.welcomedHosts, QStringList{"Studio PC"});
     QVERIFY(!screen.model->scan()->isScanning());
+}
+
+// A code that pins another key than the host now has (the host was set up again, or someone
+// else answers at its address): the screen tells the player to scan again, and the host never
+// sees a hello.
+void TestConnectScreenModel::aCodeWhoseHostKeyChangedSaysSoAndSendsNoHello()
+{
+    QTemporaryDir identity;
+    LoopbackHost host(identity.path());
+    PairingExtras extras = host.manager->pairingExtras();
+    QVERIFY(extras.tlsPort > 0);
+    extras.keyPin[0] = char(extras.keyPin[0] ^ 0x5a);
+    const QString link = PairingPayload(QStringLiteral("127.0.0.1"), host.manager->port(),
+                                        host.manager->pin(), host.manager->hostName(), extras)
+                             .toQrString();
+    QSignalSpy joined(host.manager.get(), &HostSessionManager::controllerConnected);
+    Screen screen;
+    screen.model->appear();
+    screen.model->openPairingLink(link);
+    QTRY_COMPARE(screen.model->errorText(),
+                 QStringLiteral("This host's identity changed — scan its QR code again"));
+    QVERIFY(screen.welcomedHosts.isEmpty());
+    QCOMPARE(joined.count(), 0);
+    // The code's one-time token was never spent.
+    QCOMPARE(host.manager->pairingExtras().token, extras.token);
 }
 
 void TestConnectScreenModel::failureWording_data()
