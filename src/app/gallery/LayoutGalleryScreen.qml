@@ -121,8 +121,7 @@ QvoPage {
             Layout.fillWidth: true
             Layout.fillHeight: true
             focus: true
-            cards: screen.gallery.cards
-            columnsFor: width => screen.gallery.columnsFor(width)
+            gallery: screen.gallery
             onPlayRequested: row => screen.play(row)
             onEditRequested: row => screen.edit(row)
             onMenuRequested: row => screen.openMenu(row)

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Qovara.Gallery
 
 // The scrolling grid of layout cards: 168 high, 12 apart, as many columns as keep each card
 // within 280 wide, sharing the width equally. It holds the keyboard focus of the gallery: the
@@ -7,14 +8,13 @@ import QtQuick.Controls
 GridView {
     id: grid
 
-    required property var cards
-    // Columns for an available width.
-    required property var columnsFor
+    // The gallery whose cards the grid shows; it also says how many columns a width holds.
+    required property LayoutGalleryModel gallery
 
     readonly property real margin: 16
     readonly property real spacing: 12
     readonly property real available: Math.max(0, width - 2 * margin)
-    readonly property int columns: columnsFor(available)
+    readonly property int columns: gallery.columnsFor(available)
     // The current card is ringed once keys have moved through the grid, not after a tap.
     property bool keyboardUsed: false
 
@@ -25,7 +25,7 @@ GridView {
     signal copyRequested(int row)
     signal pasteRequested()
 
-    model: cards
+    model: gallery.cards
     clip: true
     leftMargin: margin
     topMargin: margin
