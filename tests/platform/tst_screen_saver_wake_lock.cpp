@@ -169,6 +169,14 @@ void TestScreenSaverWakeLock::destroyingAHeldLockReleasesIt()
         QTRY_COMPARE(m_service->calls, QStringList{kInhibit});
     }
     QTRY_COMPARE(m_service->calls, (QStringList{kInhibit, QStringLiteral("UnInhibit 41")}));
+
+    // Gone before the service even answered: the cookie that comes is handed back all the same.
+    m_service->calls.clear();
+    {
+        ScreenSaverWakeLock lock(connect(QStringLiteral("app")));
+        lock.acquire();
+    }
+    QTRY_COMPARE(m_service->calls, (QStringList{kInhibit, QStringLiteral("UnInhibit 42")}));
 }
 
 void TestScreenSaverWakeLock::missingServiceOrBusFailsSoft()

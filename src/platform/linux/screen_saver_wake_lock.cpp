@@ -15,6 +15,15 @@ const QString kService = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString kPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 const QString kInterface = QStringLiteral("org.freedesktop.ScreenSaver");
 
+void sendUnInhibit(QDBusConnection &bus, uint cookie)
+{
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("UnInhibit"));
+    call << cookie;
+    // Nobody waits for the answer: a lost cookie ends with this process's bus connection anyway.
+    bus.send(call);
+}
+
 } // namespace
 
 ScreenSaverWakeLock::ScreenSaverWakeLock(QDBusConnection bus, QObject *parent)
@@ -23,8 +32,21 @@ ScreenSaverWakeLock::ScreenSaverWakeLock(QDBusConnection bus, QObject *parent)
 
 ScreenSaverWakeLock::~ScreenSaverWakeLock()
 {
-    if (m_held)
+    if (m_held) {
         uninhibit();
+    } else if (m_pending) {
+        // The answer is still on its way: the cookie it brings is handed straight back, by the
+        // call's watcher alone, once this lock is gone.
+        QDBusPendingCallWatcher *watcher = m_pending;
+        watcher->disconnect(this);
+        watcher->setParent(nullptr);
+        connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [bus = m_bus, watcher]() mutable {
+            watcher->deleteLater();
+            const QDBusPendingReply<uint> reply = *watcher;
+            if (!reply.isError())
+                sendUnInhibit(bus, reply.value());
+        });
+    }
 }
 
 void ScreenSaverWakeLock::acquire()
@@ -33,7 +55,7 @@ void ScreenSaverWakeLock::acquire()
         return;
     m_wanted = true;
     // An answer still on its way will find the lock wanted again and keep it.
-    if (!m_held && !m_inhibitPending)
+    if (!m_held && !m_pending)
         inhibit();
 }
 
@@ -56,11 +78,11 @@ void ScreenSaverWakeLock::inhibit()
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Inhibit"));
     call << QStringLiteral("Qovara") << QStringLiteral("A controller layout is on screen");
-    m_inhibitPending = true;
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    m_pending = watcher;
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
         watcher->deleteLater();
-        m_inhibitPending = false;
+        m_pending = nullptr;
         const QDBusPendingReply<uint> reply = *watcher;
         if (reply.isError()) {
             qCWarning(lcWakeLock) << "The screen saver refused to stay off; the display may dim:"
@@ -77,11 +99,7 @@ void ScreenSaverWakeLock::inhibit()
 void ScreenSaverWakeLock::uninhibit()
 {
     m_held = false;
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("UnInhibit"));
-    call << m_cookie;
-    // Nobody waits for the answer: a lost cookie ends with this process's bus connection anyway.
-    m_bus.send(call);
+    sendUnInhibit(m_bus, m_cookie);
 }
 
 } // namespace qvo

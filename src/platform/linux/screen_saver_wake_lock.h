@@ -4,6 +4,9 @@
 
 #include <QDBusConnection>
 #include <QObject>
+#include <QPointer>
+
+class QDBusPendingCallWatcher;
 
 namespace qvo {
 
@@ -29,7 +32,8 @@ private:
     QDBusConnection m_bus;
     // Between acquire and release, whatever the service has answered so far.
     bool m_wanted = false;
-    bool m_inhibitPending = false;
+    // The Inhibit call whose answer has not come yet.
+    QPointer<QDBusPendingCallWatcher> m_pending;
     bool m_held = false;
     uint m_cookie = 0;
 };
