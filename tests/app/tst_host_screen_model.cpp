@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QWebSocket>
 
@@ -61,6 +63,7 @@ class TestHostScreenModel : public QObject {
 private Q_SLOTS:
     void init();
     void showsWhatAControllerNeeds();
+    void saysWhyEncryptedLinksAreOff();
     void newPinChangesPinAndQrTogether();
     void cellularOnlyStillGivesQrButNoManualAddress();
     void refreshShowsLostNetwork();
@@ -79,6 +82,8 @@ private:
     QStringList m_launches;
     QStringList m_copied;
     bool m_launchWorks = true;
+    // When set, the host is asked for a TLS listener with its identity kept here.
+    QString m_identityDirectory;
 };
 
 std::unique_ptr<HostScreenModel> TestHostScreenModel::makeModel(TransportKind transport,
@@ -91,6 +96,10 @@ std::unique_ptr<HostScreenModel> TestHostScreenModel::makeModel(TransportKind tr
     services.manager.hostName = QStringLiteral("Studio Mac");
     services.manager.server.bindAddress = QHostAddress::LocalHost;
     services.manager.deviceFactory = [] { return test::RecordingDeviceSet().set; };
+    if (!m_identityDirectory.isEmpty()) {
+        services.manager.tlsPort = 0;
+        services.manager.identityDirectory = m_identityDirectory;
+    }
     services.probeNetwork = [this] { return m_network.probe(); };
     services.probeReadiness = [this] { return m_readiness; };
     services.launch = [this](const QString &program, const QString &argument) {
@@ -110,6 +119,30 @@ void TestHostScreenModel::init()
     m_launches.clear();
     m_copied.clear();
     m_launchWorks = true;
+    m_identityDirectory.clear();
+}
+
+// A host asked for encrypted links that cannot keep its identity (here its folder lies under a
+// file) still serves plain controllers, and its card says why its codes carry no key.
+void TestHostScreenModel::saysWhyEncryptedLinksAreOff()
+{
+    QTemporaryFile blocker;
+    QVERIFY(blocker.open());
+    m_identityDirectory = blocker.fileName() + QStringLiteral("/identity");
+    auto model = makeModel(TransportKind::lan, m_network.next);
+    model->appear();
+    QTRY_VERIFY(model->isRunning());
+    QVERIFY(model->pairing()->tlsNote().startsWith(
+        QStringLiteral("Encrypted links are off, so controllers connect unencrypted: ")));
+    QVERIFY(!model->pairing()->qrData().contains(QStringLiteral("&tls=")));
+
+    QTemporaryDir identity;
+    m_identityDirectory = identity.path();
+    auto usable = makeModel(TransportKind::lan, m_network.next);
+    usable->appear();
+    QTRY_VERIFY(usable->isRunning());
+    QCOMPARE(usable->pairing()->tlsNote(), QString());
+    QVERIFY(usable->pairing()->qrData().contains(QStringLiteral("&tls=")));
 }
 
 void TestHostScreenModel::showsWhatAControllerNeeds()

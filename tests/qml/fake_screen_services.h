@@ -40,6 +40,8 @@ public:
     bool quietNetwork = false;
     QUdpSocket quietPeer;
     MemoryPreferencesStore controllerPreferences;
+    // When set, hosts made from now on are asked for encrypted links with their identity here.
+    QString hostIdentityDirectory;
 
     // Services that read and record through this object, which must outlive them.
     ScreenFactory::Services services()
@@ -52,6 +54,10 @@ public:
         services.host.manager.hostName = hostName;
         services.host.manager.server.bindAddress = QHostAddress::LocalHost;
         services.host.manager.deviceFactory = [] { return RecordingDeviceSet().set; };
+        if (!hostIdentityDirectory.isEmpty()) {
+            services.host.manager.tlsPort = 0;
+            services.host.manager.identityDirectory = hostIdentityDirectory;
+        }
         services.host.manager.pinLimits = {.freeFailuresPerAddress = 1000,
                                            .maxFailuresPerWindow = 3};
         services.host.probeReadiness = [] {

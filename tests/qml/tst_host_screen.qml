@@ -34,6 +34,7 @@ TestCase {
     function cleanup() {
         Fixture.closeControllers();
         Fixture.setHostName("");
+        Fixture.setHostIdentityDirectory("");
     }
 
     // The running host shows what a controller needs, and a controller that joins over loopback
@@ -139,6 +140,22 @@ TestCase {
         verify(Helpers.visibleTexts(host).includes("No network address found \u2014 check Wi\u2011Fi / USB tether."));
         // Without a link there is nothing to copy.
         verify(!findChild(host, "copyLinkButton").visible);
+    }
+
+    // A host that cannot keep its identity (its folder would lie under a file) serves plain
+    // controllers, and its card says so in words, inside the card at a phone's width.
+    function test_saysWhyEncryptedLinksAreOff() {
+        Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
+        Fixture.setHostIdentityDirectory("/dev/null/identity");
+        const host = hosts.openHost("lan");
+        const note = findChild(host, "tlsNote");
+        verify(note.visible);
+        verify(note.text.startsWith("Encrypted links are off, so controllers connect unencrypted: "),
+               note.text);
+        verify(!findChild(host, "qrCode").text.includes("&tls="));
+        const box = note.mapToItem(host, 0, 0, note.width, note.height);
+        verify(box.x >= 0 && box.x + box.width <= host.width, JSON.stringify(box));
+        verify(note.contentWidth <= note.width + 1);
     }
 
     // A controller named with markup is shown exactly as it named itself: the text is as wide as

@@ -125,6 +125,13 @@ public:
 
     Q_INVOKABLE void closeControllers() { m_controllers.clear(); }
 
+    // Hosts made from now on are asked for encrypted links with their identity in `directory`;
+    // empty: they are not asked.
+    Q_INVOKABLE void setHostIdentityDirectory(const QString &directory)
+    {
+        m_fakes.hostIdentityDirectory = directory;
+    }
+
     // Whether the LAN scans of screens made from now on find no host.
     Q_INVOKABLE void setQuietNetwork(bool quiet) { m_fakes.quietNetwork = quiet; }
 

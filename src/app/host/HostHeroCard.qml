@@ -64,12 +64,26 @@ QvoHeroCard {
             }
         }
 
-        QvoText {
+        ColumnLayout {
             Layout.row: card.compact ? 3 : 2
             Layout.fillWidth: true
-            text: card.pairing.hint
-            color: QvoTheme.mutedText
-            wrapMode: Text.Wrap
+            spacing: 4
+
+            QvoText {
+                Layout.fillWidth: true
+                text: card.pairing.hint
+                color: QvoTheme.mutedText
+                wrapMode: Text.Wrap
+            }
+
+            QvoText {
+                objectName: "tlsNote"
+                Layout.fillWidth: true
+                visible: text.length > 0
+                text: card.pairing.tlsNote
+                color: QvoTheme.error
+                wrapMode: Text.Wrap
+            }
         }
 
         // The app's code and, beside it where the card is wide enough, the phone's: a camera

@@ -140,7 +140,8 @@ HostPairingSection::Values HostScreenModel::pairingValues() const
             .networkOnline = isNetworkOnline(),
             .preferredKindLabel = preferred ? kindLabel(preferred->kind) : QString(),
             .qrData = payload ? payload->toQrString() : QString(),
-            .webQrData = payload ? payload->toWebLink() : QString()};
+            .webQrData = payload ? payload->toWebLink() : QString(),
+            .tlsProblem = m_manager ? m_manager->tlsProblem() : QString()};
 }
 
 void HostScreenModel::publish()

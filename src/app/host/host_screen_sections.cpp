@@ -23,6 +23,7 @@ void HostPairingSection::show(Values now)
                     &S::preferredKindLabelChanged);
     assignAndNotify(this, m_values.qrData, std::move(now.qrData), &S::qrDataChanged);
     assignAndNotify(this, m_values.webQrData, std::move(now.webQrData), &S::webQrDataChanged);
+    assignAndNotify(this, m_values.tlsProblem, std::move(now.tlsProblem), &S::tlsNoteChanged);
 }
 
 QString HostPairingSection::networkText() const
@@ -33,6 +34,14 @@ QString HostPairingSection::networkText() const
 QString HostPairingSection::webQrCaption() const
 {
     return tr("Scan with your phone's camera");
+}
+
+QString HostPairingSection::tlsNote() const
+{
+    if (m_values.tlsProblem.isEmpty())
+        return QString();
+    return tr("Encrypted links are off, so controllers connect unencrypted: %1")
+        .arg(m_values.tlsProblem);
 }
 
 void HostPairingSection::regeneratePin()

@@ -37,6 +37,9 @@ class HostPairingSection : public QObject {
     // when `qrData` is.
     Q_PROPERTY(QString webQrData READ webQrData NOTIFY webQrDataChanged)
     Q_PROPERTY(QString webQrCaption READ webQrCaption CONSTANT)
+    // Why this host offers no encrypted link although it should; empty when it does, or when it
+    // was not asked to.
+    Q_PROPERTY(QString tlsNote READ tlsNote NOTIFY tlsNoteChanged)
 
 public:
     struct Values {
@@ -47,6 +50,8 @@ public:
         QString preferredKindLabel;
         QString qrData;
         QString webQrData;
+        // Why the host's TLS listener is off; empty when it is on or was not asked for.
+        QString tlsProblem;
     };
 
     HostPairingSection(QString transportLabel, QString hint, std::function<void()> newPin,
@@ -65,6 +70,7 @@ public:
     QString qrData() const { return m_values.qrData; }
     QString webQrData() const { return m_values.webQrData; }
     QString webQrCaption() const;
+    QString tlsNote() const;
 
     Q_INVOKABLE void regeneratePin();
 
@@ -76,6 +82,7 @@ Q_SIGNALS:
     void preferredKindLabelChanged();
     void qrDataChanged();
     void webQrDataChanged();
+    void tlsNoteChanged();
 
 private:
     QString m_transportLabel;
