@@ -84,6 +84,23 @@ PageFiles onePageFile()
     };
 }
 
+// `count` idle TCP connections to `port`, from 127.0.0.2 up, one address each, connected in
+// this order; fewer when one could not bind or connect.
+std::vector<std::unique_ptr<QTcpSocket>> idleSockets(quint16 port, int count)
+{
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < count; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        if (!socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i))))
+            break;
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        if (!socket->waitForConnected(3000))
+            break;
+        idle.push_back(std::move(socket));
+    }
+    return idle;
+}
+
 } // namespace
 
 class TestHostServer : public QObject {
@@ -562,14 +579,8 @@ void TestHostServer::newcomerTakesThePlaceOfTheLongestWaiting()
     HostServer::Options options;
     options.maxWaitingSockets = 3;
     const quint16 port = startServer(options);
-    std::vector<std::unique_ptr<QTcpSocket>> idle;
-    for (int i = 0; i < 5; ++i) {
-        auto socket = std::make_unique<QTcpSocket>();
-        QVERIFY(socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i))));
-        socket->connectToHost(QHostAddress::LocalHost, port);
-        QVERIFY(socket->waitForConnected(3000));
-        idle.push_back(std::move(socket));
-    }
+    const auto idle = idleSockets(port, 5);
+    QCOMPARE(idle.size(), size_t(5));
     // The first two have made room for the last two.
     QTRY_COMPARE(idle[0]->state(), QAbstractSocket::UnconnectedState);
     QTRY_COMPARE(idle[1]->state(), QAbstractSocket::UnconnectedState);
@@ -654,14 +665,8 @@ void TestHostServer::aControllerThatCameBackOftenStillGetsInPastASpreadFlood()
         earlier.send(kHello);
         QTRY_COMPARE(m_connected.size(), visit);
     }
-    std::vector<std::unique_ptr<QTcpSocket>> idle;
-    for (int i = 0; i < 3; ++i) {
-        auto socket = std::make_unique<QTcpSocket>();
-        QVERIFY(socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i))));
-        socket->connectToHost(QHostAddress::LocalHost, port);
-        QVERIFY(socket->waitForConnected(3000));
-        idle.push_back(std::move(socket));
-    }
+    const auto idle = idleSockets(port, 3);
+    QCOMPARE(idle.size(), size_t(3));
     Client controller;
     QVERIFY(controller.open(port));
     controller.send(kHello);
@@ -678,14 +683,8 @@ void TestHostServer::anUpgradedControllerOutlastsIdleSocketsAsNewAsItself()
     const quint16 port = startServer(options);
     Client controller;
     QVERIFY(controller.open(port));
-    std::vector<std::unique_ptr<QTcpSocket>> idle;
-    for (int i = 0; i < 3; ++i) {
-        auto socket = std::make_unique<QTcpSocket>();
-        QVERIFY(socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i))));
-        socket->connectToHost(QHostAddress::LocalHost, port);
-        QVERIFY(socket->waitForConnected(3000));
-        idle.push_back(std::move(socket));
-    }
+    const auto idle = idleSockets(port, 3);
+    QCOMPARE(idle.size(), size_t(3));
     QTRY_COMPARE(idle[0]->state(), QAbstractSocket::UnconnectedState);
     controller.send(kHello);
     QTRY_COMPARE(m_connected.size(), 1);
