@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
 import QtQuick.Templates as T
-import Qovara.Theme
 import Qovara.Widgets
 
 // A list row with a radio button: `text` as title, `subtitle` below. Rows with one parent are
@@ -42,10 +41,8 @@ T.RadioDelegate {
         subtitle: control.subtitle
     }
 
-    background: Rectangle {
-        radius: 12
-        color: QvoTheme.primaryText
-        opacity: control.pressed ? 0.12 : control.hovered ? 0.06 : 0
+    background: QvoRowHighlight {
+        control: control
     }
 
     QvoFocusRing {

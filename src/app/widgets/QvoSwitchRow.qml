@@ -58,10 +58,8 @@ T.SwitchDelegate {
         subtitle: control.subtitle
     }
 
-    background: Rectangle {
-        radius: 12
-        color: QvoTheme.primaryText
-        opacity: control.pressed ? 0.12 : control.hovered ? 0.06 : 0
+    background: QvoRowHighlight {
+        control: control
     }
 
     QvoFocusRing {
