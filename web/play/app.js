@@ -1,70 +1,23 @@
-// The controller page: connect with the PIN, pick a layout, play it full window.
+// The controller page: connect with the PIN, pick a layout, play it full window. This module
+// wires the link to the screens, the play surface and the device.
 
-import { Link } from './link.js';
-import { buildControls, categoryColor, categoryIcon, prefersLandscape, readLayoutList } from './layout.js';
-import { paintBackground, paintControl } from './paint.js';
-import { helloPayload, platformName, readPairingFragment, reasonText } from './protocol.js';
+import { renderCards } from './cards.js';
 import { tiltFromAcceleration } from './controls.js';
+import { DeviceStore, Motion, ScreenWake, canVibrate, leaveFullScreen, pulse, toggleFullScreen } from './device.js';
+import { prefersLandscape, readLayoutList } from './layout.js';
+import { Link } from './link.js';
+import { pairingFromFragment } from './pairing.js';
+import { helloPayload, platformName, reasonText } from './protocol.js';
+import { byId, linkLook, setMessage, showConnect, showLinkLook, showScreen } from './screens.js';
+import { PlaySurface } from './surface.js';
 
 /** @typedef {import('./layout.js').Layout} Layout */
-/** @typedef {import('./layout.js').Element} Element */
-/** @typedef {import('./controls.js').Control} Control */
 /** @typedef {import('./link.js').LinkState} LinkState */
 /** @typedef {import('./protocol.js').InputEvent} InputEvent */
 
-/** @template {HTMLElement} T @param {string} id @returns {T} */
-const byId = (id) => /** @type {T} */ (document.getElementById(id));
-
-// ---- what this device is called and how it is known ----
-
-const memoryStore = new Map();
-/** @param {string} key */
-function load(key) {
-  try {
-    return localStorage.getItem(key);
-  } catch {
-    return memoryStore.get(key) ?? null;
-  }
-}
-/** @param {string} key @param {string} value */
-function store(key, value) {
-  try {
-    localStorage.setItem(key, value);
-  } catch {
-    memoryStore.set(key, value);
-  }
-}
-
-/** A version-4 UUID from the one random source plain http offers. */
-function randomUuid() {
-  const b = crypto.getRandomValues(new Uint8Array(16));
-  b[6] = (b[6] & 0x0f) | 0x40;
-  b[8] = (b[8] & 0x3f) | 0x80;
-  const h = [...b].map((x) => x.toString(16).padStart(2, '0')).join('');
-  return `${h.slice(0, 8)}-${h.slice(8, 12)}-${h.slice(12, 16)}-${h.slice(16, 20)}-${h.slice(20)}`;
-}
-
-function deviceId() {
-  let id = load('qvo.device_id');
-  if (!id) {
-    id = randomUuid();
-    store('qvo.device_id', id);
-  }
-  return id;
-}
-
-function deviceName() {
-  return load('qvo.device_name') || 'Phone';
-}
-
-// ---- the pairing link: #v=2&pin=123456&name=Den&t=… ----
-
-const pairing = readPairingFragment(location.hash.slice(1));
-const linkVersionKnown = pairing !== null;
-let pin = pairing?.pin ?? '';
-const linkHostName = pairing?.name ?? '';
-// Good once: the link spends it, and every later hello shows the PIN alone.
-const linkToken = pairing?.token ?? '';
+const device = new DeviceStore(() => localStorage);
+const pairing = pairingFromFragment(location.hash.slice(1));
+let pin = pairing.pin;
 
 // ---- the link ----
 
@@ -80,19 +33,20 @@ const browserEnv = {
 const link = new Link(`ws://${location.host}/qvo`, browserEnv);
 /** @type {LinkState} */
 let linkState = 'disconnected';
-let hostName = linkHostName;
+let hostName = pairing.hostName;
 let attemptRunning = false;
 let welcomed = false;
 
 function hello() {
   return helloPayload({
-    deviceId: deviceId(),
-    deviceName: deviceName(),
+    deviceId: device.deviceId(() => crypto.getRandomValues(new Uint8Array(16))),
+    deviceName: device.deviceName(),
     platform: platformName(/** @type {any} */ (navigator)),
     pin,
-    token: welcomed ? '' : linkToken,
+    // Good once: the link spends it, and every later hello shows the PIN alone.
+    token: welcomed ? '' : pairing.token,
     motion: typeof DeviceMotionEvent !== 'undefined',
-    haptics: typeof navigator.vibrate === 'function',
+    haptics: canVibrate(),
   });
 }
 
@@ -101,7 +55,7 @@ link.onState((state) => {
   linkState = state;
   // The host lets go of what a dropped link held; fingers that stayed down through the drop
   // keep their controls, and the host hears what they hold once the link is back.
-  if (state === 'connected' && !wasConnected) restateEverything();
+  if (state === 'connected' && !wasConnected) surface.restateEverything();
   if ((state === 'disconnected' || state === 'error') && welcomed && !attemptRunning && link.canReconnect())
     void attemptReconnect();
   if (state === 'rejected' && welcomed) {
@@ -110,6 +64,10 @@ link.onState((state) => {
   }
   showLinkState();
 });
+
+function showLinkState() {
+  showLinkLook(linkLook({ state: linkState, attemptRunning, canReconnect: link.canReconnect() }));
+}
 
 /** One attempt per drop; after it the banner offers Retry. */
 async function attemptReconnect() {
@@ -120,11 +78,14 @@ async function attemptReconnect() {
   attemptRunning = false;
   if (result && !result.ok && result.reason === 'bad_pin') {
     leavePlay(false);
-    showConnect(reasonText('bad_pin'));
+    showConnectScreen(reasonText('bad_pin'));
     return;
   }
   showLinkState();
 }
+
+for (const retry of document.querySelectorAll('.retry'))
+  retry.addEventListener('click', () => void attemptReconnect());
 
 async function connect() {
   const button = byId('connect-button');
@@ -139,33 +100,15 @@ async function connect() {
     await showGallery();
     return;
   }
-  showConnect(reasonText(result.reason));
+  showConnectScreen(reasonText(result.reason));
   if (result.reason === 'bad_pin') byId('pin').focus();
 }
 
-// ---- screens ----
-
-/** @param {string} id @param {string} text @param {boolean} info */
-function setMessage(id, text, info) {
-  const el = byId(id);
-  el.textContent = text;
-  el.classList.toggle('info', info);
-}
-
-/** @param {'connect'|'gallery'|'play'} name */
-function showScreen(name) {
-  for (const id of ['connect', 'gallery', 'play']) byId(id).hidden = id !== name;
-}
+// ---- the connect screen ----
 
 /** @param {string} message */
-function showConnect(message) {
-  showScreen('connect');
-  const host = byId('connect-host');
-  host.hidden = hostName === '';
-  host.textContent = hostName ? `Host: ${hostName}` : '';
-  /** @type {HTMLInputElement} */ (byId('pin')).value = pin;
-  /** @type {HTMLInputElement} */ (byId('device-name')).value = load('qvo.device_name') ?? '';
-  setMessage('connect-message', message, false);
+function showConnectScreen(message) {
+  showConnect({ hostName, pin, deviceName: device.typedDeviceName(), message });
 }
 
 byId('connect-form').addEventListener('submit', (e) => {
@@ -176,15 +119,16 @@ byId('connect-form').addEventListener('submit', (e) => {
     return;
   }
   pin = typed;
-  const name = /** @type {HTMLInputElement} */ (byId('device-name')).value.trim();
-  store('qvo.device_name', name);
+  device.setDeviceName(/** @type {HTMLInputElement} */ (byId('device-name')).value);
   void connect();
 });
 
+// ---- the cards ----
+
 byId('rename').addEventListener('click', () => {
-  const name = prompt('Name shown on the host (used from the next connection)', deviceName());
-  if (name !== null) store('qvo.device_name', name.trim().slice(0, 40));
-  byId('gallery-sub').textContent = `This phone: ${deviceName()}`;
+  const name = prompt('Name shown on the host (used from the next connection)', device.deviceName());
+  if (name !== null) device.setDeviceName(name);
+  byId('gallery-sub').textContent = `This phone: ${device.deviceName()}`;
 });
 
 /** @type {Layout[]} */
@@ -193,7 +137,7 @@ let layouts = [];
 async function showGallery() {
   showScreen('gallery');
   byId('gallery-host').textContent = hostName || 'Host';
-  byId('gallery-sub').textContent = `This phone: ${deviceName()}`;
+  byId('gallery-sub').textContent = `This phone: ${device.deviceName()}`;
   showLinkState();
   if (layouts.length > 0) return;
   setMessage('gallery-message', 'Loading layouts…', true);
@@ -205,146 +149,51 @@ async function showGallery() {
   } catch {
     setMessage('gallery-message', 'Could not load the layouts from the host. Pull to reload the page.', false);
   }
-  renderCards();
+  renderCards(byId('cards'), layouts, openPlay);
 }
-
-const SVG = 'http://www.w3.org/2000/svg';
-const ICONS = /** @type {Record<string, string>} */ ({
-  gamepad: 'M6 8h12a4 4 0 0 1 4 4l.5 4a2 2 0 0 1-3.4 1.6L16.5 15h-9l-2.6 2.6A2 2 0 0 1 1.5 16L2 12a4 4 0 0 1 4-4zm1 2v2H5v1.5h2v2h1.5v-2h2V12h-2v-2zm9.5 1a1 1 0 1 0 0 2 1 1 0 0 0 0-2zm-2 2a1 1 0 1 0 0 2 1 1 0 0 0 0-2z',
-  keyboard: 'M3 6h18a1 1 0 0 1 1 1v10a1 1 0 0 1-1 1H3a1 1 0 0 1-1-1V7a1 1 0 0 1 1-1zm1 2v2h2V8zm3 0v2h2V8zm3 0v2h2V8zm3 0v2h2V8zm3 0v2h2V8zM4 11v2h2v-2zm3 0v2h2v-2zm3 0v2h2v-2zm3 0v2h2v-2zm3 0v2h2v-2zM7 14v2h10v-2z',
-  touch: 'M9 3a2 2 0 0 1 2 2v6l5.5 1.2a2 2 0 0 1 1.5 2.3L17 20H9l-4-5 1.3-1.1L9 15.5V5a2 2 0 0 1 0-2z',
-  play: 'M12 2a10 10 0 1 1 0 20 10 10 0 0 1 0-20zm0 2a8 8 0 1 0 0 16 8 8 0 0 0 0-16zm-2 4 6 4-6 4z',
-  car: 'M5 11l1.5-4.5A2 2 0 0 1 8.4 5h7.2a2 2 0 0 1 1.9 1.5L19 11a2 2 0 0 1 2 2v4h-2v2h-3v-2H8v2H5v-2H3v-4a2 2 0 0 1 2-2zm2.1 0h9.8l-1.2-4H8.3zM6.5 13a1.5 1.5 0 1 0 0 3 1.5 1.5 0 0 0 0-3zm11 0a1.5 1.5 0 1 0 0 3 1.5 1.5 0 0 0 0-3z',
-  grid: 'M3 3h8v8H3zm2 2v4h4V5zm8-2h8v8h-8zm2 2v4h4V5zM3 13h8v8H3zm2 2v4h4v-4zm12-2a4 4 0 1 1 0 8 4 4 0 0 1 0-8zm0 2a2 2 0 1 0 0 4 2 2 0 0 0 0-4z',
-  go: 'M12 2a10 10 0 1 1 0 20 10 10 0 0 1 0-20zm-2 6v8l6-4z',
-});
-
-/** @param {string} name @param {string} color @param {number} size */
-function icon(name, color, size) {
-  const svg = document.createElementNS(SVG, 'svg');
-  svg.setAttribute('viewBox', '0 0 24 24');
-  svg.setAttribute('width', String(size));
-  svg.setAttribute('height', String(size));
-  const path = document.createElementNS(SVG, 'path');
-  path.setAttribute('d', ICONS[name]);
-  path.setAttribute('fill', color);
-  path.setAttribute('fill-rule', 'evenodd');
-  svg.append(path);
-  return svg;
-}
-
-function renderCards() {
-  const cards = byId('cards');
-  cards.replaceChildren();
-  for (const layout of layouts) {
-    const color = categoryColor(layout.category);
-    const card = document.createElement('button');
-    card.type = 'button';
-    card.className = 'card';
-    card.dataset.layoutId = layout.id;
-    const badge = document.createElement('span');
-    badge.className = 'badge';
-    badge.style.background = color.startsWith('#') ? `${color}26` : color.replace(/[\d.]+\)$/, '0.15)');
-    badge.append(icon(categoryIcon(layout.category), color, 20));
-    const category = document.createElement('span');
-    category.className = 'category';
-    category.style.color = color;
-    category.textContent = layout.category;
-    const name = document.createElement('span');
-    name.className = 'name';
-    name.textContent = layout.name;
-    const go = icon('go', 'var(--accent)', 28);
-    go.classList.add('go');
-    card.append(badge, category, name, go);
-    card.addEventListener('click', () => openPlay(layout));
-    cards.append(card);
-  }
-}
-
-// ---- link state on the screens ----
-
-function showLinkState() {
-  const busy = attemptRunning || linkState === 'connecting';
-  const visible = busy || linkState === 'disconnected' || linkState === 'error';
-  const canRetry = link.canReconnect() && !attemptRunning;
-  let text = 'Reconnecting to host…';
-  if (!busy) {
-    if (canRetry) text = 'Connection lost — tap Retry to reconnect';
-    else if (linkState === 'error') text = 'Connection error';
-    else text = 'Disconnected from host';
-  }
-  for (const banner of document.querySelectorAll('.banner')) {
-    const el = /** @type {HTMLElement} */ (banner);
-    el.hidden = !visible;
-    el.classList.toggle('busy', busy);
-    el.classList.toggle('lost', !busy);
-    /** @type {HTMLElement} */ (el.querySelector('.banner-text')).textContent = text;
-    /** @type {HTMLElement} */ (el.querySelector('.retry')).hidden = !(canRetry && !busy);
-  }
-  const states = {
-    connecting: ['Connecting…', 'amber'], connected: ['Connected', ''], rejected: ['Rejected', 'red'],
-    disconnected: ['Disconnected', 'red'], error: ['Connection error', 'red'],
-  };
-  const [label, dot] = states[linkState];
-  byId('state-text').textContent = label;
-  byId('dot').className = `dot ${dot}`;
-  byId('overlay').hidden = !(['rejected', 'disconnected', 'error'].includes(linkState) && !attemptRunning);
-}
-
-for (const retry of document.querySelectorAll('.retry'))
-  retry.addEventListener('click', () => void attemptReconnect());
 
 // ---- the play screen ----
-
-const canvas = /** @type {HTMLCanvasElement} */ (byId('surface'));
-// Opaque (the backdrop covers it) and desynchronized: a low-latency canvas that the browser may
-// show without waiting for the page's next composited frame, which keeps the frame work off the
-// way of the next touch (moves p50 28 → 11 ms in the latency benchmark).
-const g = /** @type {CanvasRenderingContext2D} */ (canvas.getContext('2d', { alpha: false, desynchronized: true }));
-
-/** @typedef {{element: Element, control: Control, rect: {x: number, y: number, w: number, h: number}, drawn: number}} Entry */
-/** @type {{layout: Layout, entries: Entry[], width: number, height: number, left: number, top: number}|null} */
-let playing = null;
-/** @type {Map<number, Entry>} which control each pointer went down on */
-const pointers = new Map();
-let frameRequested = false;
-/** The layout's background at the canvas's resolution, drawn once per size. */
-const backdrop = document.createElement('canvas');
-let fullRepaint = true;
-let tiltAvailable = false;
-/** @type {WakeLockSentinel|null} */
-let wakeLock = null;
 
 /** @param {InputEvent[]} events */
 function send(events) {
   if (events.length > 0 && linkState === 'connected') link.sendInput(events);
 }
 
+const surface = new PlaySurface(/** @type {HTMLCanvasElement} */ (byId('surface')), { send, pressed: pulse });
+const wake = new ScreenWake();
+let tiltAvailable = false;
+const motion = new Motion((x, y, z) => {
+  if (!surface.layout) return;
+  if (!tiltAvailable) {
+    tiltAvailable = true;
+    surface.setTiltAvailable(true);
+  }
+  surface.tilt(tiltFromAcceleration(x, y, z), Date.now());
+});
+
 /** @param {Layout} layout */
 function openPlay(layout) {
-  playing = { layout, entries: buildControls(layout).map((e) => ({ ...e, rect: { x: 0, y: 0, w: 0, h: 0 }, drawn: -1 })), width: 0, height: 0, left: 0, top: 0 };
-  // Until the device gives a motion reading, a tilt wheel is dragged.
-  for (const entry of playing.entries) entry.control.setTiltAvailable(tiltAvailable);
+  surface.open(layout, tiltAvailable);
   showScreen('play');
   history.pushState({ play: layout.id }, '');
   link.sendLayoutInfo(layout.name, layout.category);
   byId('fullscreen').hidden = !document.fullscreenEnabled;
-  setUpTilt();
+  // A tilt wheel listens to the device at once, or once a tap has asked for it (iOS).
+  const tilt = surface.followsTilt() ? motion.start() : 'none';
+  byId('tilt').hidden = tilt !== 'ask';
   resize();
-  void keepAwake();
+  void wake.keep();
   showLinkState();
 }
 
 /** @param {boolean} fromHistory */
 function leavePlay(fromHistory) {
-  if (!playing) return;
-  releaseEverything();
+  if (!surface.layout) return;
+  surface.close();
   link.flush(false);
-  playing = null;
-  window.removeEventListener('devicemotion', onMotion);
-  void wakeLock?.release().catch(() => {});
-  wakeLock = null;
-  if (document.fullscreenElement) void document.exitFullscreen().catch(() => {});
+  motion.stop();
+  wake.release();
+  leaveFullScreen();
   if (!fromHistory && history.state?.play) history.back();
   showGallery();
 }
@@ -353,248 +202,42 @@ byId('leave').addEventListener('click', () => leavePlay(false));
 window.addEventListener('popstate', () => leavePlay(true));
 
 function resize() {
-  if (!playing) return;
-  const box = canvas.getBoundingClientRect();
-  const dpr = window.devicePixelRatio || 1;
-  playing.width = box.width;
-  playing.height = box.height;
-  playing.left = box.left;
-  playing.top = box.top;
-  canvas.width = Math.round(box.width * dpr);
-  canvas.height = Math.round(box.height * dpr);
-  for (const entry of playing.entries) {
-    const e = entry.element;
-    entry.rect = { x: e.x * box.width, y: e.y * box.height, w: e.w * box.width, h: e.h * box.height };
-  }
-  const landscapeLayout = prefersLandscape(playing.layout.category);
-  byId('rotate').hidden = !(landscapeLayout && box.height > box.width);
-  backdrop.width = canvas.width;
-  backdrop.height = canvas.height;
-  const b = /** @type {CanvasRenderingContext2D} */ (backdrop.getContext('2d'));
-  b.setTransform(dpr, 0, 0, dpr, 0, 0);
-  paintBackground(b, playing.layout.category, box.width, box.height);
-  fullRepaint = true;
-  requestFrame();
+  const layout = surface.layout;
+  const size = surface.resize();
+  if (!layout || !size) return;
+  byId('rotate').hidden = !(prefersLandscape(layout.category) && size.height > size.width);
 }
 
 window.addEventListener('resize', resize);
 screen.orientation?.addEventListener?.('change', resize);
 
-function requestFrame() {
-  if (frameRequested) return;
-  frameRequested = true;
-  requestAnimationFrame(paint);
-}
-
-/** Repaints the boxes of the controls whose look changed, or everything after a resize. */
-function paint() {
-  frameRequested = false;
-  if (!playing) return;
-  const dpr = canvas.width / Math.max(1, playing.width);
-  g.setTransform(dpr, 0, 0, dpr, 0, 0);
-  /** @type {{x: number, y: number, w: number, h: number}[]} */
-  const damaged = [];
-  if (fullRepaint) {
-    damaged.push({ x: 0, y: 0, w: playing.width, h: playing.height });
-  } else {
-    for (const entry of playing.entries) {
-      if (entry.control.revision === entry.drawn) continue;
-      // Outlines and shadows reach a little past the box.
-      const m = 10;
-      damaged.push({ x: entry.rect.x - m, y: entry.rect.y - m, w: entry.rect.w + 2 * m, h: entry.rect.h + 2 * m });
-    }
-  }
-  fullRepaint = false;
-  for (const area of damaged) {
-    g.save();
-    g.beginPath();
-    g.rect(area.x, area.y, area.w, area.h);
-    g.clip();
-    g.setTransform(1, 0, 0, 1, 0, 0);
-    g.drawImage(backdrop, 0, 0);
-    g.setTransform(dpr, 0, 0, dpr, 0, 0);
-    for (const entry of playing.entries) {
-      const r = entry.rect;
-      if (r.x > area.x + area.w + 10 || r.x + r.w < area.x - 10 || r.y > area.y + area.h + 10 || r.y + r.h < area.y - 10) continue;
-      g.save();
-      g.translate(r.x, r.y);
-      paintControl(g, entry.element, entry.control, r.w, r.h);
-      g.restore();
-      entry.drawn = entry.control.revision;
-    }
-    g.restore();
-  }
-}
-
-/** @param {PointerEvent} e */
-function localPoint(e) {
-  return { x: e.clientX - (playing?.left ?? 0), y: e.clientY - (playing?.top ?? 0) };
-}
-
-/** @param {Entry} entry @param {{x: number, y: number}} p */
-function inBox(entry, p) {
-  return { x: p.x - entry.rect.x, y: p.y - entry.rect.y };
-}
-
-canvas.addEventListener('pointerdown', (e) => {
-  e.preventDefault();
-  if (!playing) return;
-  const p = localPoint(e);
-  // Later controls lie above earlier ones, for touches as for drawing.
-  for (let i = playing.entries.length - 1; i >= 0; i -= 1) {
-    const entry = playing.entries[i];
-    const r = entry.rect;
-    if (p.x < r.x || p.y < r.y || p.x > r.x + r.w || p.y > r.y + r.h) continue;
-    const size = { w: r.w, h: r.h };
-    const local = inBox(entry, p);
-    if (!entry.control.takes(local, size)) continue;
-    pointers.set(e.pointerId, entry);
-    const before = entry.control.revision;
-    // The input leaves first; the rest only keeps the finger and shows the press.
-    send(entry.control.press(e.pointerId, local, size, Date.now()));
-    try {
-      canvas.setPointerCapture(e.pointerId);
-    } catch {
-      // a pointer that already went away
-    }
-    if (entry.control.revision !== before && entry.element.type !== 'touchpad' && typeof navigator.vibrate === 'function')
-      navigator.vibrate(12);
-    requestFrame();
-    return;
-  }
-});
-
-canvas.addEventListener('pointermove', (e) => {
-  const entry = pointers.get(e.pointerId);
-  if (!entry) return;
-  e.preventDefault();
-  send(entry.control.move(e.pointerId, inBox(entry, localPoint(e)), { w: entry.rect.w, h: entry.rect.h }, Date.now()));
-  requestFrame();
-});
-
-/** @param {PointerEvent} e */
-function lift(e) {
-  const entry = pointers.get(e.pointerId);
-  if (!entry) return;
-  pointers.delete(e.pointerId);
-  send(entry.control.release(e.pointerId, Date.now()));
-  requestFrame();
-}
-canvas.addEventListener('pointerup', lift);
-canvas.addEventListener('pointercancel', () => releaseEverything());
-// After a normal lift the pointer is already forgotten; losing a pointer that is still held
-// means the browser took it away.
-canvas.addEventListener('lostpointercapture', (e) => {
-  if (pointers.has(e.pointerId)) releaseEverything();
-});
-canvas.addEventListener('contextmenu', (e) => e.preventDefault());
-
-/** Lets go of every control at once, so nothing stays held on the host. */
-function releaseEverything() {
-  pointers.clear();
-  if (!playing) return;
-  const ts = Date.now();
-  for (const entry of playing.entries) send(entry.control.releaseAll(ts));
-  requestFrame();
-}
-
-/** Tells a host that has just taken the link back what every control holds. */
-function restateEverything() {
-  if (!playing) return;
-  const ts = Date.now();
-  for (const entry of playing.entries) send(entry.control.restate(ts));
-}
-
 function goneAway() {
-  releaseEverything();
+  surface.releaseEverything();
   // The page may be frozen right after this; the ups leave now.
   link.flush(false);
 }
 document.addEventListener('visibilitychange', () => {
   if (document.visibilityState === 'hidden') goneAway();
-  else if (playing) void keepAwake();
+  else if (surface.layout) void wake.keep();
 });
 window.addEventListener('pagehide', goneAway);
 window.addEventListener('blur', goneAway);
 
-// ---- phone habits ----
-
 byId('fullscreen').addEventListener('click', async () => {
-  try {
-    if (document.fullscreenElement) {
-      await document.exitFullscreen();
-      return;
-    }
-    await document.documentElement.requestFullscreen({ navigationUI: 'hide' });
-    if (playing) {
-      const orientation = /** @type {any} */ (screen.orientation);
-      await orientation?.lock?.(prefersLandscape(playing.layout.category) ? 'landscape' : 'portrait');
-    }
-  } catch {
-    // Not every browser lets a page lock the orientation; the "Turn your phone" note stays.
-  }
+  const layout = surface.layout;
+  await toggleFullScreen(layout ? (prefersLandscape(layout.category) ? 'landscape' : 'portrait') : null);
   resize();
 });
 
-async function keepAwake() {
-  // The Screen Wake Lock exists only on secure pages; on plain http the phone's own screen
-  // timeout applies.
-  if (!('wakeLock' in navigator) || wakeLock) return;
-  try {
-    wakeLock = await navigator.wakeLock.request('screen');
-    wakeLock.addEventListener('release', () => {
-      wakeLock = null;
-    });
-  } catch {
-    wakeLock = null;
-  }
-}
-
-/** @param {DeviceMotionEvent} e */
-function onMotion(e) {
-  const a = e.accelerationIncludingGravity;
-  if (!playing || !a || a.x === null || a.y === null || a.z === null) return;
-  if (!tiltAvailable) {
-    tiltAvailable = true;
-    for (const entry of playing.entries) entry.control.setTiltAvailable(true);
-  }
-  const value = tiltFromAcceleration(a.x, a.y, a.z);
-  const ts = Date.now();
-  for (const entry of playing.entries) if (entry.control.followsTilt()) send(entry.control.tilt(value, ts));
-  requestFrame();
-}
-
-function setUpTilt() {
-  const tiltButton = byId('tilt');
-  tiltButton.hidden = true;
-  if (!playing || !playing.entries.some((e) => e.control.followsTilt())) return;
-  if (typeof DeviceMotionEvent === 'undefined') return;
-  const motion = /** @type {any} */ (DeviceMotionEvent);
-  if (typeof motion.requestPermission === 'function') {
-    tiltButton.hidden = false;
-    return;
-  }
-  window.addEventListener('devicemotion', onMotion);
-}
-
 byId('tilt').addEventListener('click', async () => {
-  try {
-    const answer = await /** @type {any} */ (DeviceMotionEvent).requestPermission();
-    if (answer === 'granted') {
-      byId('tilt').hidden = true;
-      window.addEventListener('devicemotion', onMotion);
-    }
-  } catch {
-    // refused or unavailable: the wheel shows that tilt is missing
-  }
+  if (await motion.ask()) byId('tilt').hidden = true;
 });
 
 // ---- start ----
 
-if (pin && /^\d{6}$/.test(pin)) {
-  showConnect('');
+if (pin) {
+  showConnectScreen('');
   void connect();
 } else {
-  pin = '';
-  showConnect(linkVersionKnown ? '' : 'This link is from a newer version; type the PIN shown on the host.');
+  showConnectScreen(pairing.versionKnown ? '' : 'This link is from a newer version; type the PIN shown on the host.');
 }
