@@ -2,6 +2,7 @@
 
 #include "cli/terminal_text.h"
 #include "host/qr_code.h"
+#include "host_text/uinput_problem_text.h"
 #include "network/socket_error.h"
 #include "cli/stdin_lines.h"
 #include "controller/layout_store.h"
@@ -126,8 +127,9 @@ QString backendsText(const InputBackends &backends)
                             backends.gamepad == GamepadBackend::uinput
                                 ? QStringLiteral("a uinput gamepad per player")
                                 : QStringLiteral("gamepad buttons press keys"));
-    if (!backends.uinputProblem.isEmpty())
-        text += QStringLiteral("  uinput is not available: %1\n").arg(backends.uinputProblem);
+    if (!backends.uinput.usable())
+        text += QStringLiteral("  uinput is not available: %1\n")
+                    .arg(UinputProblemText::describe(backends.uinput));
     return text;
 }
 
@@ -310,9 +312,10 @@ void HostConsole::printStarted(const QList<NetworkEndpoint> &endpoints)
             started["input"] = Json{
                 {"keyboardMouse", toStdString(toName(backends->input))},
                 {"gamepad", toStdString(toName(backends->gamepad))},
-                {"uinputProblem", backends->uinputProblem.isEmpty()
-                                      ? Json()
-                                      : Json(toStdString(backends->uinputProblem))}};
+                {"uinputProblem",
+                 backends->uinput.usable()
+                     ? Json()
+                     : Json(toStdString(UinputProblemText::describe(backends->uinput)))}};
         }
         printLine(toQString(started.dump()));
         return;
@@ -426,9 +429,10 @@ int runHostCommand(const QStringList &args)
             << Qt::endl;
         return 2;
     }
-    const auto backends = InputBackends::choose(options->input, options->gamepad, &error);
+    const UinputAccess uinput = UinputAccess::now();
+    const auto backends = InputBackends::choose(options->input, options->gamepad, uinput);
     if (!backends) {
-        err << "Could not start host: " << error << Qt::endl;
+        err << "Could not start host: " << UinputProblemText::unmetRequest(uinput) << Qt::endl;
         return 1;
     }
 

@@ -1,6 +1,6 @@
 #include "host_text/readiness_text.h"
 
-#include "virtual_input/input_backends.h"
+#include "host_text/uinput_problem_text.h"
 
 namespace qvo {
 
@@ -37,31 +37,7 @@ QString ReadinessText::detail(const HostCapabilityItem &item)
     return ready ? tr("Ready — each player gets a virtual Xbox-style gamepad, and keyboard and "
                       "mouse work on X11, Wayland and the console.")
                  : tr("%1 Until then gamepad buttons press keys.")
-                       .arg(InputBackends::uinputProblemFor(item.systemError));
-}
-
-Json toJson(const HostCapabilityItem &item)
-{
-    Json object{{"id", toStdString(toName(item.id))},
-                {"title", toStdString(ReadinessText::title(item.id))},
-                {"level", toStdString(toName(item.level))},
-                {"detail", toStdString(ReadinessText::detail(item))}};
-    if (!item.actionUrl.isEmpty())
-        object["actionUrl"] = toStdString(item.actionUrl);
-    return object;
-}
-
-Json toJson(const HostCapabilities &capabilities)
-{
-    Json items = Json::array();
-    for (const HostCapabilityItem &item : capabilities.items)
-        items.push_back(toJson(item));
-    return Json{{"os", toStdString(toName(capabilities.os))},
-                {"keyboardMouseLevel", toStdString(toName(capabilities.keyboardMouseLevel))},
-                {"gamepadLevel", toStdString(toName(capabilities.gamepadLevel))},
-                {"gamepadBackend", toStdString(capabilities.gamepadBackend)},
-                {"items", std::move(items)},
-                {"flags", capabilities.flags}};
+                       .arg(UinputProblemText::describe(UinputAccess::fromOpenError(item.systemError)));
 }
 
 } // namespace qvo

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "host/host_capabilities.h"
-#include "protocol/json.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -19,12 +18,5 @@ public:
     // One or two sentences: what works, or what to do so that it does.
     static QString detail(const HostCapabilityItem &item);
 };
-
-// The JSON form of an item: {"id", "title", "level", "detail"} and "actionUrl" when there is
-// one.
-Json toJson(const HostCapabilityItem &item);
-// The JSON form of a report: {"os", "keyboardMouseLevel", "gamepadLevel", "gamepadBackend",
-// "items", "flags"}.
-Json toJson(const HostCapabilities &capabilities);
 
 } // namespace qvo

@@ -1,7 +1,6 @@
 #include "virtual_input/input_backends.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace qvo {
 
@@ -39,37 +38,32 @@ QLatin1String toName(GamepadBackend backend)
     return backend == GamepadBackend::uinput ? "uinput"_L1 : "keyboard-mapped"_L1;
 }
 
-QString InputBackends::uinputProblemFor(int error)
+UinputAccess UinputAccess::fromOpenError(int error)
 {
     switch (error) {
     case 0:
-        return QString();
+        return {};
     case EACCES:
     case EPERM:
-        return u"/dev/uinput is not writable by this user. Install "
-               "packaging/linux/60-qovara-uinput.rules into /etc/udev/rules.d/, run "
-               "\"sudo udevadm control --reload && sudo udevadm trigger\" and log in again."_s;
+        return {UinputProblem::notWritable, error};
     case ENOENT:
     case ENODEV:
     case ENXIO:
-        return u"/dev/uinput does not exist. Load the kernel module with \"sudo modprobe "
-               "uinput\"."_s;
+        return {UinputProblem::missing, error};
     default:
-        return u"/dev/uinput cannot be opened: %1."_s.arg(QString::fromLocal8Bit(std::strerror(error)));
+        return {UinputProblem::cannotOpen, error};
     }
 }
 
 std::optional<InputBackends> InputBackends::choose(InputBackendRequest input,
                                                    GamepadBackendRequest gamepad,
-                                                   int uinputOpenError, QString *error)
+                                                   UinputAccess uinput)
 {
-    InputBackends chosen;
-    chosen.uinputProblem = uinputProblemFor(uinputOpenError);
-    const bool usable = chosen.uinputProblem.isEmpty();
-    if (!usable && (input == InputBackendRequest::uinput || gamepad == GamepadBackendRequest::uinput)) {
-        *error = u"uinput was asked for but cannot be used: "_s + chosen.uinputProblem;
+    const bool usable = uinput.usable();
+    if (!usable && (input == InputBackendRequest::uinput || gamepad == GamepadBackendRequest::uinput))
         return std::nullopt;
-    }
+    InputBackends chosen;
+    chosen.uinput = uinput;
     chosen.input = usable && input != InputBackendRequest::xtest ? InputBackend::uinput
                                                                  : InputBackend::xtest;
     chosen.gamepad = usable && gamepad != GamepadBackendRequest::keys ? GamepadBackend::uinput
@@ -79,8 +73,8 @@ std::optional<InputBackends> InputBackends::choose(InputBackendRequest input,
 
 InputBackends InputBackends::automatic()
 {
-    QString unused;
-    return *choose(InputBackendRequest::automatic, GamepadBackendRequest::automatic, &unused);
+    return *choose(InputBackendRequest::automatic, GamepadBackendRequest::automatic,
+                   UinputAccess::now());
 }
 
 } // namespace qvo

@@ -24,26 +24,41 @@ QLatin1String toName(InputBackend backend);
 // "uinput" or "keyboard-mapped".
 QLatin1String toName(GamepadBackend backend);
 
+// Why the kernel's uinput cannot be used; the words for a person are the host's (host_text/).
+enum class UinputProblem {
+    none,        // it can be used
+    notWritable, // /dev/uinput is there, but this user may not write to it
+    missing,     // there is no /dev/uinput: the kernel module is not loaded
+    notLinux,    // uinput is Linux's own
+    cannotOpen,  // another error of the open, in `error`
+};
+
+// Whether uinput can be used, and the open's errno when it cannot.
+struct UinputAccess {
+    UinputProblem problem = UinputProblem::none;
+    int error = 0;
+
+    bool usable() const { return problem == UinputProblem::none; }
+    // From the errno of opening /dev/uinput for writing (0: it opened).
+    static UinputAccess fromOpenError(int error);
+    // On this computer now: on Linux /dev/uinput is tried; elsewhere uinput does not exist.
+    static UinputAccess now();
+
+    friend bool operator==(const UinputAccess &, const UinputAccess &) = default;
+};
+
 // The backends a host uses, and why uinput is not among them when it is not.
 struct InputBackends {
     InputBackend input = InputBackend::xtest;
     GamepadBackend gamepad = GamepadBackend::keys;
-    // Why uinput cannot be used, with how to enable it; empty when it can.
-    QString uinputProblem;
+    UinputAccess uinput;
 
-    // Picks by the requests and `uinputOpenError` (0 when /dev/uinput opens for writing, else the
-    // errno of the open). A request for uinput that cannot be met gives nothing and sets `error`.
+    // Picks by the requests and what `uinput` allows; nothing when a request for uinput cannot be
+    // met (`uinput` then says why).
     static std::optional<InputBackends> choose(InputBackendRequest input,
-                                               GamepadBackendRequest gamepad,
-                                               int uinputOpenError, QString *error);
-    // For this computer now: on Linux /dev/uinput is tried; elsewhere uinput does not exist.
-    static std::optional<InputBackends> choose(InputBackendRequest input,
-                                               GamepadBackendRequest gamepad, QString *error);
+                                               GamepadBackendRequest gamepad, UinputAccess uinput);
     // Both automatic, on this computer now.
     static InputBackends automatic();
-
-    // Why uinput cannot be used after an open failed with `error`, and what fixes it.
-    static QString uinputProblemFor(int error);
 
     friend bool operator==(const InputBackends &, const InputBackends &) = default;
 };

@@ -1,83 +1,73 @@
 #include "app/controller/link_look.h"
+#include "protocol/json.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace qvo;
 
-// The one table of how a controller screen shows its link: the banner for every status with and
-// without a running attempt and a possible retry, and the play screen's pill.
+// How a controller screen shows its link: the cases of tests/vectors/link_look.json, which the
+// web page's tests replay against the page's own look, so the two cannot drift.
 class TestLinkLook : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void banner_data();
-    void banner();
-    void pill_data();
-    void pill();
+    void sharedCases_data();
+    void sharedCases();
 };
 
-void TestLinkLook::banner_data()
+namespace {
+
+QvoConnectionState statusNamed(const std::string &name)
 {
-    QTest::addColumn<QvoConnectionState>("status");
-    QTest::addColumn<bool>("reconnecting");
-    QTest::addColumn<bool>("canRetry");
-    QTest::addColumn<bool>("shown");
-    QTest::addColumn<bool>("busy");
-    QTest::addColumn<bool>("retry");
-    QTest::addColumn<QString>("message");
-    using S = QvoConnectionState;
-    const QString busy = QStringLiteral("Reconnecting to host…");
-    const QString lost = QStringLiteral("Connection lost — tap Retry to reconnect");
-    QTest::newRow("connected") << S::connected << false << false << false << false << false
-                               << QStringLiteral("Disconnected from host");
-    QTest::newRow("rejected, even with a retry") << S::rejected << false << true << false << false
-                                                 << false << lost;
-    QTest::newRow("connecting") << S::connecting << false << false << true << true << false << busy;
-    QTest::newRow("own attempt hides Retry") << S::disconnected << true << true << true << true
-                                             << false << busy;
-    QTest::newRow("lost with Retry") << S::disconnected << false << true << true << false << true
-                                     << lost;
-    QTest::newRow("error, Retry first") << S::error << false << true << true << false << true
-                                        << lost;
-    QTest::newRow("error") << S::error << false << false << true << false << false
-                           << QStringLiteral("Connection error");
-    QTest::newRow("disconnected") << S::disconnected << false << false << true << false << false
-                                  << QStringLiteral("Disconnected from host");
+    for (const QvoConnectionState status :
+         {QvoConnectionState::connecting, QvoConnectionState::connected, QvoConnectionState::rejected,
+          QvoConnectionState::disconnected, QvoConnectionState::error}) {
+        if (toName(status) == QLatin1String(name.data(), qsizetype(name.size())))
+            return status;
+    }
+    throw std::invalid_argument("unknown status " + name);
 }
 
-void TestLinkLook::banner()
+QString dotName(const QColor &dot)
 {
-    QFETCH(QvoConnectionState, status);
-    QFETCH(bool, reconnecting);
-    QFETCH(bool, canRetry);
-    const LinkBannerLook look = linkBannerLook(status, reconnecting, canRetry);
-    QTEST(look.shown, "shown");
-    QTEST(look.busy, "busy");
-    QTEST(look.retry, "retry");
-    QTEST(look.message, "message");
+    if (dot == QColor(0xFBBF24))
+        return QStringLiteral("amber");
+    if (dot == QColor(0x34D399))
+        return QStringLiteral("green");
+    if (dot == QColor(0xF87171))
+        return QStringLiteral("red");
+    return dot.name();
 }
 
-void TestLinkLook::pill_data()
+} // namespace
+
+void TestLinkLook::sharedCases_data()
 {
-    QTest::addColumn<QvoConnectionState>("status");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QColor>("dot");
-    QTest::addColumn<bool>("overlay");
-    using S = QvoConnectionState;
-    QTest::newRow("connecting") << S::connecting << "Connecting…" << QColor(0xFBBF24) << false;
-    QTest::newRow("connected") << S::connected << "Connected" << QColor(0x34D399) << false;
-    QTest::newRow("rejected") << S::rejected << "Rejected" << QColor(0xF87171) << true;
-    QTest::newRow("disconnected") << S::disconnected << "Disconnected" << QColor(0xF87171) << true;
-    QTest::newRow("error") << S::error << "Connection error" << QColor(0xF87171) << true;
+    QTest::addColumn<QString>("row");
+    QFile file(QStringLiteral(QVO_VECTOR_DIR "/link_look.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const Json doc = parseJson(file.readAll().toStdString());
+    for (const Json &row : doc.at("cases"))
+        QTest::newRow(row.dump().c_str()) << toQString(row.dump());
 }
 
-void TestLinkLook::pill()
+void TestLinkLook::sharedCases()
 {
-    QFETCH(QvoConnectionState, status);
-    const LinkPillLook look = linkPillLook(status);
-    QTEST(look.text, "text");
-    QTEST(look.dot, "dot");
-    QTEST(look.overlay, "overlay");
+    QFETCH(QString, row);
+    const Json c = parseJson(toStdString(row));
+    const QvoConnectionState status = statusNamed(c.at("status").get<std::string>());
+    const bool reconnecting = c.at("reconnecting").get<bool>();
+    const LinkBannerLook banner = linkBannerLook(status, reconnecting, c.at("canRetry").get<bool>());
+    const Json &want = c.at("banner");
+    QCOMPARE(banner.shown, want.at("shown").get<bool>());
+    QCOMPARE(banner.busy, want.at("busy").get<bool>());
+    QCOMPARE(banner.retry, want.at("retry").get<bool>());
+    QCOMPARE(banner.message, toQString(want.at("message").get<std::string>()));
+    const LinkPillLook pill = linkPillLook(status);
+    QCOMPARE(pill.text, toQString(c.at("pill").at("text").get<std::string>()));
+    QCOMPARE(dotName(pill.dot), toQString(c.at("pill").at("dot").get<std::string>()));
+    QCOMPARE(linkOverlay(status, reconnecting), c.at("overlay").get<bool>());
 }
 
 QTEST_GUILESS_MAIN(TestLinkLook)

@@ -1,5 +1,6 @@
 #include "host/host_capabilities.h"
 #include "host_text/readiness_text.h"
+#include "protocol/json.h"
 
 #include <QTest>
 
@@ -10,6 +11,36 @@
 
 using namespace qvo;
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The report as one JSON object, the words of each item as the host screen shows them, so a
+// table row reads as the whole report.
+Json itemJson(const HostCapabilityItem &item)
+{
+    Json object{{"id", toStdString(toName(item.id))},
+                {"title", toStdString(ReadinessText::title(item.id))},
+                {"level", toStdString(toName(item.level))},
+                {"detail", toStdString(ReadinessText::detail(item))}};
+    if (!item.actionUrl.isEmpty())
+        object["actionUrl"] = toStdString(item.actionUrl);
+    return object;
+}
+
+Json reportJson(const HostCapabilities &capabilities)
+{
+    Json items = Json::array();
+    for (const HostCapabilityItem &item : capabilities.items)
+        items.push_back(itemJson(item));
+    return Json{{"os", toStdString(toName(capabilities.os))},
+                {"keyboardMouseLevel", toStdString(toName(capabilities.keyboardMouseLevel))},
+                {"gamepadLevel", toStdString(toName(capabilities.gamepadLevel))},
+                {"gamepadBackend", toStdString(capabilities.gamepadBackend)},
+                {"items", std::move(items)},
+                {"flags", capabilities.flags}};
+}
+
+} // namespace
 
 // The readiness reports are built from checks answered by the test; the macOS loader is run
 // against a stand-in framework built next to this test.
@@ -115,7 +146,7 @@ void TstHostCapabilities::reportsReadiness()
                                  .uinputOpenError = [uinputError] { return uinputError; }})
             .probe();
 
-    QCOMPARE(QByteArray::fromStdString(toJson(report).dump()), json);
+    QCOMPARE(QByteArray::fromStdString(reportJson(report).dump()), json);
 }
 
 void TstHostCapabilities::everyProbeAsksAgain()

@@ -3,6 +3,7 @@
 #include "support/recording_devices.h"
 #include "support/recording_uinput.h"
 #include "support/recorded_diagnostics.h"
+#include "host_text/uinput_problem_text.h"
 #include "virtual_input/input_backends.h"
 #include "virtual_input/uinput/uinput_codes.h"
 #include "virtual_input/uinput/uinput_gamepad.h"
@@ -379,20 +380,19 @@ void TstUinputDevices::backendChoice()
     QFETCH(QString, chosen);
     QFETCH(QString, problem);
 
-    QString error;
-    const auto backends = InputBackends::choose(input, gamepad, openError, &error);
+    const UinputAccess access = UinputAccess::fromOpenError(openError);
+    const auto backends = InputBackends::choose(input, gamepad, access);
+    const QString words = UinputProblemText::describe(access);
+    QVERIFY2(problem.isEmpty() ? words.isEmpty() : words.contains(problem), qPrintable(words));
     if (chosen == u"error") {
         QVERIFY(!backends);
+        const QString error = UinputProblemText::unmetRequest(access);
         QVERIFY2(error.startsWith(u"uinput was asked for but cannot be used: "), qPrintable(error));
-        QVERIFY2(error.contains(problem), qPrintable(error));
         return;
     }
     QVERIFY(backends);
     QCOMPARE(toName(backends->input) + u' ' + toName(backends->gamepad), chosen);
-    if (problem.isEmpty())
-        QCOMPARE(backends->uinputProblem, QString());
-    else
-        QVERIFY2(backends->uinputProblem.contains(problem), qPrintable(backends->uinputProblem));
+    QCOMPARE(backends->uinput, access);
 }
 
 void TstUinputDevices::aBatchReachesThePadAsOneFrame()

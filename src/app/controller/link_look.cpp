@@ -42,17 +42,24 @@ LinkPillLook linkPillLook(QvoConnectionState status)
 {
     switch (status) {
     case QvoConnectionState::connecting:
-        return {tr("Connecting…"), QColor::fromRgba(kAmber), false};
+        return {tr("Connecting…"), QColor::fromRgba(kAmber)};
     case QvoConnectionState::connected:
-        return {tr("Connected"), QColor::fromRgba(kGreen), false};
+        return {tr("Connected"), QColor::fromRgba(kGreen)};
     case QvoConnectionState::rejected:
-        return {tr("Rejected"), QColor::fromRgba(kRed), true};
+        return {tr("Rejected"), QColor::fromRgba(kRed)};
     case QvoConnectionState::disconnected:
-        return {tr("Disconnected"), QColor::fromRgba(kRed), true};
+        return {tr("Disconnected"), QColor::fromRgba(kRed)};
     case QvoConnectionState::error:
-        return {tr("Connection error"), QColor::fromRgba(kRed), true};
+        return {tr("Connection error"), QColor::fromRgba(kRed)};
     }
     return {};
+}
+
+bool linkOverlay(QvoConnectionState status, bool reconnecting)
+{
+    return !reconnecting && (status == QvoConnectionState::rejected ||
+                             status == QvoConnectionState::disconnected ||
+                             status == QvoConnectionState::error);
 }
 
 void LinkBannerState::setLink(SoftReconnect *link)

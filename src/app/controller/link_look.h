@@ -30,11 +30,13 @@ LinkBannerLook linkBannerLook(QvoConnectionState status, bool reconnecting, bool
 struct LinkPillLook {
     QString text;
     QColor dot;
-    // The controls are covered: input pauses until the link is back.
-    bool overlay = false;
 };
 
 LinkPillLook linkPillLook(QvoConnectionState status);
+
+// Whether the play screen's controls are covered (input pauses until the link is back): the link
+// is down and no attempt to bring it back runs, which the banner shows instead.
+bool linkOverlay(QvoConnectionState status, bool reconnecting);
 
 // The banner's look for one screen's link, kept up to date as the link changes.
 class LinkBannerState : public QObject {

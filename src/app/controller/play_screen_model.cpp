@@ -34,6 +34,8 @@ PlayScreenModel::PlayScreenModel(ControllerClient *client, const ControllerLayou
     m_leaveConfirm.setSingleShot(true);
     m_leaveConfirm.setInterval(kLeaveConfirmPeriod);
     connect(&m_leaveConfirm, &QTimer::timeout, this, &PlayScreenModel::leaveArmedChanged);
+    // The overlay gives way to the banner while an attempt runs.
+    connect(&m_link, &SoftReconnect::reconnectingChanged, this, &PlayScreenModel::statusChanged);
     connect(&m_sensors, &SensorService::tilt, this, &PlayScreenModel::tiltControls);
     connect(&m_sensors, &SensorService::availableChanged, this,
             &PlayScreenModel::tiltAvailableChanged);
@@ -56,7 +58,7 @@ QColor PlayScreenModel::statusColor() const
 
 bool PlayScreenModel::overlayShown() const
 {
-    return linkPillLook(m_status).overlay;
+    return linkOverlay(m_status, m_link.isReconnecting());
 }
 
 void PlayScreenModel::open()

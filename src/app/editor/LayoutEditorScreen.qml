@@ -7,15 +7,16 @@ import Qovara.Widgets
 
 // The layout editor: the canvas with the layout as it will play, the palette that adds
 // elements, and the property panel (a side column on wide windows, a sheet under the canvas on
-// phones). Save stores the layout and emits `saved`, then `finished`; Back closes without
-// storing, after asking when there are unsaved changes.
+// phones). Save stores the layout and emits `saved`, then `finished`; Back emits `finished`
+// without storing, after asking when there are unsaved changes. Its messages go to the snack bar
+// it is given.
 QvoPage {
     id: screen
 
     required property LayoutEditorModel model
 
     signal saved()
-    // The layout was stored: whoever opened the editor closes it.
+    // The editor is done, its layout stored or let go: whoever opened it closes it.
     signal finished()
 
     function goBack() {
@@ -24,10 +25,9 @@ QvoPage {
         if (screen.model.hasUnsavedChanges())
             discardDialog.open();
         else
-            screen.StackView.view.pop();
+            screen.finished();
     }
 
-    messenger: snackBar
     actions: EditorActions {
         id: editorActions
         editor: screen.model
@@ -110,10 +110,6 @@ QvoPage {
             }
         }
 
-        onAccepted: screen.StackView.view.pop()
-    }
-
-    QvoSnackBar {
-        id: snackBar
+        onAccepted: screen.finished()
     }
 }

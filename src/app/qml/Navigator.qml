@@ -77,12 +77,12 @@ StackView {
     // The layout editor on a layout's JSON text; `preset` marks a built-in layout. Once it has
     // stored a layout, `gallery` reads the store again.
     function edit(gallery, layoutJson, preset) {
-        return navigator.push(editorComponent, {
+        return navigator.push(editorComponent, withMessenger({
             gallery: gallery,
             layoutJson: layoutJson,
             preset: preset,
             model: navigator.screens.layoutEditor(layoutJson, preset)
-        });
+        }));
     }
 
     // Closes `page` when it is the one in view.

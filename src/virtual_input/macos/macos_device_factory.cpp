@@ -16,14 +16,9 @@ SystemDevices VirtualDeviceFactory::create(const InputBackends &)
 namespace qvo {
 
 // uinput is Linux's: asked for here it is refused, and otherwise not missed.
-std::optional<InputBackends> InputBackends::choose(InputBackendRequest input,
-                                                   GamepadBackendRequest gamepad, QString *error)
+UinputAccess UinputAccess::now()
 {
-    if (input == InputBackendRequest::uinput || gamepad == GamepadBackendRequest::uinput) {
-        *error = QStringLiteral("uinput was asked for but cannot be used: it exists only on Linux.");
-        return std::nullopt;
-    }
-    return InputBackends{};
+    return {UinputProblem::notLinux, 0};
 }
 
 } // namespace qvo

@@ -1,3 +1,5 @@
+// The devices of a Linux host: uinput's keyboard, mouse and pads where the backends chosen
+// say so and the kernel makes them, else the X server's XTEST.
 #include "virtual_input/inert_devices.h"
 #include "virtual_input/injection_error.h"
 #include "virtual_input/input_diagnostics.h"
@@ -55,10 +57,9 @@ SystemDevices VirtualDeviceFactory::create(const InputBackends &backends)
     return devices;
 }
 
-std::optional<InputBackends> InputBackends::choose(InputBackendRequest input,
-                                                   GamepadBackendRequest gamepad, QString *error)
+UinputAccess UinputAccess::now()
 {
-    return choose(input, gamepad, KernelUinput::openError(), error);
+    return fromOpenError(KernelUinput::openError());
 }
 
 } // namespace qvo
