@@ -50,6 +50,8 @@ public:
         event.value = value;
         [[maybe_unused]] const auto written = ::write(m_fd, &event, sizeof event);
     }
+    // No game asks for rumble here.
+    void serveForceFeedback(qvo::ForceFeedbackHandler &) override {}
 
 private:
     int m_fd;
@@ -65,6 +67,10 @@ public:
     {
         m_inner->write(type, code, value);
         ++*m_count;
+    }
+    void serveForceFeedback(qvo::ForceFeedbackHandler &handler) override
+    {
+        m_inner->serveForceFeedback(handler);
     }
 
 private:

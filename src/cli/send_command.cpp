@@ -109,6 +109,23 @@ public:
             printLine(m_err, QStringLiteral("Could not connect: ") + terminalText(result.reason));
     }
 
+    void printRumble(const RumbleMessage &rumble)
+    {
+        if (m_json) {
+            printJson(Json{{"event", "rumble"},
+                           {"strong", rumble.strong},
+                           {"weak", rumble.weak},
+                           {"durationMs", rumble.durationMs}});
+        } else if (rumble.strong == 0.0 && rumble.weak == 0.0) {
+            printLine(m_out, QStringLiteral("Rumble stopped"));
+        } else {
+            printLine(m_out, QStringLiteral("Rumble: strong %1, weak %2, %3 ms")
+                                 .arg(rumble.strong, 0, 'f', 2)
+                                 .arg(rumble.weak, 0, 'f', 2)
+                                 .arg(rumble.durationMs));
+        }
+    }
+
     void printError(const QString &line, const QString &message)
     {
         if (m_json) {
@@ -219,6 +236,8 @@ QCoro::Task<int> session(const SendCommandOptions &options, PreferencesStore &pr
         ControllerClient client(options.host, options.port);
         QObject::connect(&client, &ControllerClient::statusStream, &client,
                          [&console](QvoConnectionState state) { console.printStatus(state); });
+        QObject::connect(&client, &ControllerClient::rumbled, &client,
+                         [&console, &client] { console.printRumble(client.lastRumble()); });
 
         const QString deviceId = DeviceIdentity::get(preferences);
         const ConnectResult result =

@@ -257,21 +257,29 @@ HandshakeDecision HostSessionManager::assignSlot(const HelloMessage &hello)
     return HandshakeDecision::accept(*slot);
 }
 
-VirtualDeviceSet &HostSessionManager::deviceSetFor(int slot)
+HostSessionManager::SlotDevices &HostSessionManager::slotDevicesFor(int slot)
 {
     m_slotKeeps.remove(slot);
     const QString deviceId = m_slots.deviceOf(slot);
     for (SlotDevices &set : m_deviceSets) {
         if (set.slot == slot && set.deviceId == deviceId)
-            return set.devices;
+            return set;
     }
     // A slot kept for a device that did not come back in time, taken by another: its devices
     // (already let go when their controller left) make way for new ones.
     m_deviceSets.removeIf([&](const SlotDevices &set) { return set.slot == slot; });
     if (!m_systemDevices)
         m_systemDevices = m_options.deviceFactory();
-    m_deviceSets.append({slot, deviceId, VirtualDeviceSet::forSlot(*m_systemDevices, slot)});
-    return m_deviceSets.last().devices;
+    SlotDevices set{slot, deviceId, VirtualDeviceSet::forSlot(*m_systemDevices, slot),
+                    std::make_shared<RumbleRelay>()};
+    // The pad may outlive its relay (a copy of the set still held elsewhere): it reaches the
+    // relay only while the relay is there.
+    set.devices.gamepad().onRumble([relay = std::weak_ptr(set.rumble)](const Rumble &rumble) {
+        if (const auto alive = relay.lock())
+            alive->relay(rumble);
+    });
+    m_deviceSets.append(std::move(set));
+    return m_deviceSets.last();
 }
 
 void HostSessionManager::endGrace(int slot, quint64 keep)
@@ -305,7 +313,13 @@ void HostSessionManager::onConnected(ControllerConnection *connection)
                                               .layoutName = QString(),
                                               .encrypted = connection->isEncrypted()};
 
-    auto router = std::make_shared<InputRouter>(deviceSetFor(connection->slot()));
+    SlotDevices &slotDevices = slotDevicesFor(connection->slot());
+    auto router = std::make_shared<InputRouter>(slotDevices.devices);
+    // A game's rumble on the slot's pad goes to this controller alone.
+    slotDevices.rumble->attach([connection = QPointer(connection)](const RumbleMessage &rumble) {
+        if (connection)
+            connection->send(rumble.toMessage());
+    });
     // Cut when the slot is released, so nothing of this controller is applied after that.
     controller.input = connect(connection, &ControllerConnection::inputBatch, this,
                                [router](const QList<InputEvent> &events) { router->route(events); });
@@ -345,8 +359,10 @@ void HostSessionManager::onDisconnected(ControllerConnection *connection)
     // computer: whatever its slot's devices still hold is let go now.
     const int slot = connection->slot();
     for (const SlotDevices &set : std::as_const(m_deviceSets)) {
-        if (set.slot == slot)
+        if (set.slot == slot) {
             set.devices.releaseHeld();
+            set.rumble->detach();
+        }
     }
     // The slot and its devices wait a while for the same device to come back (a soft
     // reconnect), so that a game keeps it as the same player.

@@ -2,6 +2,7 @@
 
 #include "host/pairing_token.h"
 #include "host/pin_attempt_limiter.h"
+#include "host/rumble_relay.h"
 #include "host/slot_manager.h"
 #include "network/host_server.h"
 #include "protocol/pairing_payload.h"
@@ -131,7 +132,6 @@ private:
     void renewToken();
     void onConnected(ControllerConnection *connection);
     void onDisconnected(ControllerConnection *connection);
-    VirtualDeviceSet &deviceSetFor(int slot);
     // The slot's grace ran out (`keep` tells which keep): slot and devices are let go.
     void endGrace(int slot, quint64 keep);
     Controller *find(const QString &sessionId);
@@ -161,7 +161,11 @@ private:
         // The device id whose controller drives them; another device on the slot gets new ones.
         QString deviceId;
         VirtualDeviceSet devices;
+        // The pad's rumble, on its way to the slot's controller.
+        std::shared_ptr<RumbleRelay> rumble;
     };
+    // The devices of `slot` for the device that holds it, made when it has none.
+    SlotDevices &slotDevicesFor(int slot);
     QList<SlotDevices> m_deviceSets;
     // Counts keeps, so a grace timer of a slot taken and dropped again since does nothing.
     quint64 m_keeps = 0;

@@ -275,6 +275,9 @@ void ControllerClient::onFrame(const QString &text)
             // would otherwise keep a link alive that carries nothing.
             m_unansweredPings.clear();
             m_missedPongs = 0;
+        } else if (message.type == msg::rumble && m_connected) {
+            m_lastRumble = RumbleMessage::fromPayload(message.payload);
+            Q_EMIT rumbled();
         }
     } catch (const FormatError &error) {
         qCDebug(lcControllerClient) << "Dropped a frame that does not decode:" << error.what();

@@ -116,6 +116,9 @@ public:
     const LinkSecurity &security() const { return m_security; }
     bool isEncrypted() const { return m_security.tlsPort > 0; }
     bool isConnected() const { return m_connected; }
+    // The last rumble the host passed on from a game for this controller's pad; all 0 before
+    // the first.
+    RumbleMessage lastRumble() const { return m_lastRumble; }
     bool isReconnecting() const { return m_reconnecting; }
     // Whether `trySoftReconnect` would start an attempt now.
     bool canReconnect() const { return m_lastHello && !m_reconnecting && !m_connected; }
@@ -128,6 +131,8 @@ Q_SIGNALS:
     // Delivered on a later turn of the event loop, never from inside the call that causes it;
     // a listener connected late sees only later changes.
     void statusStream(qvo::QvoConnectionState state);
+    // A `rumble` arrived (lastRumble() has it).
+    void rumbled();
 
 private:
     void emitStatus(QvoConnectionState state);
@@ -162,6 +167,7 @@ private:
     // The sequence numbers of the pings sent since the host last answered one.
     QList<qint64> m_unansweredPings;
     std::optional<HelloMessage> m_lastHello;
+    RumbleMessage m_lastRumble;
     bool m_reconnecting = false;
     bool m_connected = false;
     bool m_tornDown = false;

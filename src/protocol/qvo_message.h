@@ -29,6 +29,7 @@ inline constexpr QLatin1String layoutInfo("layout_info");
 inline constexpr QLatin1String ping("ping");
 inline constexpr QLatin1String pong("pong");
 inline constexpr QLatin1String disconnect("disconnect");
+inline constexpr QLatin1String rumble("rumble");
 } // namespace msg
 
 // The envelope of every WebSocket text frame: {"v":…,"type":…,"seq":…,"payload":{…}}.

@@ -1,6 +1,10 @@
 #include "protocol/session_messages.h"
 
+#include "protocol/format_error.h"
 #include "protocol/text_limits.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace qvo {
 
@@ -97,6 +101,28 @@ LayoutInfoMessage LayoutInfoMessage::fromPayload(const Json &payload)
     info.layoutName = boundedName(json::optionalString(payload, "layoutName", info.layoutName));
     info.layoutType = boundedName(json::optionalString(payload, "layoutType", info.layoutType));
     return info;
+}
+
+QvoMessage RumbleMessage::toMessage() const
+{
+    Json payload = Json::object();
+    payload["strong"] = strong;
+    payload["weak"] = weak;
+    payload["durationMs"] = durationMs;
+    return QvoMessage{.type = msg::rumble, .seq = 0, .payload = std::move(payload)};
+}
+
+RumbleMessage RumbleMessage::fromPayload(const Json &payload)
+{
+    const auto number = [&](const char *key) {
+        const std::optional<double> value = json::optionalNumber(payload, key);
+        if (!value || !std::isfinite(*value))
+            throw FormatError(std::string("rumble: ") + key + " is not a number");
+        return *value;
+    };
+    return RumbleMessage{.strong = std::clamp(number("strong"), 0.0, 1.0),
+                         .weak = std::clamp(number("weak"), 0.0, 1.0),
+                         .durationMs = int(std::lround(std::clamp(number("durationMs"), 0.0, 65535.0)))};
 }
 
 } // namespace qvo

@@ -62,4 +62,18 @@ struct LayoutInfoMessage {
     static LayoutInfoMessage fromPayload(const Json &payload);
 };
 
+// Host to controller: what a game asks of the motors of the pad in the controller's slot. The
+// strong and weak motors' strength from 0.0 to 1.0 for `durationMs` (0 to 65535); both 0 stops.
+struct RumbleMessage {
+    double strong = 0.0;
+    double weak = 0.0;
+    int durationMs = 0;
+
+    QvoMessage toMessage() const;
+    // Every key is required and a number; values outside their range are brought within it.
+    static RumbleMessage fromPayload(const Json &payload);
+
+    friend bool operator==(const RumbleMessage &, const RumbleMessage &) = default;
+};
+
 } // namespace qvo

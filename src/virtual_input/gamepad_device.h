@@ -2,7 +2,20 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace qvo {
+
+// What a game asks a pad's motors to do: the strong (low-frequency) and weak (high-frequency)
+// motors' strength from 0.0 to 1.0, for `durationMs`; both 0 is a stop.
+struct Rumble {
+    double strong = 0.0;
+    double weak = 0.0;
+    int durationMs = 0;
+
+    bool isStop() const { return strong == 0.0 && weak == 0.0; }
+    friend bool operator==(const Rumble &, const Rumble &) = default;
+};
 
 // A gamepad driven by button codes ("A", "DPAD_UP", …) and axis codes ("LEFT_STICK_X", …).
 class GamepadDevice {
@@ -22,6 +35,9 @@ public:
     // Hands what was posted since the last flush to the system as one frame, for gamepads that
     // gather posts; the others have nothing to do. Never throws.
     virtual void flush() {}
+    // Tells `listener` each rumble a game plays on this pad, from the event loop. Pads without
+    // motors never call it.
+    virtual void onRumble(std::function<void(const Rumble &)> listener) { (void)listener; }
 };
 
 } // namespace qvo

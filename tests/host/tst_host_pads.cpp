@@ -21,6 +21,7 @@ private Q_SLOTS:
     void cleanup();
     void padsWaitForTheirDeviceToComeBack();
     void padIsDestroyedWhenTheGraceRunsOut();
+    void aGamesRumbleReachesTheSlotsControllerAlone();
 
 private:
     // Starts a manager on 127.0.0.1 whose slots get pads recorded by `uinput`, kept `graceMs`
@@ -110,6 +111,51 @@ void TstHostPads::padIsDestroyedWhenTheGraceRunsOut()
     QCOMPARE(uinput.devices.size(), 2);
     QCOMPARE(uinput.devices[1]->name, "Qovara Gamepad 1");
     QVERIFY(!uinput.devices[1]->destroyed);
+}
+
+// A game rumbles player 1's pad: only player 1's controller hears it, and a stop after it; once
+// that controller has dropped, the game's effects are still answered and told to no one.
+void TstHostPads::aGamesRumbleReachesTheSlotsControllerAlone()
+{
+    test::RecordingUinput uinput;
+    const quint16 port = startHost(uinput, 10'000);
+    const QString pin = host().pin();
+    LoopbackController phone(port), tablet(port);
+    QCOMPARE(phone.join(pin, QStringLiteral("Pixel 8")), "welcome slot 0");
+    QCOMPARE(tablet.join(pin, QStringLiteral("Tab S9")), "welcome slot 1");
+    ForceFeedbackHandler *game = uinput.devices[0]->forceFeedback;
+    QVERIFY(game);
+
+    ff_effect effect{};
+    effect.type = FF_RUMBLE;
+    effect.replay.length = 250;
+    effect.u.rumble.strong_magnitude = 0xffff;
+    effect.u.rumble.weak_magnitude = 0x8000;
+    QCOMPARE(game->upload(effect), 0);
+    game->play(0, 1);
+    const auto rumbles = [](const LoopbackController &controller) {
+        QList<RumbleMessage> list;
+        for (const QvoMessage &message : controller.received)
+            if (message.type == msg::rumble)
+                list.append(RumbleMessage::fromPayload(message.payload));
+        return list;
+    };
+    QTRY_COMPARE(rumbles(phone).size(), 1);
+    QCOMPARE(rumbles(phone)[0],
+             (RumbleMessage{.strong = 1.0, .weak = 0x8000 / 65535.0, .durationMs = 250}));
+    game->play(0, 0);
+    QTRY_COMPARE(rumbles(phone).size(), 2);
+    QCOMPARE(rumbles(phone)[1], RumbleMessage{});
+    QVERIFY(tablet.roundTrip());
+    QVERIFY(rumbles(tablet).isEmpty());
+
+    // The phone drops: the game's next effects are answered and told to no one.
+    phone.socket.abort();
+    QTRY_COMPARE(host().connectedControllers().size(), 1);
+    QCOMPARE(game->upload(effect), 0);
+    game->play(0, 1);
+    QVERIFY(tablet.roundTrip());
+    QVERIFY(rumbles(tablet).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstHostPads)

@@ -1,4 +1,5 @@
 #include "network/controller_client.h"
+#include "protocol/json.h"
 #include "qvo_version.h"
 #include "support/fake_host.h"
 
@@ -8,6 +9,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -108,6 +110,7 @@ private Q_SLOTS:
     void idleLinkWithoutPongsIsLostOnFifthTick();
     void answeredPingsKeepIdleLinkAlive();
     void unaskedPongsDoNotKeepLinkAlive();
+    void rumbleIsKeptAndUnknownTypesIgnored();
     void hostThatStopsReadingIsDropped();
     void flowingInputReplacesPings();
     void inputIsBatchedPerFlushPeriod();
@@ -301,6 +304,26 @@ void TestControllerClient::unaskedPongsDoNotKeepLinkAlive()
 
 // A host that floods pings and reads nothing would have its pongs pile up here without end;
 // past kMaxUnsentBytes the link counts as lost.
+// A rumble from the host is kept for the play screen; a malformed one, or a type this client
+// does not know, changes nothing and keeps the link up.
+void TestControllerClient::rumbleIsKeptAndUnknownTypesIgnored()
+{
+    FakeHost host;
+    ControllerClient client(QStringLiteral("127.0.0.1"), host.port(), kFast);
+    const StatusLog log(client);
+    QSignalSpy rumbled(&client, &ControllerClient::rumbled);
+    QVERIFY(connectTo(client).ok);
+
+    host.send(QvoMessage{.type = QStringLiteral("something_new"), .seq = 0, .payload = Json::object()});
+    host.send(QvoMessage{.type = msg::rumble, .seq = 0, .payload = parseJson(R"({"strong":"x"})")});
+    const RumbleMessage rumble{.strong = 0.5, .weak = 0.25, .durationMs = 300};
+    host.send(rumble.toMessage());
+    QTRY_COMPARE(rumbled.size(), 1);
+    QCOMPARE(client.lastRumble(), rumble);
+    QVERIFY(client.isConnected());
+    QCOMPARE(log.names, (QStringList{"connecting", "connected"}));
+}
+
 void TestControllerClient::hostThatStopsReadingIsDropped()
 {
     // A host that speaks just enough WebSocket to welcome the controller, then sends pings and

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void helloRejects_data();
     void helloRejects();
     void rejectAndLayoutInfoDefaults();
+    void rumbleKeyOrderAndBounds();
     void fixedMessages();
     void deepNestingIsRejectedWithoutCrash();
     void peerNamesAreBoundedLines_data();
@@ -197,6 +198,18 @@ void TestMessages::rejectAndLayoutInfoDefaults()
     QCOMPARE((LayoutInfoMessage{"Racing", "racing"}.toMessage(9).encode()),
              QStringLiteral(R"({"v":1,"type":"layout_info","seq":9,"payload":{"layoutName":)"
                             R"("Racing","layoutType":"racing"}})"));
+}
+
+void TestMessages::rumbleKeyOrderAndBounds()
+{
+    QCOMPARE((RumbleMessage{.strong = 0.5, .weak = 0.25, .durationMs = 300}.toMessage().encode()),
+             QStringLiteral(R"({"v":1,"type":"rumble","seq":0,"payload":{"strong":0.5,"weak":0.25,)"
+                            R"("durationMs":300}})"));
+    QCOMPARE(RumbleMessage::fromPayload(parseJson(R"({"strong":2,"weak":-1,"durationMs":1e9})")),
+             (RumbleMessage{.strong = 1.0, .weak = 0.0, .durationMs = 65535}));
+    for (const char *payload : {R"({"weak":0,"durationMs":1})", R"({"strong":"1","weak":0,"durationMs":1})",
+                                R"({"strong":0,"weak":0,"durationMs":null})"})
+        QVERIFY_THROWS_EXCEPTION(FormatError, RumbleMessage::fromPayload(parseJson(payload)));
 }
 
 void TestMessages::fixedMessages()

@@ -25,6 +25,8 @@ public:
         unsigned product = 0;
         QStringList events;
         bool destroyed = false;
+        // Whoever serves the device's force-feedback requests: a test plays the game with it.
+        ForceFeedbackHandler *forceFeedback = nullptr;
 
         // The events up to and including each SYN_REPORT, one frame a string joined by ", ".
         QStringList frames() const
@@ -64,7 +66,11 @@ private:
     class Writer final : public UinputDevice {
     public:
         explicit Writer(std::shared_ptr<Device> device) : m_device(std::move(device)) {}
-        ~Writer() override { m_device->destroyed = true; }
+        ~Writer() override
+        {
+            m_device->destroyed = true;
+            m_device->forceFeedback = nullptr;
+        }
         Writer(const Writer &) = delete;
         Writer &operator=(const Writer &) = delete;
 
@@ -74,6 +80,11 @@ private:
                                         .arg(QLatin1String(libevdev_event_type_get_name(type)),
                                              QLatin1String(libevdev_event_code_get_name(type, code)))
                                         .arg(value));
+        }
+
+        void serveForceFeedback(ForceFeedbackHandler &handler) override
+        {
+            m_device->forceFeedback = &handler;
         }
 
     private:

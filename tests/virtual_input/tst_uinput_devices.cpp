@@ -66,6 +66,7 @@ private Q_SLOTS:
     void mouseCarriesFractions_data();
     void mouseCarriesFractions();
     void slotGamepadFallsBackToKeys();
+    void rumbleFromAGame();
     void backendChoice_data();
     void backendChoice();
 };
@@ -89,8 +90,11 @@ void TstUinputDevices::gamepadDescription()
     QCOMPARE(absRange(device, ABS_RZ), "0 255 0 0");
     QCOMPARE(absRange(device, ABS_HAT0X), "-1 1 0 0");
     QCOMPARE(absRange(device, ABS_HAT0Y), "-1 1 0 0");
-    // No force feedback, no keyboard keys: a pad is not mistaken for a keyboard.
-    QVERIFY(!libevdev_has_event_type(device, EV_FF));
+    // Rumble with a gain, as the wired pad's driver offers; no keyboard keys, so a pad is not
+    // mistaken for a keyboard.
+    QVERIFY(libevdev_has_event_code(device, EV_FF, FF_RUMBLE));
+    QVERIFY(libevdev_has_event_code(device, EV_FF, FF_GAIN));
+    QVERIFY(!libevdev_has_event_code(device, EV_FF, FF_PERIODIC));
     QVERIFY(!libevdev_has_event_code(device, EV_KEY, KEY_A));
 }
 
@@ -336,6 +340,69 @@ void TstUinputDevices::slotGamepadFallsBackToKeys()
     QCOMPARE(uinput.devices.first()->frames(),
              QStringList{"EV_KEY BTN_SOUTH 1, EV_SYN SYN_REPORT 0"});
     QCOMPARE(system.keyboard->calls().size(), 1);
+}
+
+namespace {
+
+ff_effect rumbleEffect(int id, std::uint16_t strong, std::uint16_t weak, std::uint16_t lengthMs)
+{
+    ff_effect effect{};
+    effect.type = FF_RUMBLE;
+    effect.id = std::int16_t(id);
+    effect.replay.length = lengthMs;
+    effect.u.rumble.strong_magnitude = strong;
+    effect.u.rumble.weak_magnitude = weak;
+    return effect;
+}
+
+} // namespace
+
+// A game uploads, plays, changes, stops and erases effects as the kernel hands them on; each is
+// answered at once, and the pad tells what its motors should do now.
+void TstUinputDevices::rumbleFromAGame()
+{
+    RecordingUinput uinput;
+    UinputGamepad pad(uinput.create(*qvo::gamepadDescription(0)));
+    ForceFeedbackHandler *game = uinput.devices.first()->forceFeedback;
+    QVERIFY(game);
+    QList<Rumble> told;
+    pad.onRumble([&](const Rumble &rumble) { told.append(rumble); });
+
+    QCOMPARE(game->upload(rumbleEffect(0, 0xffff, 0x8000, 300)), 0);
+    QCOMPARE(game->upload(rumbleEffect(1, 0, 0x4000, 0)), 0);
+    QVERIFY(told.isEmpty());
+    game->play(0, 1);
+    // Changed while playing: at once. Gain halves what plays.
+    QCOMPARE(game->upload(rumbleEffect(0, 0x8000, 0, 200)), 0);
+    game->setGain(0x8000);
+    // Another effect takes over; stopping the one that no longer plays changes nothing.
+    game->play(1, 2);
+    game->play(0, 0);
+    game->play(1, 0);
+    // Playing what was never uploaded, and erasing it, do nothing; erasing a playing effect stops.
+    game->play(7, 1);
+    QCOMPARE(game->erase(7), -EINVAL);
+    game->play(0, 3);
+    QCOMPARE(game->erase(0), 0);
+    // Only rumble is the pad's.
+    ff_effect periodic = rumbleEffect(2, 0, 0, 100);
+    periodic.type = FF_PERIODIC;
+    QCOMPARE(game->upload(periodic), -EINVAL);
+
+    const double gain = 0x8000 / 65535.0;
+    const QList<Rumble> expected{
+        {.strong = 1.0, .weak = 0x8000 / 65535.0, .durationMs = 300},
+        {.strong = 0x8000 / 65535.0, .weak = 0.0, .durationMs = 200},
+        {.strong = 0x8000 / 65535.0 * gain, .weak = 0.0, .durationMs = 200},
+        // "Until stopped" lasts the longest a rumble may.
+        {.strong = 0.0, .weak = 0x4000 / 65535.0 * gain, .durationMs = 65535},
+        {},
+        {.strong = 0x8000 / 65535.0 * gain, .weak = 0.0, .durationMs = 600},
+        {},
+    };
+    QCOMPARE(told, expected);
+    // The motors' requests never reach the pad's event stream.
+    QVERIFY(uinput.devices.first()->events.isEmpty());
 }
 
 void TstUinputDevices::backendChoice_data()

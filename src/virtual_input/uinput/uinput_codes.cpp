@@ -157,8 +157,11 @@ EvdevDescription gamepadDescription(int slot)
         enableAbs(device, trigger, 0, triggerAxisMax, 0, 0);
     for (const std::uint16_t hat : {ABS_HAT0X, ABS_HAT0Y})
         enableAbs(device, hat, -1, 1, 0, 0);
-    // No EV_FF: a pad that declares force feedback must answer every effect upload, and a
+    // Rumble as the wired pad's driver offers it; the pad answers every upload at once, since a
     // game's rumble call waits for that answer.
+    libevdev_enable_event_type(device, EV_FF);
+    for (const std::uint16_t feature : {FF_RUMBLE, FF_GAIN})
+        libevdev_enable_event_code(device, EV_FF, feature, nullptr);
     return description;
 }
 

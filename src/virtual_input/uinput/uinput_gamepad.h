@@ -4,6 +4,7 @@
 #include "virtual_input/uinput/uinput_system.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -13,9 +14,14 @@ namespace qvo {
 // face, shoulder, stick and menu buttons are buttons, the triggers analog axes from 0 to 255,
 // the d-pad a hat (opposite directions cancel) and both sticks ±32767. Only changes are written,
 // and flush() closes them into one frame (one SYN_REPORT), so a batch reaches a game at once.
-class UinputGamepad final : public GamepadDevice {
+// Its two motors take a game's rumble effects: each upload and erase is answered at once, and
+// playing, stopping, changing a playing effect or the gain is told as a `Rumble`.
+class UinputGamepad final : public GamepadDevice, private ForceFeedbackHandler {
 public:
     explicit UinputGamepad(std::unique_ptr<UinputDevice> device);
+    ~UinputGamepad() override;
+    UinputGamepad(const UinputGamepad &) = delete;
+    UinputGamepad &operator=(const UinputGamepad &) = delete;
 
     using GamepadDevice::buttonDown;
     void buttonDown(const QString &code, double pressure) override;
@@ -24,8 +30,24 @@ public:
     // Every button up, sticks centred, triggers and hat at rest.
     void dispose() override;
     void flush() override;
+    void onRumble(std::function<void(const Rumble &)> listener) override;
 
 private:
+    struct Effect {
+        std::uint16_t strong = 0;
+        std::uint16_t weak = 0;
+        // 0: until stopped.
+        std::uint16_t lengthMs = 0;
+        int count = 0;
+    };
+
+    int upload(const ff_effect &effect) override;
+    int erase(int effectId) override;
+    void play(int effectId, int count) override;
+    void setGain(int gain) override;
+    // Tells the playing effect as it is now, or a stop when none plays.
+    void tellRumble();
+
     // Writes `value` on (type, code) unless it is there already.
     void set(std::uint16_t type, std::uint16_t code, std::int32_t value);
     void setDpad(const QString &code, bool down);
@@ -40,6 +62,11 @@ private:
     bool m_right = false;
     // Something was written since the last SYN_REPORT.
     bool m_pending = false;
+    std::map<int, Effect> m_effects;
+    // The effect the motors play, or -1.
+    int m_playing = -1;
+    int m_gain = 0xffff;
+    std::function<void(const Rumble &)> m_rumble;
 };
 
 } // namespace qvo

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <linux/input.h>
+
 #include <cstdint>
 #include <memory>
 
@@ -16,6 +18,23 @@ struct LibevdevFree {
 };
 using EvdevDescription = std::unique_ptr<libevdev, LibevdevFree>;
 
+// What readers (games) ask of a device that declares force feedback, as the kernel hands it on.
+// A game's upload and erase wait for the answer, so each is answered at once.
+class ForceFeedbackHandler {
+public:
+    virtual ~ForceFeedbackHandler() = default;
+
+    // A new or changed effect (its `id` given by the kernel); 0, or a negative errno that the
+    // game's EVIOCSFF returns.
+    virtual int upload(const ff_effect &effect) = 0;
+    // The effect is gone (the game erased it, or closed the device); 0 or a negative errno.
+    virtual int erase(int effectId) = 0;
+    // Plays the effect `count` times over; 0 stops it.
+    virtual void play(int effectId, int count) = 0;
+    // The strength of every effect from now on, 0 to 0xffff.
+    virtual void setGain(int gain) = 0;
+};
+
 // One virtual input device of the kernel. Events take effect for readers at the next
 // SYN_REPORT, which the owner writes like any other event.
 class UinputDevice {
@@ -25,6 +44,9 @@ public:
     // One (type, code, value) as evdev has it (EV_KEY/BTN_SOUTH/1, EV_SYN/SYN_REPORT/0).
     // Throws InjectionError when the kernel refuses it.
     virtual void write(std::uint16_t type, std::uint16_t code, std::int32_t value) = 0;
+    // From now until the device is destroyed, hands the force-feedback requests of its readers
+    // to `handler` from the event loop; for a device whose description declares EV_FF.
+    virtual void serveForceFeedback(ForceFeedbackHandler &handler) = 0;
 };
 
 // Ends the frame of what was written to `device` since the last frame, when anything was
