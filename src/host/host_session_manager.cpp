@@ -22,6 +22,7 @@ namespace {
 
 const QString kBadPin = QStringLiteral("bad_pin");
 const QString kSlotsFull = QStringLiteral("slots_full");
+const QString kTooManyTries = QStringLiteral("too_many_tries");
 const QString kBadToken = QStringLiteral("bad_token");
 
 qint64 steadyMs()
@@ -235,10 +236,11 @@ HandshakeDecision HostSessionManager::decide(const HelloMessage &hello, const QH
         if (hello.pin.isEmpty())
             return HandshakeDecision::refuse(kBadToken);
     }
-    // Wrong PINs are limited per address and host-wide; a limited hello is refused as a wrong
-    // PIN without its PIN being looked at, so guessing gains nothing while it waits.
+    // Wrong PINs are limited per address and host-wide; a limited hello is refused for its wait
+    // without its PIN being looked at, so guessing gains nothing while it waits, and a person
+    // who typed the right PIN learns to wait instead of doubting the digits.
     if (!m_pinLimiter.mayTry(sender, now))
-        return HandshakeDecision::refuse(kBadPin);
+        return HandshakeDecision::refuse(kTooManyTries);
     if (hello.pin != m_pin) {
         m_pinLimiter.recordFailure(sender, now);
         if (const auto report = m_pinLimiter.guessingToReport(now))

@@ -4,11 +4,13 @@
 #include "host/host_session_manager.h"
 #include "network/host_announcer.h"
 #include "platform/memory_preferences_store.h"
+#include "protocol/json.h"
 #include "support/fake_camera.h"
 #include "support/fake_host.h"
 #include "support/recording_devices.h"
 #include "support/run_task.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -358,14 +360,16 @@ void TestConnectScreenModel::failureWording_data()
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("wrong PIN") << "bad_pin" << "the PIN is not the one the host shows.";
-    QTest::newRow("full") << "slots_full" << "the host already has four controllers.";
-    QTest::newRow("frame too large") << "message_too_large"
-                                     << "the host sent more than a controller accepts.";
+    // The reasons whose words the page's tests check too.
+    QFile shared(QStringLiteral(QVO_VECTOR_DIR "/reject_reasons.json"));
+    QVERIFY(shared.open(QIODevice::ReadOnly));
+    const Json doc = parseJson(shared.readAll().toStdString());
+    for (const Json &row : doc.at("cases"))
+        QTest::newRow(row.at("reason").get<std::string>().c_str())
+            << toQString(row.at("reason").get<std::string>())
+            << toQString(row.at("app").get<std::string>());
     QTest::newRow("empty reason") << "" << "the host gave no reason.";
     QTest::newRow("blank reason") << "  " << "the host gave no reason.";
-    QTest::newRow("socket text") << "connect_error: Connection refused" << "Connection refused";
-    QTest::newRow("unknown code kept") << "busy" << "busy";
     QTest::newRow("long text on one line")
         << "connect_error: " + QString(120000, u'x') + "\nmore"
         << QString(255, u'x') + QChar(0x2026);

@@ -61,7 +61,10 @@ void TstHostConsole::reportsPinGuessingAtMostOnceAMinute()
     const auto guess = [&](int times) {
         for (int i = 0; i < times; ++i) {
             test::LoopbackController guesser(manager.port());
-            QCOMPARE(guesser.join(wrong), QStringLiteral("reject bad_pin"));
+            const QString answer = guesser.join(wrong);
+            QVERIFY2(answer == QLatin1String("reject bad_pin") ||
+                         answer == QLatin1String("reject too_many_tries"),
+                     qPrintable(answer));
         }
     };
 

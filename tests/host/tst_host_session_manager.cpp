@@ -449,10 +449,11 @@ void TstHostSessionManager::wrongPinsMakeTheAddressWait()
 
     for (int i = 0; i < 3; ++i)
         QCOMPARE(join(wrong), "reject bad_pin");
-    // Inside the wait even the right PIN is refused, and waiting hellos do not lengthen it.
-    QCOMPARE(join(pin), "reject bad_pin");
+    // Inside the wait even the right PIN is refused, for the wait, and waiting hellos do not
+    // lengthen it.
+    QCOMPARE(join(pin), "reject too_many_tries");
     m_nowMs += 99;
-    QCOMPARE(join(pin), "reject bad_pin");
+    QCOMPARE(join(pin), "reject too_many_tries");
     m_nowMs += 1;
     QCOMPARE(join(pin), "welcome slot 0");
 
@@ -468,7 +469,7 @@ void TstHostSessionManager::defaultPinLimits()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(join(wrongPin(pin)), "reject bad_pin");
     m_nowMs += 1999;
-    QCOMPARE(join(pin), "reject bad_pin");
+    QCOMPARE(join(pin), "reject too_many_tries");
     m_nowMs += 1;
     QCOMPARE(join(pin), "welcome slot 0");
 }
@@ -477,8 +478,10 @@ void TstHostSessionManager::tellsWhenSomeoneGuessesThePin()
 {
     startHost(hostWideLimits(3));
     QSignalSpy guessing(&host(), &HostSessionManager::pinGuessing);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 3; ++i)
         QCOMPARE(join(wrongPin(host().pin())), "reject bad_pin");
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(join(wrongPin(host().pin())), "reject too_many_tries");
 
     QCOMPARE(guessing.size(), 1);
     QCOMPARE(guessing[0][0].value<PinGuessingReport>(),
@@ -494,16 +497,16 @@ void TstHostSessionManager::tokenGetsInWhilePinsAreLockedOut()
     const QString pin = host().pin();
     for (int i = 0; i < 10; ++i)
         QCOMPARE(join(wrongPin(pin)), "reject bad_pin");
-    QCOMPARE(join(pin), "reject bad_pin");
+    QCOMPARE(join(pin), "reject too_many_tries");
 
     const QString token = host().pairingToken();
     QCOMPARE(join(QString(), token), "welcome slot 0");
-    QCOMPARE(join(pin), "reject bad_pin");
+    QCOMPARE(join(pin), "reject too_many_tries");
     // Replayed: spent, and a token hello never falls to the PIN limits.
     QCOMPARE(join(QString(), token), "reject bad_token");
     QVERIFY(host().pairingToken() != token);
     // A spent token with the code's PIN is a PIN hello, judged by the PIN limits.
-    QCOMPARE(join(pin, token), "reject bad_pin");
+    QCOMPARE(join(pin, token), "reject too_many_tries");
 
     m_nowMs += 1000;
     QCOMPARE(join(pin), "welcome slot 1");

@@ -129,6 +129,9 @@ private Q_SLOTS:
     void controlsOfEveryKindReachTheXServer_data();
     void controlsOfEveryKindReachTheXServer();
     void pinPromptWhenTheLinkHasNone();
+    void leavingTakesTwoTapsOnTheArrowItself();
+    void theAddressKeepsNoPinAndAReloadGoesBackToTheGame();
+    void aHostBackWithANewPinAsksForIt();
     // Stops the host: the last test.
     void droppedLinkShowsTheBanner();
 
@@ -139,6 +142,23 @@ private:
     }
     Json open(int width, int height, bool withPin = true);
     Json play(const char *name);
+    QString screen()
+    {
+        return QString::fromStdString(m_browser->run({{"cmd", "screen"}}).value("screen", ""));
+    }
+    // An element's text, or the driver's whole answer when it has none.
+    QString text(const char *selector)
+    {
+        const Json answer = m_browser->run({{"cmd", "text"}, {"selector", selector}});
+        return QString::fromStdString(answer.contains("text") && answer.at("text").is_string()
+                                          ? answer.at("text").get<std::string>()
+                                          : answer.dump());
+    }
+    void tap(double x, double y)
+    {
+        m_browser->touch("touchStart", {{1, x, y}});
+        m_browser->touch("touchEnd", {});
+    }
 
     test::XvfbServer m_xvfb;
     Display *m_display = nullptr;
@@ -368,6 +388,73 @@ void TestPageBrowser::pinPromptWhenTheLinkHasNone()
              "That PIN is not right. Check the six digits on the host screen.");
     const Json welcomed = m_browser->run({{"cmd", "connect"}, {"pin", m_pin.toStdString()}});
     QVERIFY2(welcomed.value("ok", false), welcomed.dump().c_str());
+    QVERIFY2(welcomed.value("cards", Json::array()).size() == 7, welcomed.dump().c_str());
+}
+
+// One tap arms ("Tap again to leave"), a second leaves; a near miss beside the arrow, on the
+// pill's dot, which the browser would move onto the arrow, leaves nothing and arms nothing.
+void TestPageBrowser::leavingTakesTwoTapsOnTheArrowItself()
+{
+    open(915, 412);
+    play("Game Controller");
+    const Json arrow = m_browser->run({{"cmd", "rect"}, {"selector", "#leave"}}).at("rect");
+    const double x = arrow[0].get<double>(), y = arrow[1].get<double>();
+    const double w = arrow[2].get<double>(), h = arrow[3].get<double>();
+    for (const auto &[nx, ny] : {std::pair{x + w + 6, y + h / 2}, std::pair{x + w / 2, y + h + 6}}) {
+        tap(nx, ny);
+        QCOMPARE(text("#state-text"), "Connected");
+    }
+    QCOMPARE(screen(), "play");
+    tap(x + w / 2, y + h / 2);
+    QTRY_COMPARE(text("#state-text"), "Tap again to leave");
+    QCOMPARE(screen(), "play");
+    tap(x + w / 2, y + h / 2);
+    QTRY_COMPARE(screen(), "gallery");
+}
+
+// The PIN and the token leave the address once read; a reload in a game reconnects with the
+// tab's last PIN and plays the same layout again, and a reload on the cards stays there.
+void TestPageBrowser::theAddressKeepsNoPinAndAReloadGoesBackToTheGame()
+{
+    open(915, 412);
+    const Json shown = m_browser->run({{"cmd", "screen"}});
+    QVERIFY2(shown.value("address", "").find('#') == std::string::npos, shown.dump().c_str());
+    const Json rects = play("Game Controller");
+    QVERIFY(m_browser->run({{"cmd", "reload"}}).value("ok", false));
+    QCOMPARE(screen(), "play");
+    const auto [x, y] = centreOf(rects, "btn_a");
+    m_browser->touch("touchStart", {{1, x, y}});
+    QTRY_VERIFY(held(XK_space));
+    m_browser->touch("touchEnd", {});
+    QTRY_VERIFY(!held(XK_space));
+    QVERIFY(m_browser->run({{"cmd", "leave"}}).value("ok", false));
+    QVERIFY(m_browser->run({{"cmd", "reload"}}).value("ok", false));
+    QCOMPARE(screen(), "gallery");
+}
+
+// The host gets a new PIN while the page is away: the page does not blame the person's typing
+// for the PIN it brought, and empties the field for the new one.
+void TestPageBrowser::aHostBackWithANewPinAsksForIt()
+{
+    open(412, 915);
+    m_host.write("pin\n");
+    QString pin;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            while (m_host.canReadLine()) {
+                const Json line = Json::parse(m_host.readLine().trimmed().toStdString(), nullptr, false);
+                if (line.is_object() && line.value("event", "") == "pin_changed")
+                    pin = QString::fromStdString(line.value("pin", ""));
+            }
+            return !pin.isEmpty();
+        }(),
+        5000);
+    m_pin = pin;
+    QVERIFY(m_browser->run({{"cmd", "reload"}}).value("ok", false));
+    QCOMPARE(screen(), "connect");
+    QCOMPARE(text("#connect-message"), "The host has a new PIN — type the one it shows now");
+    QCOMPARE(m_browser->run({{"cmd", "value"}, {"selector", "#pin"}}).value("value", "x"), "");
+    const Json welcomed = m_browser->run({{"cmd", "connect"}, {"pin", m_pin.toStdString()}});
     QVERIFY2(welcomed.value("cards", Json::array()).size() == 7, welcomed.dump().c_str());
 }
 

@@ -8,8 +8,11 @@
 // PIN and connects → {"cards"} once the layouts show, or {"message"} when the host refuses;
 // {"cmd":"play","name"} → {"size":[w,h],"rects":{elementId:[x,y,w,h]}};
 // {"cmd":"touch","type":"touchStart|touchMove|touchEnd|touchCancel","points":[{"id","x","y"}]};
-// {"cmd":"hide"} (the page goes to the background); {"cmd":"show"}; {"cmd":"leave"};
-// {"cmd":"screenshot","path"}; {"cmd":"text","selector"} → {"text"}; {"cmd":"quit"}.
+// {"cmd":"hide"} (the page goes to the background); {"cmd":"show"}; {"cmd":"leave"} (two taps on
+// the arrow); {"cmd":"rect","selector":S} (an element's box); {"cmd":"screen"} (the screen shown
+// and the page's address); {"cmd":"reload"};
+// {"cmd":"screenshot","path"}; {"cmd":"text","selector"} → {"text"}; {"cmd":"value","selector"}
+// → {"value"} (a field's); {"cmd":"quit"}.
 // For the latency benchmark: {"cmd":"clock"} → {"now"}, the page's wall clock in milliseconds;
 // {"cmd":"marks"} → {"marks":[[type, stamp, handled]]}, the pointerdown and pointermove events
 // the page received since the last call, each with its own time stamp (when Chromium made the
@@ -39,6 +42,13 @@ let context = null;
 let page = null;
 /** @type {import('playwright-core').CDPSession|null} */
 let cdp = null;
+
+/** Leaves the play screen as a person does: two taps on the arrow. @param {import('playwright-core').Page} p */
+async function leave(p) {
+  await p.locator('#leave').click();
+  await p.locator('#leave').click();
+  await p.locator('#gallery:not([hidden])').waitFor();
+}
 
 /** @param {any} c */
 async function run(c) {
@@ -73,7 +83,7 @@ async function run(c) {
     }
     case 'play': {
       if (!page) throw new Error('no page');
-      if (await page.locator('#play:not([hidden])').count()) await page.locator('#leave').click();
+      if (await page.locator('#play:not([hidden])').count()) await leave(page);
       await page.locator('.card', { hasText: c.name }).first().click();
       await page.locator('#play:not([hidden])').waitFor();
       return page.evaluate(async (name) => {
@@ -118,8 +128,7 @@ async function run(c) {
     }
     case 'leave': {
       if (!page) throw new Error('no page');
-      await page.locator('#leave').click();
-      await page.locator('#gallery:not([hidden])').waitFor();
+      await leave(page);
       return {};
     }
     case 'connect': {
@@ -161,6 +170,35 @@ async function run(c) {
           (e.args?.type === 'TouchStart' || e.args?.type === 'TouchMove'))
         .map((e) => [e.args.type, e.ts]);
       return { routed };
+    }
+    case 'rect': {
+      if (!page) throw new Error('no page');
+      const box = await page.locator(c.selector).first().boundingBox();
+      if (!box) throw new Error(`${c.selector} is not shown`);
+      return { rect: [box.x, box.y, box.width, box.height] };
+    }
+    case 'screen': {
+      if (!page) throw new Error('no page');
+      return page.evaluate(() => ({
+        screen: ['connect', 'gallery', 'play'].find((id) => !document.getElementById(id)?.hidden) ?? '',
+        address: location.href,
+      }));
+    }
+    case 'reload': {
+      if (!page) throw new Error('no page');
+      await page.reload();
+      // Settled: the connect screen with a message or an empty PIN, the cards, or a game.
+      await page.waitForFunction(() => {
+        const shown = (/** @type {string} */ id) => !document.getElementById(id)?.hidden;
+        const message = document.getElementById('connect-message')?.textContent ?? '';
+        return shown('play') || (shown('gallery') && document.querySelector('.card')) ||
+          (shown('connect') && message !== 'Connecting…' && message !== '');
+      }, undefined, { timeout: 15000 });
+      return {};
+    }
+    case 'value': {
+      if (!page) throw new Error('no page');
+      return { value: await page.locator(c.selector).first().inputValue() };
     }
     case 'text': {
       if (!page) throw new Error('no page');

@@ -3,21 +3,29 @@
 
 import { renderCards } from './cards.js';
 import { tiltFromAcceleration } from './controls.js';
-import { DeviceStore, Motion, ScreenWake, canVibrate, leaveFullScreen, pulse, toggleFullScreen } from './device.js';
+import { DeviceIdentity, Motion, PageStore, ScreenWake, Vibration, leaveFullScreen, toggleFullScreen } from './device.js';
 import { prefersLandscape, readLayoutList } from './layout.js';
 import { Link } from './link.js';
-import { pairingFromFragment } from './pairing.js';
+import { TAB_HOST_NAME, TAB_PIN, startingPairing } from './pairing.js';
 import { helloPayload, platformName, reasonText } from './protocol.js';
-import { byId, linkLook, setMessage, showConnect, showLinkLook, showScreen } from './screens.js';
+import { TwoTapLeave, byId, linkLook, setMessage, showConnect, showLinkLook, showScreen } from './screens.js';
 import { PlaySurface } from './surface.js';
 
 /** @typedef {import('./layout.js').Layout} Layout */
 /** @typedef {import('./link.js').LinkState} LinkState */
 /** @typedef {import('./protocol.js').InputEvent} InputEvent */
 
-const device = new DeviceStore(() => localStorage);
-const pairing = pairingFromFragment(location.hash.slice(1));
+const kept = new PageStore(() => localStorage);
+const device = new DeviceIdentity(kept);
+const vibration = new Vibration(kept, navigator);
+/** What this tab keeps across a reload: the PIN and host of its last welcome, the layout played. */
+const tab = new PageStore(() => sessionStorage);
+const pairing = startingPairing(location.hash.slice(1), tab);
+// The PIN and the token leave the address, and so the browser's history, once read.
+if (location.hash !== '') history.replaceState(history.state, '', location.pathname + location.search);
 let pin = pairing.pin;
+/** Whether the PIN in use was typed on this page, rather than brought by a link or a reload. */
+let pinTyped = false;
 
 // ---- the link ----
 
@@ -46,7 +54,7 @@ function hello() {
     // Good once: the link spends it, and every later hello shows the PIN alone.
     token: welcomed ? '' : pairing.token,
     motion: typeof DeviceMotionEvent !== 'undefined',
-    haptics: canVibrate(),
+    haptics: vibration.available,
   });
 }
 
@@ -66,7 +74,9 @@ link.onState((state) => {
 });
 
 function showLinkState() {
-  showLinkLook(linkLook({ state: linkState, attemptRunning, canReconnect: link.canReconnect() }));
+  const look = linkLook({ status: linkState, reconnecting: attemptRunning, canRetry: link.canReconnect() });
+  if (leave.armed) look.pill.text = 'Tap again to leave';
+  showLinkLook(look);
 }
 
 /** One attempt per drop; after it the banner offers Retry. */
@@ -78,7 +88,7 @@ async function attemptReconnect() {
   attemptRunning = false;
   if (result && !result.ok && result.reason === 'bad_pin') {
     leavePlay(false);
-    showConnectScreen(reasonText('bad_pin'));
+    refusedPin();
     return;
   }
   showLinkState();
@@ -96,12 +106,29 @@ async function connect() {
   if (result.ok) {
     welcomed = true;
     hostName = result.hostName;
+    tab.store(TAB_PIN, pin);
+    tab.store(TAB_HOST_NAME, hostName);
     setMessage('connect-message', '', false);
     await showGallery();
     return;
   }
-  showConnectScreen(reasonText(result.reason));
-  if (result.reason === 'bad_pin') byId('pin').focus();
+  if (result.reason === 'bad_pin') refusedPin();
+  else showConnectScreen(reasonText(result.reason));
+}
+
+/**
+ * The host refused the PIN: a typed one was mistyped; one the page brought (a link, a reload,
+ * a reconnect) is an old one, and the host shows another now.
+ */
+function refusedPin() {
+  tab.remove(TAB_PIN);
+  if (pinTyped) {
+    showConnectScreen(reasonText('bad_pin'));
+  } else {
+    pin = '';
+    showConnectScreen('The host has a new PIN — type the one it shows now');
+  }
+  byId('pin').focus();
 }
 
 // ---- the connect screen ----
@@ -119,6 +146,7 @@ byId('connect-form').addEventListener('submit', (e) => {
     return;
   }
   pin = typed;
+  pinTyped = true;
   device.setDeviceName(/** @type {HTMLInputElement} */ (byId('device-name')).value);
   void connect();
 });
@@ -133,24 +161,43 @@ byId('rename').addEventListener('click', () => {
 
 /** @type {Layout[]} */
 let layouts = [];
+const TAB_PLAYING = 'qvo.playing';
 
+/** The cards, with the host's list fetched anew each time they show, so a layout added on the
+ *  host computer appears. */
 async function showGallery() {
   showScreen('gallery');
   byId('gallery-host').textContent = hostName || 'Host';
   byId('gallery-sub').textContent = `This phone: ${device.deviceName()}`;
   showLinkState();
-  if (layouts.length > 0) return;
-  setMessage('gallery-message', 'Loading layouts…', true);
+  const retry = byId('cards-retry');
+  retry.hidden = true;
+  if (layouts.length === 0) setMessage('gallery-message', 'Loading layouts…', true);
   try {
     const response = await fetch('/play/layouts.json', { cache: 'no-store' });
     if (!response.ok) throw new Error(String(response.status));
     layouts = readLayoutList(await response.json());
     setMessage('gallery-message', layouts.length ? '' : 'The host offers no layouts.', true);
   } catch {
-    setMessage('gallery-message', 'Could not load the layouts from the host. Pull to reload the page.', false);
+    setMessage('gallery-message', 'Could not load the layouts from the host.', false);
+    retry.hidden = false;
   }
+  if (surface.layout) return;
   renderCards(byId('cards'), layouts, openPlay);
+  // A reload in a game goes back to the layout that was played.
+  const played = layouts.find((l) => l.id === tab.load(TAB_PLAYING));
+  if (played && !surface.layout) openPlay(played);
 }
+
+byId('cards-retry').addEventListener('click', () => void showGallery());
+
+// "Vibration", shown where the phone can vibrate: the press pulse and a game's rumble.
+const vibrationSwitch = /** @type {HTMLInputElement} */ (byId('vibration'));
+byId('vibration-row').hidden = !vibration.available;
+vibrationSwitch.checked = vibration.enabled;
+vibrationSwitch.addEventListener('change', () => {
+  vibration.enabled = vibrationSwitch.checked;
+});
 
 // ---- the play screen ----
 
@@ -159,7 +206,11 @@ function send(events) {
   if (events.length > 0 && linkState === 'connected') link.sendInput(events);
 }
 
-const surface = new PlaySurface(/** @type {HTMLCanvasElement} */ (byId('surface')), { send, pressed: pulse });
+const surface = new PlaySurface(/** @type {HTMLCanvasElement} */ (byId('surface')), { send, pressed: () => vibration.pulse() });
+// A game's rumble reaches the hand while its layout is played.
+link.onRumble((rumble) => {
+  if (surface.layout) vibration.rumble(rumble);
+});
 const wake = new ScreenWake();
 let tiltAvailable = false;
 const motion = new Motion((x, y, z) => {
@@ -175,7 +226,10 @@ const motion = new Motion((x, y, z) => {
 function openPlay(layout) {
   surface.open(layout, tiltAvailable);
   showScreen('play');
-  history.pushState({ play: layout.id }, '');
+  tab.store(TAB_PLAYING, layout.id);
+  // After a reload in a game the history entry of the game is the current one already.
+  if (history.state?.play === layout.id) history.replaceState({ play: layout.id }, '');
+  else history.pushState({ play: layout.id }, '');
   link.sendLayoutInfo(layout.name, layout.category);
   byId('fullscreen').hidden = !document.fullscreenEnabled;
   // A tilt wheel listens to the device at once, or once a tap has asked for it (iOS).
@@ -189,8 +243,11 @@ function openPlay(layout) {
 /** @param {boolean} fromHistory */
 function leavePlay(fromHistory) {
   if (!surface.layout) return;
+  leave.reset();
+  tab.remove(TAB_PLAYING);
   surface.close();
   link.flush(false);
+  vibration.vibrate(0);
   motion.stop();
   wake.release();
   leaveFullScreen();
@@ -198,8 +255,28 @@ function leavePlay(fromHistory) {
   showGallery();
 }
 
-byId('leave').addEventListener('click', () => leavePlay(false));
+const leave = new TwoTapLeave(browserEnv, showLinkState);
+// Only a touch that went down on the arrow itself counts: the browser moves a near miss's tap
+// onto the nearest clickable element, but not where the finger went down. A click from the
+// keyboard has no pointer and counts.
+/** @type {{x: number, y: number}|null} */
+let lastDown = null;
+window.addEventListener('pointerdown', (e) => {
+  lastDown = { x: e.clientX, y: e.clientY };
+}, { capture: true, passive: true });
+byId('leave').addEventListener('click', (e) => {
+  const arrow = byId('leave').getBoundingClientRect();
+  const onArrow = lastDown !== null && lastDown.x >= arrow.left && lastDown.x <= arrow.right &&
+    lastDown.y >= arrow.top && lastDown.y <= arrow.bottom;
+  lastDown = null;
+  if (e.detail !== 0 && !onArrow) return;
+  if (leave.tap()) leavePlay(false);
+});
 window.addEventListener('popstate', () => leavePlay(true));
+// Pinch zoom is the page's on every screen but the play screen's (iOS's own gesture events).
+document.addEventListener('gesturestart', (e) => {
+  if (surface.layout) e.preventDefault();
+});
 
 function resize() {
   const layout = surface.layout;
@@ -213,6 +290,7 @@ screen.orientation?.addEventListener?.('change', resize);
 
 function goneAway() {
   surface.releaseEverything();
+  vibration.vibrate(0);
   // The page may be frozen right after this; the ups leave now.
   link.flush(false);
 }

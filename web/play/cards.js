@@ -47,16 +47,21 @@ export function renderCards(cards, layouts, onPick) {
     badge.className = 'badge';
     badge.style.background = color.startsWith('#') ? `${color}26` : color.replace(/[\d.]+\)$/, '0.15)');
     badge.append(icon(categoryIcon(layout.category), color, 20));
-    const category = document.createElement('span');
-    category.className = 'category';
-    category.style.color = color;
-    category.textContent = layout.category;
     const name = document.createElement('span');
     name.className = 'name';
     name.textContent = layout.name;
     const go = icon('go', 'var(--accent)', 28);
     go.classList.add('go');
-    card.append(badge, category, name, go);
+    card.append(badge);
+    // A preset is named after its category: the name alone says it.
+    if (layout.category.trim().toLowerCase() !== layout.name.trim().toLowerCase()) {
+      const category = document.createElement('span');
+      category.className = 'category';
+      category.style.color = color;
+      category.textContent = layout.category;
+      card.append(category);
+    }
+    card.append(name, go);
     card.addEventListener('click', () => onPick(layout));
     cards.append(card);
   }

@@ -24,6 +24,24 @@ import { decodeEnvelope, encodeEnvelope, eventToJson } from './protocol.js';
  * }} LinkEnv
  */
 
+/** @typedef {{strong: number, weak: number, durationMs: number}} Rumble */
+
+/**
+ * A `rumble` message's payload, its strengths within 0…1 and its duration within 0…65535 ms; null
+ * when a field is not a number.
+ * @param {Record<string, unknown>} p @returns {Rumble|null}
+ */
+export function readRumble(p) {
+  const { strong, weak, durationMs } = p;
+  if (![strong, weak, durationMs].every((v) => typeof v === 'number' && Number.isFinite(v))) return null;
+  const clamp = (/** @type {number} */ v, /** @type {number} */ max) => Math.min(max, Math.max(0, v));
+  return {
+    strong: clamp(/** @type {number} */ (strong), 1),
+    weak: clamp(/** @type {number} */ (weak), 1),
+    durationMs: Math.round(clamp(/** @type {number} */ (durationMs), 65535)),
+  };
+}
+
 export const BATCH_MS = 16;
 export const KEEPALIVE_MS = 5000;
 export const HANDSHAKE_MS = 6000;
@@ -55,6 +73,8 @@ export class Link {
   lastLossReason = null;
   /** @type {Set<(state: LinkState) => void>} */
   listeners = new Set();
+  /** @type {(rumble: Rumble) => void} */
+  rumbleListener = () => {};
 
   /** @param {string} url @param {LinkEnv} env */
   constructor(url, env) {
@@ -66,6 +86,11 @@ export class Link {
   onState(listener) {
     this.listeners.add(listener);
     return () => this.listeners.delete(listener);
+  }
+
+  /** Told of each rumble the host passes on from a game. @param {(rumble: Rumble) => void} listener */
+  onRumble(listener) {
+    this.rumbleListener = listener;
   }
 
   /** @param {LinkState} state */
@@ -139,6 +164,9 @@ export class Link {
           this.write(encodeEnvelope('pong', message.seq));
         } else if (message.type === 'pong') {
           this.missedPongs = 0;
+        } else if (message.type === 'rumble') {
+          const rumble = readRumble(p);
+          if (rumble) this.rumbleListener(rumble);
         }
       };
       socket.onerror = () => {

@@ -35,3 +35,21 @@ export function pairingFromFragment(hash) {
     versionKnown: pairing !== null,
   };
 }
+
+/** @typedef {{load(key: string): string|null}} KeptValues */
+
+/**
+ * What this tab starts with: the link's fragment when the address has one, else what the tab
+ * kept from its last welcome, so a reload gets back in once the fragment has left the address.
+ * @param {string} hash the fragment without its "#", empty when there is none
+ * @param {KeptValues} tab the tab's own store
+ */
+export function startingPairing(hash, tab) {
+  if (hash !== '') return pairingFromFragment(hash);
+  const pin = tab.load(TAB_PIN) ?? '';
+  return { pin: /^\d{6}$/.test(pin) ? pin : '', hostName: tab.load(TAB_HOST_NAME) ?? '', token: '', versionKnown: true };
+}
+
+/** Where a tab keeps the PIN and host name of its last welcome. */
+export const TAB_PIN = 'qvo.pin';
+export const TAB_HOST_NAME = 'qvo.host_name';

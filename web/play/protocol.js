@@ -143,6 +143,7 @@ export function platformName(nav) {
  */
 export function reasonText(reason) {
   if (reason === 'bad_pin') return 'That PIN is not right. Check the six digits on the host screen.';
+  if (reason === 'too_many_tries') return 'Too many tries — wait a few seconds, then try again';
   if (reason === 'bad_token') return 'This link was already used or has expired. Scan the host’s code again.';
   if (reason === 'slots_full') return 'The host already has four controllers. Ask someone to leave, then try again.';
   if (reason === 'timeout') return 'The host did not answer. Check that it is still running.';

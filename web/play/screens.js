@@ -19,26 +19,26 @@ export function setMessage(id, text, info) {
 }
 
 /**
- * What the screens show for the link's state.
- * @param {{state: LinkState, attemptRunning: boolean, canReconnect: boolean}} link
+ * What the screens show for the link: from its last state, whether an attempt to bring it back
+ * runs, and whether Retry is possible (a last hello, no attempt running, not connected). The
+ * app decides the same from the same cases (tests/vectors/link_look.json).
+ * @param {{status: LinkState, reconnecting: boolean, canRetry: boolean}} link
  */
-export function linkLook({ state, attemptRunning, canReconnect }) {
-  const busy = attemptRunning || state === 'connecting';
-  const canRetry = canReconnect && !attemptRunning;
-  let text = 'Reconnecting to host…';
-  if (!busy) {
-    if (canRetry) text = 'Connection lost — tap Retry to reconnect';
-    else if (state === 'error') text = 'Connection error';
-    else text = 'Disconnected from host';
-  }
+export function linkLook({ status, reconnecting, canRetry }) {
+  const busy = reconnecting || status === 'connecting';
+  const shown = busy || status === 'disconnected' || status === 'error';
+  let text = 'Disconnected from host';
+  if (busy) text = 'Reconnecting to host…';
+  else if (canRetry) text = 'Connection lost — tap Retry to reconnect';
+  else if (status === 'error') text = 'Connection error';
   const pill = {
-    connecting: ['Connecting…', 'amber'], connected: ['Connected', ''], rejected: ['Rejected', 'red'],
+    connecting: ['Connecting…', 'amber'], connected: ['Connected', 'green'], rejected: ['Rejected', 'red'],
     disconnected: ['Disconnected', 'red'], error: ['Connection error', 'red'],
-  }[state];
+  }[status];
   return {
-    banner: { visible: busy || state === 'disconnected' || state === 'error', busy, text, retry: canRetry && !busy },
+    banner: { shown, busy, retry: shown && canRetry && !reconnecting, message: text },
     pill: { text: pill[0], dot: pill[1] },
-    paused: ['rejected', 'disconnected', 'error'].includes(state) && !attemptRunning,
+    overlay: !reconnecting && ['rejected', 'disconnected', 'error'].includes(status),
   };
 }
 
@@ -46,15 +46,15 @@ export function linkLook({ state, attemptRunning, canReconnect }) {
 export function showLinkLook(look) {
   for (const banner of document.querySelectorAll('.banner')) {
     const el = /** @type {HTMLElement} */ (banner);
-    el.hidden = !look.banner.visible;
+    el.hidden = !look.banner.shown;
     el.classList.toggle('busy', look.banner.busy);
     el.classList.toggle('lost', !look.banner.busy);
-    /** @type {HTMLElement} */ (el.querySelector('.banner-text')).textContent = look.banner.text;
+    /** @type {HTMLElement} */ (el.querySelector('.banner-text')).textContent = look.banner.message;
     /** @type {HTMLElement} */ (el.querySelector('.retry')).hidden = !look.banner.retry;
   }
   byId('state-text').textContent = look.pill.text;
   byId('dot').className = `dot ${look.pill.dot}`;
-  byId('overlay').hidden = !look.paused;
+  byId('overlay').hidden = !look.overlay;
 }
 
 /**
@@ -70,4 +70,49 @@ export function showConnect(view) {
   /** @type {HTMLInputElement} */ (byId('pin')).value = view.pin;
   /** @type {HTMLInputElement} */ (byId('device-name')).value = view.deviceName;
   setMessage('connect-message', view.message, false);
+}
+
+/** How long a first tap on the way out waits for the second. */
+export const LEAVE_CONFIRM_MS = 2000;
+
+/**
+ * Leaving a game takes two taps: the first arms for LEAVE_CONFIRM_MS, the second leaves, so a
+ * stray tap never ends a game.
+ */
+export class TwoTapLeave {
+  /**
+   * @param {{setTimeout: (fn: () => void, ms: number) => any, clearTimeout: (id: any) => void}} env
+   * @param {() => void} changed told when the guard arms or disarms
+   */
+  constructor(env, changed) {
+    this.env = env;
+    this.changed = changed;
+    /** @type {any} */
+    this.timer = null;
+  }
+
+  get armed() {
+    return this.timer !== null;
+  }
+
+  /** @returns {boolean} true when this tap leaves */
+  tap() {
+    if (this.armed) {
+      this.reset();
+      return true;
+    }
+    this.timer = this.env.setTimeout(() => {
+      this.timer = null;
+      this.changed();
+    }, LEAVE_CONFIRM_MS);
+    this.changed();
+    return false;
+  }
+
+  reset() {
+    if (!this.armed) return;
+    this.env.clearTimeout(this.timer);
+    this.timer = null;
+    this.changed();
+  }
 }

@@ -186,3 +186,17 @@ test('a one-time token goes in the first hello only; a reconnect shows the PIN a
   await again;
   assert.deepEqual(f.sockets[1].sent[0].payload, { deviceId: 'd', pin: '123456' });
 });
+
+test('a rumble from the host reaches its listener, bounded; a malformed one or an unknown type is ignored', async () => {
+  const { link, socket, states } = await connected();
+  const told = [];
+  link.onRumble((r) => told.push(r));
+  const rumble = (payload) => socket.receive({ v: 1, type: 'rumble', seq: 3, payload });
+  rumble({ strong: 0.75, weak: 0.25, durationMs: 120 });
+  rumble({ strong: 3, weak: -1, durationMs: 1e9 });
+  rumble({ strong: '1', weak: 0, durationMs: 10 });
+  rumble({ strong: 0.5 });
+  socket.receive({ v: 1, type: 'something_new', seq: 4, payload: {} });
+  assert.deepEqual(told, [{ strong: 0.75, weak: 0.25, durationMs: 120 }, { strong: 1, weak: 0, durationMs: 65535 }]);
+  assert.deepEqual(states, ['connecting', 'connected']);
+});

@@ -1,7 +1,8 @@
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
-import { helloPayload } from '../play/protocol.js';
+import { helloPayload, reasonText } from '../play/protocol.js';
 
 const token = 'abcDEF0123456789_-xyzQ';
 
@@ -13,4 +14,9 @@ test('the hello carries the token after the PIN only when there is one', () => {
   assert.deepEqual(Object.keys(withToken),
     ['deviceId', 'deviceName', 'platform', 'appVersion', 'pin', 'token', 'capabilities']);
   assert.equal(withToken.token, token);
+});
+
+test('the words for why a connection failed: the cases the app words too', () => {
+  const { cases } = JSON.parse(readFileSync(new URL('../../tests/vectors/reject_reasons.json', import.meta.url), 'utf8'));
+  for (const c of cases) assert.equal(reasonText(c.reason), c.page, c.reason);
 });

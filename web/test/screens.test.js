@@ -1,24 +1,37 @@
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
-import { linkLook } from '../play/screens.js';
+import { TwoTapLeave, linkLook } from '../play/screens.js';
 
-test('what the banner, pill and overlay show for each link state', () => {
-  const cases = [
-    // state, attempt running, can reconnect → banner (shown, busy, text, Retry), pill, paused
-    ['connected', false, true, [false, false, 'Connection lost — tap Retry to reconnect', true], ['Connected', ''], false],
-    ['connecting', false, false, [true, true, 'Reconnecting to host…', false], ['Connecting…', 'amber'], false],
-    ['disconnected', true, true, [true, true, 'Reconnecting to host…', false], ['Disconnected', 'red'], false],
-    ['disconnected', false, true, [true, false, 'Connection lost — tap Retry to reconnect', true], ['Disconnected', 'red'], true],
-    ['disconnected', false, false, [true, false, 'Disconnected from host', false], ['Disconnected', 'red'], true],
-    ['error', false, false, [true, false, 'Connection error', false], ['Connection error', 'red'], true],
-    ['rejected', false, false, [false, false, 'Disconnected from host', false], ['Rejected', 'red'], true],
-  ];
-  for (const [state, attemptRunning, canReconnect, banner, pill, paused] of cases) {
-    const look = linkLook({ state, attemptRunning, canReconnect });
-    const label = `${state} ${attemptRunning} ${canReconnect}`;
-    assert.deepEqual([look.banner.visible, look.banner.busy, look.banner.text, look.banner.retry], banner, label);
-    assert.deepEqual([look.pill.text, look.pill.dot], pill, label);
-    assert.equal(look.paused, paused, label);
+test('what the banner, pill and overlay show for the link: the cases the app replays too', () => {
+  const { cases } = JSON.parse(readFileSync(new URL('../../tests/vectors/link_look.json', import.meta.url), 'utf8'));
+  for (const c of cases) {
+    const { status, reconnecting, canRetry } = c;
+    assert.deepEqual(linkLook({ status, reconnecting, canRetry }),
+      { banner: c.banner, pill: c.pill, overlay: c.overlay }, JSON.stringify(c));
   }
+});
+
+test('leaving takes a second tap within two seconds of the first', () => {
+  /** @type {{fn: () => void, at: number}[]} */
+  let timers = [];
+  const env = {
+    setTimeout: (/** @type {() => void} */ fn, /** @type {number} */ ms) => (timers.push({ fn, at: ms }), timers.length),
+    clearTimeout: () => {
+      timers = [];
+    },
+  };
+  let changes = 0;
+  const leave = new TwoTapLeave(env, () => (changes += 1));
+  assert.equal(leave.tap(), false);
+  assert.equal(leave.armed, true);
+  assert.equal(timers[0].at, 2000);
+  // The time runs out: the next tap only arms again.
+  timers[0].fn();
+  assert.equal(leave.armed, false);
+  assert.equal(leave.tap(), false);
+  assert.equal(leave.tap(), true);
+  assert.equal(leave.armed, false);
+  assert.equal(changes, 4);
 });

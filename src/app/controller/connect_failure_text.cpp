@@ -20,6 +20,8 @@ QString connectFailureText(const QString &reason)
     static const QLatin1String kConnectError("connect_error: ");
     if (reason == QLatin1String("bad_pin"))
         return tr("the PIN is not the one the host shows.");
+    if (reason == QLatin1String("too_many_tries"))
+        return tr("too many tries — wait a few seconds, then try again.");
     if (reason == QLatin1String("bad_token"))
         return tr("this QR code was already used or has expired; scan the host's code again.");
     if (reason == QLatin1String("slots_full"))
