@@ -147,9 +147,12 @@ QString qovara()
     return QStringLiteral(QOVARA_PATH);
 }
 
-// Centre of an element's box as the page reports it.
+// Centre of an element's box as the page reports it; off the page when it reported none (the
+// failed step has said why).
 std::pair<double, double> centreOf(const Json &rects, const char *id)
 {
+    if (!rects.contains(id))
+        return {-1, -1};
     const Json &r = rects.at(id);
     return {r[0].get<double>() + r[2].get<double>() / 2,
             r[1].get<double>() + r[3].get<double>() / 2};
@@ -167,6 +170,7 @@ class TestPageBrowser : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void opensFromTheHostsLinkWithItsLayouts();
     void modulesLoadWithoutErrors();
     void tapOnAHoldsAndReleasesSpace();
@@ -247,6 +251,25 @@ void TestPageBrowser::initTestCase()
     QString error;
     QVERIFY2(m_browser->start(&error), qPrintable(error));
     m_opened = open(915, 412);
+}
+
+void TestPageBrowser::cleanupTestCase()
+{
+    m_browser.reset();
+    if (m_host.state() != QProcess::NotRunning) {
+        m_host.write("quit\n");
+        if (!m_host.waitForFinished(5000))
+            m_host.kill();
+    }
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+// A test that failed half way leaves no finger down for the next.
+void TestPageBrowser::cleanup()
+{
+    if (QTest::currentTestFailed() && m_browser)
+        m_browser->run({{"cmd", "touch"}, {"type", "touchEnd"}, {"points", Json::array()}});
 }
 
 void TestPageBrowser::startHost(quint16 port)
@@ -392,6 +415,7 @@ void TestPageBrowser::hiddenPageLetsGo()
 void TestPageBrowser::customKeyRow()
 {
     const Json rects = play("Den Keys");
+    QVERIFY(rects.contains("row"));
     const Json &r = rects.at("row");
     const double y = r[1].get<double>() + r[3].get<double>() / 2;
     const double q = r[0].get<double>() + r[2].get<double>() / 4;
@@ -449,6 +473,7 @@ void TestPageBrowser::controlsOfEveryKindReachTheXServer()
     if (m_openedSize.width() < m_openedSize.height())
         open(915, 412);
     const Json rects = play(layout.toUtf8().constData());
+    QVERIFY(rects.contains(element.toStdString()));
     const Json &r = rects.at(element.toStdString());
     const auto at = [&](QPointF f) {
         return std::pair{r[0].get<double>() + f.x() * r[2].get<double>(),

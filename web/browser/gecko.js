@@ -3,7 +3,7 @@
 // (input.performActions, pointerType "touch"): the fingers a command changes change in the same
 // tick, as when they land in one frame. Console and script errors come from log.entryAdded.
 // A cancelled touch has no action: the page is sent pointercancel by script, and the fingers are
-// lifted for real before the next touch.
+// lifted for real before the next touch or tap.
 
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -115,7 +115,10 @@ export async function launch() {
     },
     evaluate,
     /** @param {number} x @param {number} y */
-    tap: (x, y) => perform([pointer('tap', 'touch', [moveTo({ x, y }), press, lift])]),
+    async tap(x, y) {
+      await liftCancelled();
+      await perform([pointer('tap', 'touch', [moveTo({ x, y }), press, lift])]);
+    },
     /** @param {string} text */
     type: (text) => perform([typing(text)]),
     /** @param {string} type @param {{id: number, x: number, y: number}[]} points */

@@ -132,7 +132,10 @@ export async function launch() {
     },
     evaluate,
     /** @param {number} x @param {number} y */
-    tap: (x, y) => perform([mouse([moveTo({ x, y }), press, lift])]),
+    async tap(x, y) {
+      await liftCancelled();
+      await perform([mouse([moveTo({ x, y }), press, lift])]);
+    },
     /** @param {string} text */
     type: (text) => perform([typing(text)]),
     /** @param {string} type @param {{id: number, x: number, y: number}[]} points */
