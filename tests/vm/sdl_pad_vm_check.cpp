@@ -23,6 +23,7 @@
 #include <cstring>
 #include <endian.h>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -272,6 +273,14 @@ int sdlRun(FILE *sender, const char *how)
     if (SDL_Init(SDL_INIT_GAMECONTROLLER) != 0) {
         check(false, std::string(how) + ": SDL_Init: " + SDL_GetError());
         return failures - before;
+    }
+    // SDL opens libudev at run time and, when it cannot, looks for pads by itself without a
+    // word: the udev run is one only if the library is loaded.
+    if (::getenv("SDL_JOYSTICK_DISABLE_UDEV") == nullptr) {
+        std::ifstream maps("/proc/self/maps");
+        const std::string loaded((std::istreambuf_iterator<char>(maps)),
+                                 std::istreambuf_iterator<char>());
+        check(loaded.find("libudev.so") != std::string::npos, std::string(how) + ": libudev is loaded");
     }
     SDL_GameController *controller = nullptr;
     for (int waited = 0; !controller && waited < 5000; waited += 50) {
