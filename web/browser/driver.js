@@ -14,7 +14,8 @@
 // → {"scripted": true} when the engine could not give some finger as real input and the page got
 // script-made pointer events for it instead; {"cmd":"tap","selector"[,"text"]} taps the centre of
 // the first shown element that matches (and holds that text); {"cmd":"hide"}
-// (the page goes to the background); {"cmd":"show"}; {"cmd":"leave"}; {"cmd":"errors"} →
+// (the page goes to the background); {"cmd":"show"}; {"cmd":"leave"} (tapping the arrow as often
+// as leaving takes); {"cmd":"errors"} →
 // {"errors":[text]}, the page's console errors since it opened and every page module that fails
 // to import; {"cmd":"screenshot","path"}; {"cmd":"text","selector"} → {"text"}; {"cmd":"quit"}.
 // Blink only, for the latency benchmark: "clock", "marks", "traceStart", "traceStop" (blink.js).
@@ -79,6 +80,15 @@ const shown = (/** @type {string} */ id) => waitFor((i) => {
   return el !== null && !el.hidden;
 }, id, 15000, `#${id} shown`);
 
+/** Back to the cards from the play screen, however many taps of the arrow that takes. */
+async function leavePlay() {
+  for (let taps = 0; taps < 3 && (await evaluate(() => !document.getElementById('play')?.hidden)); taps += 1) {
+    await tap('#leave');
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  await shown('gallery');
+}
+
 const cardNames = () => evaluate(() => [...document.querySelectorAll('.card .name')].map((e) => e.textContent));
 
 /** @param {any} c */
@@ -94,11 +104,7 @@ async function run(c) {
       return { cards: await cardNames(), secure: await evaluate(() => window.isSecureContext) };
     }
     case 'play': {
-      // Leaving may take more than one tap.
-      for (let taps = 0; taps < 3 && (await evaluate(() => !document.getElementById('play')?.hidden)); taps += 1) {
-        await tap('#leave');
-        await new Promise((resolve) => setTimeout(resolve, 100));
-      }
+      if (await evaluate(() => !document.getElementById('play')?.hidden)) await leavePlay();
       await tap('.card', c.name);
       await shown('play');
       return evaluate(async (name) => {
@@ -134,8 +140,7 @@ async function run(c) {
       });
       return {};
     case 'leave':
-      await tap('#leave');
-      await shown('gallery');
+      await leavePlay();
       return {};
     case 'connect': {
       await tap('#pin');
