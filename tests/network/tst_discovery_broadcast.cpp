@@ -1,5 +1,6 @@
 #include "network/host_announcer.h"
 #include "network/lan_scanner.h"
+#include "support/ip_command.h"
 #include "support/run_task.h"
 #include "network/socket_error.h"
 
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 using namespace qvo;
+using qvo::test::ip;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -47,20 +49,6 @@ private:
     int m_home;
     bool m_entered = false;
 };
-
-// Runs `ip` with the arguments; gives its error output, empty when it succeeded.
-QString ip(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(u"ip"_s, arguments);
-    if (!process.waitForFinished())
-        return u"ip "_s + arguments.join(u' ') + u": "_s + process.errorString();
-    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-        return QString();
-    return u"ip "_s + arguments.join(u' ') + u": "_s +
-           QString::fromLocal8Bit(process.readAllStandardError());
-}
-
 
 } // namespace
 

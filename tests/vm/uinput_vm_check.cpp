@@ -9,68 +9,18 @@
 #include "virtual_input/uinput/uinput_mouse.h"
 #include "virtual_input/uinput/uinput_system.h"
 
+#include "vm_check.h"
+
 #include <libevdev/libevdev.h>
 
-#include <chrono>
 #include <cstdio>
-#include <dirent.h>
-#include <fcntl.h>
-#include <memory>
 #include <poll.h>
 #include <string>
-#include <thread>
-#include <unistd.h>
-#include <vector>
 
 using namespace qvo;
+using namespace qvo::vm;
 
 namespace {
-
-int failures = 0;
-
-void check(bool ok, const std::string &what)
-{
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    if (!ok)
-        ++failures;
-}
-
-struct EvdevReader {
-    int fd = -1;
-    libevdev *device = nullptr;
-    ~EvdevReader()
-    {
-        if (device)
-            libevdev_free(device);
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-// The event node whose device is called `name`; devtmpfs makes it as the device appears.
-std::unique_ptr<EvdevReader> openByName(const std::string &name)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (DIR *dir = ::opendir("/dev/input")) {
-            while (const dirent *entry = ::readdir(dir)) {
-                const std::string node = entry->d_name;
-                if (node.rfind("event", 0) != 0)
-                    continue;
-                auto reader = std::make_unique<EvdevReader>();
-                reader->fd = ::open(("/dev/input/" + node).c_str(), O_RDONLY | O_NONBLOCK);
-                if (reader->fd < 0 || libevdev_new_from_fd(reader->fd, &reader->device) < 0)
-                    continue;
-                if (name == libevdev_get_name(reader->device)) {
-                    ::closedir(dir);
-                    return reader;
-                }
-            }
-            ::closedir(dir);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return nullptr;
-}
 
 // The events up to and including the next SYN_REPORT, as "EV_ABS ABS_X 16384" lines joined by
 // ", "; empty when none arrives within a second.
@@ -125,10 +75,8 @@ int main()
         const auto keyboardNode = openByName("Qovara Keyboard");
         const auto mouseNode = openByName("Qovara Mouse");
         check(padNode && keyboardNode && mouseNode, "pad, keyboard and mouse appear in /dev/input");
-        if (!padNode || !keyboardNode || !mouseNode) {
-            std::printf("VM CHECK FAILED\n");
-            return 1;
-        }
+        if (!padNode || !keyboardNode || !mouseNode)
+            return finish();
 
         const libevdev *device = padNode->device;
         char ids[64];
@@ -190,6 +138,5 @@ int main()
     } catch (const std::exception &error) {
         check(false, std::string("uinput: ") + error.what());
     }
-    std::printf(failures == 0 ? "VM CHECK PASSED\n" : "VM CHECK FAILED\n");
-    return failures == 0 ? 0 : 1;
+    return finish();
 }

@@ -1,13 +1,17 @@
 #include "protocol/json.h"
+#include "support/ip_command.h"
 #include "support/xvfb_server.h"
 
 #include <QDir>
-#include <QHostInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <memory>
+
+#include <sched.h>
 
 // Xlib after every Qt header: it defines Bool and Status as macros.
 // clang-format off
@@ -18,16 +22,39 @@
 
 using namespace qvo;
 
-// The controller page in the system Chromium (headless, phone-sized, reached through this
-// computer's ".local" name mapped to loopback, so it is an insecure context like a phone on a LAN
-// while the host still takes the name as its own), played against a real
-// `qovara host` on a private Xvfb; what the page does is judged by what reaches that X server.
+// The controller page in one browser engine (QVO_BROWSER_ENGINE: blink, gecko or webkit; each
+// runs as a test of its own), phone-sized, opened from the link a real `qovara host` gives for its
+// LAN address, so it is an insecure context as on a phone; the host injects into a private Xvfb,
+// and what the page does is judged by what reaches that X server. The test runs in a network of
+// its own whose LAN is a veth pair with both ends inside: nothing leaves the machine.
 
 namespace {
 
-QString pageHost()
+QByteArray engine()
 {
-    return QHostInfo::localHostName() + QStringLiteral(".local");
+    const QByteArray name = qgetenv("QVO_BROWSER_ENGINE");
+    return name.isEmpty() ? QByteArrayLiteral("blink") : name;
+}
+
+// A network namespace for this process, with loopback and a LAN address on a veth pair whose
+// both ends stay in it; empty when entered, else why not.
+QString enterPrivateNetwork()
+{
+    if (::unshare(CLONE_NEWNET) != 0)
+        return QStringLiteral("unshare: ") + qt_error_string(errno);
+    const QList<QStringList> steps{
+        {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"), QStringLiteral("up")},
+        {QStringLiteral("link"), QStringLiteral("add"), QStringLiteral("eth0"), QStringLiteral("type"),
+         QStringLiteral("veth"), QStringLiteral("peer"), QStringLiteral("name"), QStringLiteral("eth1")},
+        {QStringLiteral("addr"), QStringLiteral("add"), QStringLiteral("192.0.2.10/24"),
+         QStringLiteral("dev"), QStringLiteral("eth0")},
+        {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("eth0"), QStringLiteral("up")},
+        {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("eth1"), QStringLiteral("up")}};
+    for (const QStringList &step : steps) {
+        if (const QString error = test::ip(step); !error.isEmpty())
+            return error;
+    }
+    return QString();
 }
 
 // The page driver (web/browser/driver.js): one JSON command per line in, one answer per line out.
@@ -35,20 +62,25 @@ class Browser {
 public:
     bool start(QString *error)
     {
+        const QString log = QDir::temp().filePath(
+            QStringLiteral("qvo-page-browser-%1.log").arg(QString::fromLatin1(engine())));
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.setReadChannel(QProcess::StandardOutput);
-        m_process.setStandardErrorFile(
-            QDir::temp().filePath(QStringLiteral("qvo-page-browser.log")));
+        m_process.setStandardErrorFile(log);
         m_process.start(QStringLiteral(QVO_NODE_PATH),
-                        {QStringLiteral(QVO_DRIVER_PATH), pageHost()});
+                        {QStringLiteral(QVO_DRIVER_PATH), QStringLiteral("--engine"),
+                         QString::fromLatin1(engine())});
         const Json ready = readAnswer();
         if (!ready.value("ready", false)) {
-            *error = QStringLiteral("the browser driver did not start (see %1)")
-                         .arg(QDir::temp().filePath(QStringLiteral("qvo-page-browser.log")));
+            *error = QStringLiteral("the browser driver did not start (see %1)").arg(log);
             return false;
         }
+        m_hasTouch = ready.value("hasTouch", false);
         return true;
     }
+
+    // True when the engine gives real touches for several fingers at once.
+    bool hasTouch() const { return m_hasTouch; }
 
     ~Browser()
     {
@@ -73,6 +105,19 @@ public:
             list.push_back({{"id", id}, {"x", x}, {"y", y}});
         const Json answer = run({{"cmd", "touch"}, {"type", type}, {"points", list}});
         QVERIFY2(answer.value("ok", false), answer.dump().c_str());
+        // Said once per test function: where the engine cannot give a finger as real input, the
+        // page got pointer events made by script for it.
+        if (answer.value("scripted", false) && m_scriptedIn != QTest::currentTestFunction()) {
+            m_scriptedIn = QTest::currentTestFunction();
+            qInfo("%s: a %s here reached the page as pointer events made by script", engine().constData(),
+                  std::string_view(type) == "touchCancel" ? "cancel" : "further finger");
+        }
+    }
+
+    void tap(const char *selector)
+    {
+        const Json answer = run({{"cmd", "tap"}, {"selector", selector}});
+        QVERIFY2(answer.value("ok", false), answer.dump().c_str());
     }
 
 private:
@@ -93,6 +138,8 @@ private:
     }
 
     QProcess m_process;
+    bool m_hasTouch = false;
+    QByteArray m_scriptedIn;
 };
 
 QString qovara()
@@ -100,9 +147,12 @@ QString qovara()
     return QStringLiteral(QOVARA_PATH);
 }
 
-// Centre of an element's box as the page reports it.
+// Centre of an element's box as the page reports it; off the page when it reported none (the
+// failed step has said why).
 std::pair<double, double> centreOf(const Json &rects, const char *id)
 {
+    if (!rects.contains(id))
+        return {-1, -1};
     const Json &r = rects.at(id);
     return {r[0].get<double>() + r[2].get<double>() / 2,
             r[1].get<double>() + r[3].get<double>() / 2};
@@ -120,9 +170,13 @@ class TestPageBrowser : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
-    void listShowsPresetsThenTheCustomLayout();
+    void cleanup();
+    void opensFromTheHostsLinkWithItsLayouts();
+    void modulesLoadWithoutErrors();
     void tapOnAHoldsAndReleasesSpace();
     void twoFingersOnTwoControls();
+    void twoFingersInOneFrame();
+    void cancelledTouchLetsGo();
     void hiddenPageLetsGo();
     void customKeyRow();
     void touchpadDragMovesThePointer();
@@ -132,8 +186,8 @@ private Q_SLOTS:
     void leavingTakesTwoTapsOnTheArrowItself();
     void theAddressKeepsNoPinAndAReloadGoesBackToTheGame();
     void aHostBackWithANewPinAsksForIt();
-    // Stops the host: the last test.
-    void droppedLinkShowsTheBanner();
+    // Stops the host and starts another: the last test.
+    void hostStopsAndComesBack();
 
 private:
     bool held(KeySym keysym) const
@@ -142,6 +196,8 @@ private:
     }
     Json open(int width, int height, bool withPin = true);
     Json play(const char *name);
+    void startHost(quint16 port);
+    void stopHost();
     QString screen()
     {
         return QString::fromStdString(m_browser->run({{"cmd", "screen"}}).value("screen", ""));
@@ -163,9 +219,12 @@ private:
     test::XvfbServer m_xvfb;
     Display *m_display = nullptr;
     QTemporaryDir m_home;
+    QProcessEnvironment m_environment;
     QProcess m_host;
     quint16 m_port = 0;
     QString m_pin;
+    QUrl m_webUrl;
+    bool m_tokenSpent = false;
     std::unique_ptr<Browser> m_browser;
     Json m_opened;
     QSize m_openedSize;
@@ -173,22 +232,30 @@ private:
 
 void TestPageBrowser::initTestCase()
 {
-    if (!QFile::exists(QStringLiteral(QVO_CHROMIUM_PATH)))
-        QFAIL("Chromium is missing: scripts/install-deps installs it");
     if (!QFile::exists(QStringLiteral(QVO_WEB_DIR "/node_modules/playwright-core/package.json")))
         QFAIL("web/node_modules is missing: scripts/install-deps runs npm ci in web/");
+    const QMap<QByteArray, QString> browsers{
+        {"blink", QStringLiteral("/usr/bin/chromium")},
+        {"gecko", QStringLiteral("/usr/bin/firefox-esr")},
+        {"webkit", QStringLiteral("/usr/bin/WebKitWebDriver")}};
+    QVERIFY2(browsers.contains(engine()), engine().constData());
+    if (!QFile::exists(browsers.value(engine())))
+        QFAIL(qPrintable(browsers.value(engine()) +
+                         QStringLiteral(" is missing: scripts/install-deps installs it")));
+    if (const QString error = enterPrivateNetwork(); !error.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no private network (needs root): ") + error));
     QVERIFY2(m_xvfb.start(), qPrintable(m_xvfb.error()));
     m_display = XOpenDisplay(m_xvfb.displayName().constData());
     QVERIFY(m_display);
 
     // The host reads its layouts from the same store `qovara layouts` writes.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_xvfb.displayName()));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
-                       m_home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("HOME"), m_home.path());
+    m_environment = QProcessEnvironment::systemEnvironment();
+    m_environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_xvfb.displayName()));
+    m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                         m_home.filePath(QStringLiteral("config")));
+    m_environment.insert(QStringLiteral("HOME"), m_home.path());
     QProcess import;
-    import.setProcessEnvironment(environment);
+    import.setProcessEnvironment(m_environment);
     import.start(qovara(),
                  {QStringLiteral("layouts"), QStringLiteral("import"), QStringLiteral("-")});
     import.write(kCustomLayout);
@@ -196,15 +263,9 @@ void TestPageBrowser::initTestCase()
     QVERIFY(import.waitForFinished(10000));
     QCOMPARE(import.exitCode(), 0);
 
-    m_host.setProcessEnvironment(environment);
-    m_host.start(qovara(), {QStringLiteral("host"), QStringLiteral("--port"), QStringLiteral("0"),
-                            QStringLiteral("--discovery-port"), QStringLiteral("0"),
-                            QStringLiteral("--no-tls"), QStringLiteral("--json")});
-    QVERIFY(m_host.waitForReadyRead(10000));
-    QTRY_VERIFY(m_host.canReadLine());
-    const Json started = Json::parse(m_host.readLine().trimmed().toStdString());
-    m_port = started.at("port").get<quint16>();
-    m_pin = QString::fromStdString(started.at("pin").get<std::string>());
+    startHost(0);
+    if (QTest::currentTestFailed())
+        return;
 
     m_browser = std::make_unique<Browser>();
     QString error;
@@ -224,14 +285,54 @@ void TestPageBrowser::cleanupTestCase()
         XCloseDisplay(m_display);
 }
 
+// A test that failed half way leaves no finger down for the next.
+void TestPageBrowser::cleanup()
+{
+    if (QTest::currentTestFailed() && m_browser)
+        m_browser->run({{"cmd", "touch"}, {"type", "touchEnd"}, {"points", Json::array()}});
+}
+
+void TestPageBrowser::startHost(quint16 port)
+{
+    m_host.setProcessEnvironment(m_environment);
+    m_host.start(qovara(), {QStringLiteral("host"), QStringLiteral("--port"), QString::number(port),
+                            QStringLiteral("--discovery-port"), QStringLiteral("0"),
+                            QStringLiteral("--no-tls"), QStringLiteral("--json")});
+    QVERIFY(m_host.waitForReadyRead(10000));
+    QTRY_VERIFY(m_host.canReadLine());
+    const Json started = Json::parse(m_host.readLine().trimmed().toStdString());
+    m_port = started.at("port").get<quint16>();
+    m_pin = QString::fromStdString(started.at("pin").get<std::string>());
+    // Given only while the host has a LAN address: the private network's.
+    QVERIFY2(started.value("webUrl", Json()).is_string(), started.dump().c_str());
+    m_webUrl = QUrl(QString::fromStdString(started.at("webUrl").get<std::string>()));
+    m_tokenSpent = false;
+}
+
+void TestPageBrowser::stopHost()
+{
+    m_host.terminate();
+    QVERIFY(m_host.waitForFinished(5000));
+    m_host.readAll();
+}
+
 Json TestPageBrowser::open(int width, int height, bool withPin)
 {
-    const QString url = QStringLiteral("http://%1:%2/play/#v=1%3&name=Test%20Host")
-                            .arg(pageHost())
-                            .arg(m_port)
-                            .arg(withPin ? QStringLiteral("&pin=") + m_pin : QString());
+    // The host's own link. Its one-time token is spent by the first page that opens it, so later
+    // pages come with the PIN alone, as a page reopened from the browser's history would; without
+    // the PIN, the page has to ask.
+    QUrl url = m_webUrl;
+    QUrlQuery fragment(url.fragment(QUrl::FullyEncoded));
+    if (m_tokenSpent)
+        fragment.removeAllQueryItems(QStringLiteral("t"));
+    if (!withPin) {
+        fragment.removeAllQueryItems(QStringLiteral("pin"));
+        fragment.removeAllQueryItems(QStringLiteral("t"));
+    }
+    url.setFragment(fragment.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    m_tokenSpent = true;
     const Json answer = m_browser->run({{"cmd", "open"},
-                                        {"url", url.toStdString()},
+                                        {"url", url.toString(QUrl::FullyEncoded).toStdString()},
                                         {"width", width},
                                         {"height", height},
                                         {"prompt", !withPin}});
@@ -247,13 +348,21 @@ Json TestPageBrowser::play(const char *name)
     return answer.value("rects", Json::object());
 }
 
-void TestPageBrowser::listShowsPresetsThenTheCustomLayout()
+void TestPageBrowser::opensFromTheHostsLinkWithItsLayouts()
 {
+    QCOMPARE(m_webUrl.host(), QStringLiteral("192.0.2.10"));
     QCOMPARE(m_opened.at("secure").get<bool>(), false);
     const Json cards = m_opened.at("cards");
     QVERIFY2(cards.size() == 7, cards.dump().c_str());
     QCOMPARE(cards.at(0).get<std::string>(), "Game Controller");
     QCOMPARE(cards.back().get<std::string>(), "Den Keys");
+}
+
+void TestPageBrowser::modulesLoadWithoutErrors()
+{
+    const Json answer = m_browser->run({{"cmd", "errors"}});
+    QVERIFY2(answer.value("ok", false), answer.dump().c_str());
+    QVERIFY2(answer.at("errors").empty(), answer.dump().c_str());
 }
 
 void TestPageBrowser::tapOnAHoldsAndReleasesSpace()
@@ -285,6 +394,30 @@ void TestPageBrowser::twoFingersOnTwoControls()
     QTRY_VERIFY(!held(XK_space));
 }
 
+// Fingers that land in one frame each count, as do fingers lifted in one frame.
+void TestPageBrowser::twoFingersInOneFrame()
+{
+    if (!m_browser->hasTouch())
+        QSKIP("this engine has no multi-touch to land two fingers in one frame");
+    const Json rects = play("Game Controller");
+    const auto [ax, ay] = centreOf(rects, "btn_a");
+    const auto [bx, by] = centreOf(rects, "btn_b");
+    m_browser->touch("touchStart", {{1, ax, ay}, {2, bx, by}});
+    QTRY_VERIFY(held(XK_space) && held(XK_Escape));
+    m_browser->touch("touchEnd", {});
+    QTRY_VERIFY(!held(XK_space) && !held(XK_Escape));
+}
+
+void TestPageBrowser::cancelledTouchLetsGo()
+{
+    const Json rects = play("Game Controller");
+    const auto [x, y] = centreOf(rects, "btn_a");
+    m_browser->touch("touchStart", {{1, x, y}});
+    QTRY_VERIFY(held(XK_space));
+    m_browser->touch("touchCancel", {});
+    QTRY_VERIFY(!held(XK_space));
+}
+
 void TestPageBrowser::hiddenPageLetsGo()
 {
     const Json rects = play("Game Controller");
@@ -302,6 +435,7 @@ void TestPageBrowser::hiddenPageLetsGo()
 void TestPageBrowser::customKeyRow()
 {
     const Json rects = play("Den Keys");
+    QVERIFY(rects.contains("row"));
     const Json &r = rects.at("row");
     const double y = r[1].get<double>() + r[3].get<double>() / 2;
     const double q = r[0].get<double>() + r[2].get<double>() / 4;
@@ -359,6 +493,7 @@ void TestPageBrowser::controlsOfEveryKindReachTheXServer()
     if (m_openedSize.width() < m_openedSize.height())
         open(915, 412);
     const Json rects = play(layout.toUtf8().constData());
+    QVERIFY(rects.contains(element.toStdString()));
     const Json &r = rects.at(element.toStdString());
     const auto at = [&](QPointF f) {
         return std::pair{r[0].get<double>() + f.x() * r[2].get<double>(),
@@ -458,17 +593,27 @@ void TestPageBrowser::aHostBackWithANewPinAsksForIt()
     QVERIFY2(welcomed.value("cards", Json::array()).size() == 7, welcomed.dump().c_str());
 }
 
-void TestPageBrowser::droppedLinkShowsTheBanner()
+void TestPageBrowser::hostStopsAndComesBack()
 {
     open(915, 412);
     play("Game Controller");
-    m_host.terminate();
-    QVERIFY(m_host.waitForFinished(5000));
+    stopHost();
     // The one automatic attempt finds no host; the banner offers Retry.
     QTRY_VERIFY_WITH_TIMEOUT(
         m_browser->run({{"cmd", "text"}, {"selector", "#play .banner-text"}})
                 .value("text", std::string()) == "Connection lost — tap Retry to reconnect",
         10000);
+    // The host comes back on its port with a new PIN: Retry reaches it, the page asks for the new
+    // PIN, and with it the layouts show again.
+    startHost(m_port);
+    m_browser->tap("#play .retry");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_browser->run({{"cmd", "text"}, {"selector", "#connect-message"}})
+                .value("text", std::string()) ==
+            "That PIN is not right. Check the six digits on the host screen.",
+        10000);
+    const Json welcomed = m_browser->run({{"cmd", "connect"}, {"pin", m_pin.toStdString()}});
+    QVERIFY2(welcomed.value("cards", Json::array()).size() == 7, welcomed.dump().c_str());
 }
 
 QTEST_GUILESS_MAIN(TestPageBrowser)

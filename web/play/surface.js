@@ -194,8 +194,11 @@ export class PlaySurface {
 
   listen() {
     const canvas = this.canvas;
+    // pointerdown is not cancelled: Gecko then withholds the pointer events of every other finger
+    // that lands in the same frame. Cancelling it kept nothing else off: scrolling, zoom,
+    // selection and callouts stay off through CSS (touch-action, user-select, touch-callout) and
+    // the long-press menu through the cancelled contextmenu below.
     canvas.addEventListener('pointerdown', (e) => {
-      e.preventDefault();
       if (!this.playing) return;
       const hit = controlAt(this.playing.entries, this.localPoint(e));
       if (!hit) return;
