@@ -4,7 +4,6 @@
 #include "host/qr_code.h"
 #include "network/socket_error.h"
 #include "cli/stdin_lines.h"
-#include "controller/layout_store.h"
 #include "platform/settings_preferences_store.h"
 #include "protocol/json.h"
 #include "protocol/pairing_payload.h"
@@ -106,14 +105,6 @@ QString pairingBlock(const QString &qr, const QString &webLink)
 Json qrJson(const QString &qr)
 {
     return qr.isEmpty() ? Json() : Json(toStdString(qr));
-}
-
-// The layouts the page lists, read from this computer's store at each request.
-QByteArray storedLayoutsJson()
-{
-    SettingsPreferencesStore preferences;
-    LayoutStore store(preferences);
-    return layoutsJson(store);
 }
 
 // Which backends inject, and why not uinput when it cannot be used; ends in a line break.
@@ -432,11 +423,13 @@ int runHostCommand(const QStringList &args)
         return 1;
     }
 
+    // The layouts the page lists, made again once this computer's store has changed.
+    SettingsPreferencesStore preferences;
     HostSessionManager::Options managerOptions;
     managerOptions.port = options->port;
     managerOptions.discoveryPort = options->discoveryPort;
     managerOptions.tlsPort = options->tlsPort;
-    managerOptions.server.pageFiles = controllerPageFiles(&storedLayoutsJson);
+    managerOptions.server.pageFiles = controllerPageFiles(storedLayouts(preferences));
     hideTlsBackends();
     managerOptions.server.beforeFirstTls = &restoreTlsBackends;
     managerOptions.backends = *backends;
