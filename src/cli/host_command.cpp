@@ -328,7 +328,8 @@ void HostConsole::printStarted(const QList<NetworkEndpoint> &endpoints)
     text += QStringLiteral("PIN: %1\n").arg(m_manager.pin());
     if (!qr.isEmpty())
         text += pairingBlock(qr, web);
-    text += QStringLiteral("Type \"pin\" for a new PIN, \"quit\" to stop.");
+    text += QStringLiteral(
+        "Type \"pin\" for a new PIN, \"kick N\" to disconnect player N, \"quit\" to stop.");
     printLine(text);
 }
 
@@ -342,17 +343,32 @@ bool HostConsole::handleCommand(const QString &line)
     } else if (line == QLatin1String("quit")) {
         Q_EMIT quitRequested();
         return false;
+    } else if (line.startsWith(QLatin1String("kick "))) {
+        // Players are numbered from 1, as the lines about them say; the controller's leaving is
+        // printed as any other.
+        const QString player = line.sliced(5).trimmed();
+        bool number = false;
+        const int slot = player.toInt(&number) - 1;
+        if (!number || !m_manager.disconnectController(slot))
+            printError(line, QStringLiteral("No controller is player %1").arg(terminalText(player)));
     } else if (!line.isEmpty()) {
-        if (m_json) {
-            printLine(toQString(Json{{"event", "error"},
-                                     {"line", toStdString(line)},
-                                     {"message", "Unknown command; use pin or quit"}}
-                                    .dump()));
-        } else {
-            printLine(QStringLiteral("Unknown command \"%1\"; use pin or quit").arg(line));
-        }
+        if (m_json)
+            printError(line, QStringLiteral("Unknown command; use pin, kick N or quit"));
+        else
+            printLine(QStringLiteral("Unknown command \"%1\"; use pin, kick N or quit")
+                          .arg(terminalText(line)));
     }
     return true;
+}
+
+void HostConsole::printError(const QString &line, const QString &message)
+{
+    if (m_json)
+        printLine(toQString(
+            Json{{"event", "error"}, {"line", toStdString(line)}, {"message", toStdString(message)}}
+                .dump()));
+    else
+        printLine(message);
 }
 
 void HostConsole::printPin(const char *event)

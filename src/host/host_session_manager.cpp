@@ -182,6 +182,18 @@ QCoro::Task<> HostSessionManager::stop()
     Q_EMIT changed();
 }
 
+bool HostSessionManager::disconnectController(int slot)
+{
+    for (const Controller &controller : std::as_const(m_controllers)) {
+        if (controller.connection && controller.info.slot == slot) {
+            // Its end reaches onDisconnected, which releases what it held.
+            controller.connection->close();
+            return true;
+        }
+    }
+    return false;
+}
+
 void HostSessionManager::regeneratePin()
 {
     m_pin = generatePin();
