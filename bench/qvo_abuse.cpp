@@ -10,8 +10,8 @@
 //
 //   qvo_abuse [--qovara PATH] [--only SCENARIO] [--seconds S]
 //
-// Scenarios: idle, reconnect, slowloris, wrong_pin, page_flood, malformed, oversize, silent,
-// tls_flood.
+// Scenarios: idle, reconnect, slowloris, lf_heads, wrong_pin, page_flood, big_store_page_flood,
+// unread_pongs, malformed, oversize, silent, tls_flood.
 // Everything stays on 127.0.0.0/8; each scenario is bounded in connections, frames and time (S
 // seconds of abuse, default 5, at most 60; the silent controller waits at most 20 s to be
 // dropped).
@@ -27,9 +27,11 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSet>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWebSocket>
 
@@ -125,9 +127,12 @@ Usage usageOf(qint64 pid)
 // `qovara host --json` on a free port, with the open-file limit the bench itself started with.
 class Host {
 public:
-    bool start(const QString &program)
+    // `environment`: the host's own, a private settings folder for instance; empty: the bench's.
+    bool start(const QString &program, const QProcessEnvironment &environment = {})
     {
         m_process.setProgram(program);
+        if (!environment.isEmpty())
+            m_process.setProcessEnvironment(environment);
         m_process.setArguments({QStringLiteral("host"), QStringLiteral("--port"),
                                 QStringLiteral("0"), QStringLiteral("--discovery-port"),
                                 QStringLiteral("0"), QStringLiteral("--tls-port"),
@@ -345,6 +350,17 @@ public:
         return payload;
     }
     void sendText(const QString &text) { sendFrame(0x1, text.toUtf8()); }
+    // A small receive window, set before the connection opens.
+    void setReceiveWindow(int bytes)
+    {
+        m_socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, bytes);
+    }
+    // Reads nothing more from now on: what the host sends piles up in TCP, then on the host.
+    void stopReading()
+    {
+        m_reading = false;
+        m_socket.setReadBufferSize(1);
+    }
     void write(const QByteArray &bytes) { m_socket.write(bytes); }
     qint64 pendingBytes() const { return m_socket.bytesToWrite(); }
     bool isOpen() const { return !m_ended; }
@@ -361,6 +377,8 @@ private:
 
     void read()
     {
+        if (!m_reading)
+            return;
         m_buffer += m_socket.readAll();
         if (!m_upgraded) {
             const qsizetype end = m_buffer.indexOf("\r\n\r\n");
@@ -422,6 +440,7 @@ private:
     QByteArray m_buffer;
     bool m_upgraded = false;
     bool m_ended = false;
+    bool m_reading = true;
 };
 
 // The abuse of one scenario: started once the pinging controller is welcomed, stopped after the
@@ -434,6 +453,9 @@ struct Abuse {
     std::function<QString()> summary;
     // Instead of `start`, for abuse of the host's TLS listener: started with its port.
     std::function<void(QObject *attackers, quint16 tlsPort, bool *done)> startTls;
+    // Before the host starts: prepares what it finds (its settings, its stored layouts) and
+    // gives its environment; none: the host runs with the bench's environment.
+    std::function<std::optional<QProcessEnvironment>(const QString &program)> prepare;
 };
 
 struct Row {
@@ -465,7 +487,16 @@ Row run(const QString &program, Abuse &abuse, std::chrono::milliseconds duration
     Row row;
     row.name = abuse.name;
     Host host;
-    if (!host.start(program)) {
+    QProcessEnvironment environment;
+    if (abuse.prepare) {
+        const auto prepared = abuse.prepare(program);
+        if (!prepared) {
+            row.host = QStringLiteral("could not prepare the host");
+            return row;
+        }
+        environment = *prepared;
+    }
+    if (!host.start(program, environment)) {
         row.host =
             QStringLiteral("did not start: ") + QString::fromLocal8Bit(host.errors()).trimmed();
         return row;
@@ -594,6 +625,53 @@ Abuse idleSockets(const QString &name, int count, bool reconnect)
     return abuse;
 }
 
+// Upgrade requests whose head ends in bare line feeds, 22 from each of 50 addresses, each followed
+// by 256 KiB that never end the head and opened again 100 ms after the host drops it: the
+// WebSocket server waits for CRLF CRLF, so such a socket must never leave the host's limits.
+Abuse lfHeads()
+{
+    struct State {
+        int dials = 0;
+        int badRequests = 0;
+        int dropped = 0;
+    };
+    auto state = std::make_shared<State>();
+    Abuse abuse;
+    abuse.name = QStringLiteral("1,100 bare-LF upgrade heads");
+    abuse.start = [state](QObject *attackers, quint16 port, const QString &, bool *) {
+        static const QByteArray head =
+            "GET / HTTP/1.1\nHost: 127.0.0.1\nUpgrade: websocket\nConnection: Upgrade\n"
+            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\nSec-WebSocket-Version: 13\n\n" +
+            QByteArray(256 << 10, 'a');
+        auto dial = std::make_shared<std::function<void(int)>>();
+        *dial = [=](int index) {
+            if (state->dials >= kMaxDials)
+                return;
+            ++state->dials;
+            auto *peer =
+                new RawPeer(attackerAddress(index, 22), port, RawPeer::Upgrade::no, attackers);
+            peer->onConnected = [=] { peer->write(head); };
+            peer->onAnswer = [=](const QByteArray &status) {
+                state->badRequests += status.startsWith("HTTP/1.1 400") ? 1 : 0;
+            };
+            peer->onEnded = [=] {
+                ++state->dropped;
+                QTimer::singleShot(100, attackers, [=] { (*dial)(index); });
+            };
+        };
+        for (int i = 0; i < 1100; ++i)
+            (*dial)(i);
+    };
+    abuse.summary = [state] {
+        return QStringLiteral("%1 connections, %2 answered 400, %3 dropped, %4 open at the end")
+            .arg(state->dials)
+            .arg(state->badRequests)
+            .arg(state->dropped - state->badRequests)
+            .arg(state->dials - state->dropped);
+    };
+    return abuse;
+}
+
 // 200 TLS connections from 50 addresses that finish their handshake and then say nothing, each
 // opened again at once when the host drops it: a storm of handshakes, the costly part of TLS.
 Abuse tlsHandshakeFlood()
@@ -706,6 +784,132 @@ Abuse pageFlood()
             .arg(state->requests)
             .arg(state->served)
             .arg(state->refused);
+    };
+    return abuse;
+}
+
+// A layout of 256 buttons as `qovara layouts import` reads it, about 30 KB.
+QByteArray bigLayout(int index)
+{
+    QByteArray elements;
+    for (int i = 0; i < 256; ++i) {
+        elements += QStringLiteral(R"(%1{"id":"b%2","type":"button","x":%3,"y":%4,"w":0.05,"h":0.05,)"
+                                   R"("label":"Button %2","config":{"code":"KEY_A","target":"keyboard"}})")
+                        .arg(i ? "," : "")
+                        .arg(i)
+                        .arg(double(i % 16) / 16)
+                        .arg(double(i / 16) / 16)
+                        .toUtf8();
+    }
+    return QStringLiteral(R"({"version":1,"layout":{"id":"big.%1","name":"Big %1","category":"Custom",)")
+               .arg(index)
+               .toUtf8() +
+           R"("elements":[)" + elements + "]}}";
+}
+
+// Eight browsers fetch the layouts list over and over from a store of 20 layouts of 256 buttons
+// each (about 0.6 MB of JSON), from 200 addresses, while a controller pings.
+Abuse bigStorePageFlood()
+{
+    constexpr int kFetchers = 8;
+    struct State {
+        int requests = 0;
+        int served = 0;
+        int refused = 0;
+        QTemporaryDir settings;
+    };
+    auto state = std::make_shared<State>();
+    Abuse abuse;
+    abuse.name = QStringLiteral("layouts.json flood, 20 stored layouts of 256 buttons");
+    abuse.prepare = [state](const QString &program) -> std::optional<QProcessEnvironment> {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), state->settings.path());
+        for (int i = 0; i < 20; ++i) {
+            QProcess import;
+            import.setProcessEnvironment(environment);
+            import.start(program, {QStringLiteral("layouts"), QStringLiteral("import"),
+                                   QStringLiteral("-")});
+            import.write(bigLayout(i));
+            import.closeWriteChannel();
+            if (!import.waitForFinished(10000) || import.exitCode() != 0)
+                return std::nullopt;
+        }
+        return environment;
+    };
+    abuse.start = [state](QObject *attackers, quint16 port, const QString &, bool *) {
+        auto dial = std::make_shared<std::function<void(int)>>();
+        *dial = [=](int index) {
+            if (state->requests >= kMaxDials)
+                return;
+            ++state->requests;
+            auto *peer =
+                new RawPeer(attackerAddress(index, 1), port, RawPeer::Upgrade::no, attackers);
+            peer->onConnected = [=] {
+                peer->write("GET /play/layouts.json HTTP/1.1\r\nHost: 127.0.0.1:" +
+                            QByteArray::number(port) + "\r\n\r\n");
+            };
+            auto answered = std::make_shared<bool>(false);
+            peer->onAnswer = [=](const QByteArray &status) {
+                *answered = status.startsWith("HTTP/1.1 200");
+            };
+            peer->onEnded = [=] {
+                ++(*answered ? state->served : state->refused);
+                QTimer::singleShot(0, attackers, [=] { (*dial)((index + kFetchers) % 200); });
+            };
+        };
+        for (int i = 0; i < kFetchers; ++i)
+            (*dial)(i);
+    };
+    abuse.summary = [state] {
+        return QStringLiteral("%1 requests, %2 served, %3 refused")
+            .arg(state->requests)
+            .arg(state->served)
+            .arg(state->refused);
+    };
+    return abuse;
+}
+
+// A welcomed controller with a 4 KB receive window sends pings as fast as the host takes them
+// and never reads a pong: what waits for it on the host must stay bounded.
+Abuse unreadPongs()
+{
+    struct State {
+        qint64 pings = 0;
+        QElapsedTimer since;
+        std::optional<double> cutAfterMs;
+    };
+    auto state = std::make_shared<State>();
+    Abuse abuse;
+    abuse.name = QStringLiteral("pings whose pongs are never read");
+    abuse.start = [state](QObject *attackers, quint16 port, const QString &pin, bool *) {
+        auto *peer = new RawPeer(QHostAddress(QStringLiteral("127.0.0.2")), port,
+                                 RawPeer::Upgrade::yes, attackers);
+        peer->setReceiveWindow(4096);
+        auto *pump = new QTimer(peer);
+        QObject::connect(pump, &QTimer::timeout, peer, [=] {
+            for (int i = 0; i < 500 && peer->pendingBytes() < (1 << 20); ++i)
+                peer->sendText(pingMessage(++state->pings).encode());
+        });
+        peer->onUpgraded = [=] {
+            peer->sendText(hello(pin, QStringLiteral("abuse-unread")).toMessage(1).encode());
+        };
+        peer->onMessage = [=](const QvoMessage &message) {
+            if (message.type != msg::welcome)
+                return;
+            peer->stopReading();
+            state->since.start();
+            pump->start(2);
+        };
+        peer->onEnded = [=] {
+            if (state->since.isValid())
+                state->cutAfterMs = msSince(state->since);
+        };
+    };
+    abuse.summary = [state] {
+        return QStringLiteral("%1 pings, ").arg(state->pings) +
+               (state->cutAfterMs ? QStringLiteral("cut by host after %1 s")
+                                        .arg(*state->cutAfterMs / 1000, 0, 'f', 1)
+                                  : QStringLiteral("NOT cut"));
     };
     return abuse;
 }
@@ -1028,8 +1232,11 @@ int main(int argc, char **argv)
              return idleSockets(QStringLiteral("160 idle sockets reconnecting at once"), 160, true);
          }},
         {QStringLiteral("slowloris"), slowloris},
+        {QStringLiteral("lf_heads"), lfHeads},
         {QStringLiteral("wrong_pin"), wrongPinFlood},
         {QStringLiteral("page_flood"), pageFlood},
+        {QStringLiteral("big_store_page_flood"), bigStorePageFlood},
+        {QStringLiteral("unread_pongs"), unreadPongs},
         {QStringLiteral("malformed"), malformed},
         {QStringLiteral("oversize"), oversize},
         {QStringLiteral("silent"), silentController},

@@ -49,6 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         first = inspectRequestHead(received.first(limit));
     fuzz::require(first.value_or(RequestHead::incomplete) == whole,
                   "a decision on the request head stands as more bytes arrive");
+    // The WebSocket server waits for CRLF CRLF: an upgrade handed to it must end its head so.
+    if (whole == RequestHead::webSocketUpgrade) {
+        const qsizetype end = received.first(limit).indexOf("\r\n\r\n");
+        fuzz::require(end >= 0 && !received.first(end).contains("\n\n") &&
+                          !received.first(end).contains("\n\r\n"),
+                      "an upgrade head ends in its first CRLF CRLF");
+    }
     if (whole != RequestHead::plainHttp && whole != RequestHead::webSocketUpgrade)
         return 0;
 

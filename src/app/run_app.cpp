@@ -3,7 +3,6 @@
 #include "app/screen_factory.h"
 #include "app/theme/qvo_theme_controller.h"
 #include "app/window_placement.h"
-#include "controller/layout_store.h"
 #include "web/page_files.h"
 
 #include <QLocale>
@@ -48,12 +47,9 @@ int runApp(QGuiApplication &app, const PlatformServices &services)
     screenServices.wakeLock = &services.wakeLock;
     screenServices.orientationLock = &services.orientationLock;
     screenServices.editor.preferences = &services.preferences;
-    // A phone's browser lists this computer's layouts, read afresh at each request.
+    // A phone's browser lists this computer's layouts, made again once the store has changed.
     screenServices.host.manager.server.pageFiles =
-        controllerPageFiles([&preferences = services.preferences] {
-            LayoutStore store(preferences);
-            return layoutsJson(store);
-        });
+        controllerPageFiles(storedLayouts(services.preferences));
     // Qt controllers that scan the host's code pin its key and talk TLS on this port.
     screenServices.host.manager.tlsPort = kDefaultTlsPort;
     ScreenFactory screens(std::move(screenServices));

@@ -5,7 +5,6 @@
 #include "host_text/uinput_problem_text.h"
 #include "network/socket_error.h"
 #include "cli/stdin_lines.h"
-#include "controller/layout_store.h"
 #include "platform/settings_preferences_store.h"
 #include "protocol/json.h"
 #include "protocol/pairing_payload.h"
@@ -107,14 +106,6 @@ QString pairingBlock(const QString &qr, const QString &webLink)
 Json qrJson(const QString &qr)
 {
     return qr.isEmpty() ? Json() : Json(toStdString(qr));
-}
-
-// The layouts the page lists, read from this computer's store at each request.
-QByteArray storedLayoutsJson()
-{
-    SettingsPreferencesStore preferences;
-    LayoutStore store(preferences);
-    return layoutsJson(store);
 }
 
 // Which backends inject, and why not uinput when it cannot be used; ends in a line break.
@@ -340,7 +331,8 @@ void HostConsole::printStarted(const QList<NetworkEndpoint> &endpoints)
     text += QStringLiteral("PIN: %1\n").arg(m_manager.pin());
     if (!qr.isEmpty())
         text += pairingBlock(qr, web);
-    text += QStringLiteral("Type \"pin\" for a new PIN, \"quit\" to stop.");
+    text += QStringLiteral(
+        "Type \"pin\" for a new PIN, \"kick N\" to disconnect player N, \"quit\" to stop.");
     printLine(text);
 }
 
@@ -354,17 +346,32 @@ bool HostConsole::handleCommand(const QString &line)
     } else if (line == QLatin1String("quit")) {
         Q_EMIT quitRequested();
         return false;
+    } else if (line.startsWith(QLatin1String("kick "))) {
+        // Players are numbered from 1, as the lines about them say; the controller's leaving is
+        // printed as any other.
+        const QString player = line.sliced(5).trimmed();
+        bool number = false;
+        const int slot = player.toInt(&number) - 1;
+        if (!number || !m_manager.disconnectController(slot))
+            printError(line, QStringLiteral("No controller is player %1").arg(terminalText(player)));
     } else if (!line.isEmpty()) {
-        if (m_json) {
-            printLine(toQString(Json{{"event", "error"},
-                                     {"line", toStdString(line)},
-                                     {"message", "Unknown command; use pin or quit"}}
-                                    .dump()));
-        } else {
-            printLine(QStringLiteral("Unknown command \"%1\"; use pin or quit").arg(line));
-        }
+        if (m_json)
+            printError(line, QStringLiteral("Unknown command; use pin, kick N or quit"));
+        else
+            printLine(QStringLiteral("Unknown command \"%1\"; use pin, kick N or quit")
+                          .arg(terminalText(line)));
     }
     return true;
+}
+
+void HostConsole::printError(const QString &line, const QString &message)
+{
+    if (m_json)
+        printLine(toQString(
+            Json{{"event", "error"}, {"line", toStdString(line)}, {"message", toStdString(message)}}
+                .dump()));
+    else
+        printLine(message);
 }
 
 void HostConsole::printPin(const char *event)
@@ -436,11 +443,13 @@ int runHostCommand(const QStringList &args)
         return 1;
     }
 
+    // The layouts the page lists, made again once this computer's store has changed.
+    SettingsPreferencesStore preferences;
     HostSessionManager::Options managerOptions;
     managerOptions.port = options->port;
     managerOptions.discoveryPort = options->discoveryPort;
     managerOptions.tlsPort = options->tlsPort;
-    managerOptions.server.pageFiles = controllerPageFiles(&storedLayoutsJson);
+    managerOptions.server.pageFiles = controllerPageFiles(storedLayouts(preferences));
     hideTlsBackends();
     managerOptions.server.beforeFirstTls = &restoreTlsBackends;
     managerOptions.backends = *backends;

@@ -56,6 +56,8 @@ private:
     void printPinGuessing(const PinGuessingReport &report);
     void printController(const char *event, const ConnectedControllerInfo &info);
     void printLine(const QString &text);
+    // A command that could not be done: the message alone, or an "error" event naming the line.
+    void printError(const QString &line, const QString &message);
 
     HostSessionManager &m_manager;
     QTextStream &m_out;

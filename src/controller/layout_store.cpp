@@ -48,6 +48,27 @@ StoredEntries readStored(PreferencesStore &preferences)
     return entries;
 }
 
+// Why `layout` holds more than a stored layout may, or none.
+std::optional<QString> tooLargeToStore(const ControllerLayout &layout)
+{
+    if (layout.id.size() > kMaxLayoutIdLength)
+        return QStringLiteral("A layout's id may have at most %1 characters").arg(kMaxLayoutIdLength);
+    for (const ControlElement &element : layout.elements) {
+        if (element.id().size() > kMaxLayoutIdLength)
+            return QStringLiteral("A control's id may have at most %1 characters")
+                .arg(kMaxLayoutIdLength);
+        if (element.label().size() > kMaxControlLabelLength)
+            return QStringLiteral("A control's label may have at most %1 characters")
+                .arg(kMaxControlLabelLength);
+        if (qsizetype(element.config().dump().size()) > kMaxControlConfigBytes)
+            return QStringLiteral("A control's settings may take at most %1 bytes")
+                .arg(kMaxControlConfigBytes);
+    }
+    if (qsizetype(layout.toJson().dump().size()) > kMaxLayoutBytes)
+        return QStringLiteral("A layout may take at most %1 KiB").arg(kMaxLayoutBytes / 1024);
+    return std::nullopt;
+}
+
 } // namespace
 
 LayoutCatalog LayoutStore::loadAll()
@@ -104,13 +125,20 @@ std::optional<ControllerLayout> LayoutStore::importLayout(const QString &text, Q
         layout = &object;
     if (!layout)
         return std::nullopt;
+    std::optional<ControllerLayout> imported;
     try {
-        return ControllerLayout::fromJson(*layout);
+        imported = ControllerLayout::fromJson(*layout);
     } catch (const FormatError &error) {
         if (why)
             *why = boundedName(QString::fromUtf8(error.what()));
         return std::nullopt;
     }
+    if (const std::optional<QString> problem = tooLargeToStore(*imported)) {
+        if (why)
+            *why = *problem;
+        return std::nullopt;
+    }
+    return imported;
 }
 
 std::optional<ControllerLayout> LayoutStore::importAndSave(const QString &text, QString *why)
@@ -120,6 +148,11 @@ std::optional<ControllerLayout> LayoutStore::importAndSave(const QString &text, 
         return std::nullopt;
     layout->isPreset = false;
     QList<ControllerLayout> layouts = loadCustom();
+    if (layouts.size() >= kMaxStoredLayouts) {
+        if (why)
+            *why = QStringLiteral("At most %1 layouts may be stored").arg(kMaxStoredLayouts);
+        return std::nullopt;
+    }
     layout->id = newCustomId(layouts);
     layouts.append(*layout);
     saveCustom(layouts);

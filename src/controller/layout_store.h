@@ -14,6 +14,19 @@ namespace qvo {
 inline constexpr QLatin1String kCustomLayoutsKey("qvo.custom_layouts");
 inline constexpr int kLayoutExportVersion = 1;
 
+// What an imported layout may hold. The host's page lists every stored layout, and the host
+// builds that list on the thread that injects input: the store must stay small.
+// Layouts the store keeps at most; an import past it is refused.
+inline constexpr qsizetype kMaxStoredLayouts = 64;
+// The longest id of a layout or of one of its controls, in UTF-16 units.
+inline constexpr qsizetype kMaxLayoutIdLength = 128;
+// The longest label of a control, in UTF-16 units.
+inline constexpr qsizetype kMaxControlLabelLength = 256;
+// The most a control's settings may take, as compact JSON.
+inline constexpr qsizetype kMaxControlConfigBytes = 4096;
+// The most a whole layout may take, as compact JSON.
+inline constexpr qsizetype kMaxLayoutBytes = 128 * 1024;
+
 // What the gallery lists: the presets, then the stored layouts.
 struct LayoutCatalog {
     QList<ControllerLayout> layouts{};
@@ -50,11 +63,13 @@ public:
     static QString exportLayout(const ControllerLayout &layout);
     // Reads an export text or a bare layout object (one with "id" and "elements"); none for
     // anything else. Never raises. When the text is a layout object that does not decode (too
-    // many controls, a bad element, …), `why` receives the reason as one bounded line.
+    // many controls, a bad element, …) or holds more than a stored layout may (the limits
+    // above), `why` receives the reason as one bounded line.
     static std::optional<ControllerLayout> importLayout(const QString &text,
                                                         QString *why = nullptr);
     // Imports, gives the layout a new "custom." id and appends it to the stored layouts; none,
-    // with nothing stored, when the text does not import (`why` as for importLayout).
+    // with nothing stored, when the text does not import (`why` as for importLayout) or the
+    // store already holds kMaxStoredLayouts (`why` says so).
     std::optional<ControllerLayout> importAndSave(const QString &text, QString *why = nullptr);
 
     // "custom." and the clock's milliseconds, moved on past any id that `layouts` already use:

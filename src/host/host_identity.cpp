@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QSettings>
 
@@ -183,6 +184,48 @@ QByteArray readSmallFile(const QString &path)
     return file.readAll();
 }
 
+// The DER bytes of the first PEM block labelled `label`; empty when there is none.
+QByteArray derOfPem(const QByteArray &pem, QByteArrayView label)
+{
+    const QByteArray begin = "-----BEGIN " + label.toByteArray() + "-----";
+    const QByteArray end = "-----END " + label.toByteArray() + "-----";
+    const qsizetype from = pem.indexOf(begin);
+    const qsizetype to = pem.indexOf(end);
+    if (from < 0 || to <= from)
+        return {};
+    const QByteArray body = pem.mid(from + begin.size(), to - from - begin.size()).trimmed();
+    auto der = QByteArray::fromBase64Encoding(QByteArray(body).replace('\n', "").replace('\r', ""),
+                                              QByteArray::AbortOnBase64DecodingErrors);
+    return der ? der.decoded : QByteArray();
+}
+
+// An EC P-256 public key's SPKI ends in its point, uncompressed: 0x04 and two 32-byte numbers.
+constexpr qsizetype kEcPointBytes = 65;
+
+// Whether the three files are one identity, told without a TLS library: the certificate carries
+// the public key file's SPKI as it is, and the private key (PKCS#8, as OpenSSL writes it) carries
+// the same public point. A set mixed by an interrupted write, two hosts writing at once or a file
+// copied from elsewhere is never taken for one.
+bool isOneIdentity(const QByteArray &keyPem, const QByteArray &certPem, const QByteArray &publicPem)
+{
+    const QByteArray spki = derOfPem(publicPem, "PUBLIC KEY");
+    const QByteArray cert = derOfPem(certPem, "CERTIFICATE");
+    const QByteArray key = derOfPem(keyPem, "PRIVATE KEY");
+    return spki.size() > kEcPointBytes && !cert.isEmpty() && !key.isEmpty() &&
+           cert.contains(spki) && key.contains(spki.right(kEcPointBytes));
+}
+
+// Makes the folder that holds the private key, readable by its owner only, whatever the umask.
+bool makePrivateFolder(const QString &directory)
+{
+    if (QFileInfo(directory).isDir())
+        return true;
+    const QFileInfo info(directory);
+    return QDir().mkpath(info.absolutePath()) &&
+           QDir().mkdir(info.absoluteFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ExeOwner);
+}
+
 } // namespace
 
 QString defaultHostIdentityDirectory()
@@ -194,18 +237,8 @@ QString defaultHostIdentityDirectory()
 
 QByteArray keyPinOfPublicKeyPem(const QByteArray &pem)
 {
-    static constexpr QByteArrayView kBegin = "-----BEGIN PUBLIC KEY-----";
-    static constexpr QByteArrayView kEnd = "-----END PUBLIC KEY-----";
-    const qsizetype begin = pem.indexOf(kBegin);
-    const qsizetype end = pem.indexOf(kEnd);
-    if (begin < 0 || end <= begin)
-        return {};
-    const QByteArray body = pem.mid(begin + kBegin.size(), end - begin - kBegin.size()).trimmed();
-    auto der = QByteArray::fromBase64Encoding(QByteArray(body).replace('\n', "").replace('\r', ""),
-                                              QByteArray::AbortOnBase64DecodingErrors);
-    if (!der || der.decoded.isEmpty())
-        return {};
-    return QCryptographicHash::hash(der.decoded, QCryptographicHash::Sha256);
+    const QByteArray der = derOfPem(pem, "PUBLIC KEY");
+    return der.isEmpty() ? QByteArray() : QCryptographicHash::hash(der, QCryptographicHash::Sha256);
 }
 
 std::optional<HostIdentity> loadOrCreateHostIdentity(const QString &directory,
@@ -216,17 +249,32 @@ std::optional<HostIdentity> loadOrCreateHostIdentity(const QString &directory,
     const QString certPath = dir.filePath(QLatin1String(kHostCertificateFile));
     const QString publicPath = dir.filePath(QLatin1String(kHostPublicKeyFile));
 
-    HostIdentity identity{.keyPem = readSmallFile(keyPath),
-                          .certPem = readSmallFile(certPath),
-                          .keyPin = keyPinOfPublicKeyPem(readSmallFile(publicPath))};
-    if (!identity.keyPem.isEmpty() && !identity.certPem.isEmpty() && !identity.keyPin.isEmpty())
-        return identity;
+    if (!makePrivateFolder(directory)) {
+        *error = QStringLiteral("The host's TLS identity could not be stored in %1").arg(directory);
+        return std::nullopt;
+    }
+    // Two hosts starting at once take turns: the second reads what the first made.
+    QLockFile lock(dir.filePath(QStringLiteral("host-identity.lock")));
+    lock.setStaleLockTime(30000);
+    if (!lock.tryLock(10000)) {
+        *error = QStringLiteral("The host's TLS identity in %1 is locked").arg(directory);
+        return std::nullopt;
+    }
 
+    const QByteArray keyPem = readSmallFile(keyPath);
+    const QByteArray certPem = readSmallFile(certPath);
+    const QByteArray publicPem = readSmallFile(publicPath);
+    if (isOneIdentity(keyPem, certPem, publicPem))
+        return HostIdentity{.keyPem = keyPem,
+                            .certPem = certPem,
+                            .keyPin = keyPinOfPublicKeyPem(publicPem)};
+
+    // Missing, damaged or mixed: a new identity replaces the whole set. Each file is replaced
+    // whole; a set left half-written by a crash is mixed, and is made again at the next start.
     const auto made = makeIdentity(commonName, error);
     if (!made)
         return std::nullopt;
-    if (!QDir().mkpath(directory) || !writePrivateFile(keyPath, made->keyPem) ||
-        !writePrivateFile(certPath, made->certPem) ||
+    if (!writePrivateFile(keyPath, made->keyPem) || !writePrivateFile(certPath, made->certPem) ||
         !writePrivateFile(publicPath, made->publicKeyPem)) {
         *error = QStringLiteral("The host's TLS identity could not be stored in %1").arg(directory);
         return std::nullopt;

@@ -29,9 +29,12 @@ inline constexpr char kHostPublicKeyFile[] = "host-identity-public.pem";
 QString defaultHostIdentityDirectory();
 
 // Reads the identity kept in `directory`, making and storing a new one first when any of its
-// files is missing or unreadable. Making one opens the system's OpenSSL 3 (libcrypto) for that
-// moment; reading one needs no TLS library at all (the pin comes from the public key file).
-// Gives nothing, with the reason in `error`, when it can be neither read nor made.
+// files is missing or unreadable, or the three are not one identity (the certificate and the
+// private key must carry the public key file's key). The folder is made readable by its owner
+// only, and a lock file in it makes two hosts starting at once share one identity. Making one
+// opens the system's OpenSSL 3 (libcrypto) for that moment; reading one needs no TLS library at
+// all (the pin comes from the public key file). Gives nothing, with the reason in `error`, when
+// it can be neither read nor made.
 std::optional<HostIdentity> loadOrCreateHostIdentity(const QString &directory,
                                                      const QString &commonName, QString *error);
 

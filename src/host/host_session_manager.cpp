@@ -4,6 +4,7 @@
 #include "host/input_router.h"
 #include "network/host_announcer.h"
 #include "protocol/pairing_payload.h"
+#include "protocol/text_limits.h"
 #include "virtual_input/virtual_device_factory.h"
 
 #include <QHostInfo>
@@ -24,6 +25,7 @@ const QString kBadPin = QStringLiteral("bad_pin");
 const QString kSlotsFull = QStringLiteral("slots_full");
 const QString kTooManyTries = QStringLiteral("too_many_tries");
 const QString kBadToken = QStringLiteral("bad_token");
+const QString kBadDeviceId = QStringLiteral("bad_device_id");
 
 qint64 steadyMs()
 {
@@ -181,6 +183,18 @@ QCoro::Task<> HostSessionManager::stop()
     Q_EMIT changed();
 }
 
+bool HostSessionManager::disconnectController(int slot)
+{
+    for (const Controller &controller : std::as_const(m_controllers)) {
+        if (controller.connection && controller.info.slot == slot) {
+            // Its end reaches onDisconnected, which releases what it held.
+            controller.connection->close();
+            return true;
+        }
+    }
+    return false;
+}
+
 void HostSessionManager::regeneratePin()
 {
     m_pin = generatePin();
@@ -214,6 +228,10 @@ QList<ConnectedControllerInfo> HostSessionManager::connectedControllers() const
 
 HandshakeDecision HostSessionManager::decide(const HelloMessage &hello, const QHostAddress &peer)
 {
+    // A device id is kept for the slot's grace and compared with every newcomer's: a megabyte of
+    // it is refused before anything else is looked at.
+    if (hello.deviceId.size() > kMaxDeviceIdLength)
+        return HandshakeDecision::refuse(kBadDeviceId);
     const QString sender = peer.toString();
     const qint64 now = m_options.clock();
     // A token is judged first and never by the PIN limits, so whoever holds the QR code gets in

@@ -85,6 +85,9 @@ public:
     // A new PIN for new controllers; those connected stay. The pairing token is renewed too, so
     // every code shown before stops working.
     void regeneratePin();
+    // Closes the link of the controller in `slot` (0 to 3) as the operator asks, letting go of
+    // what it held; false when no controller is in that slot.
+    bool disconnectController(int slot);
 
     // In the order in which the controllers were welcomed.
     QList<ConnectedControllerInfo> connectedControllers() const;

@@ -403,7 +403,7 @@ void ControllerClient::send(const QvoMessage &message)
     m_channel->sendTextMessage(message.encode());
     m_channel->flush();
     // A host that stops reading (or floods pings to be answered) would otherwise grow what
-    // waits here without bound.
+    // waits here without bound: past kMaxUnsentBytes the link counts as lost ("host_not_reading").
     if (m_channel->bytesToWrite() > kMaxUnsentBytes)
         handleConnectionLost(QvoConnectionState::error, QStringLiteral("host_not_reading"));
 }

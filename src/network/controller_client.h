@@ -31,8 +31,6 @@ inline constexpr std::chrono::milliseconds kKeepalivePeriod = std::chrono::secon
 inline constexpr std::chrono::milliseconds kInputFlushPeriod = std::chrono::milliseconds(16);
 // Keep-alive pings that may go unanswered; the tick after the last of them declares the loss.
 inline constexpr int kMaxMissedPongs = 4;
-// What may wait unsent for a host before the link counts as lost ("host_not_reading").
-inline constexpr qint64 kMaxUnsentBytes = 1 << 20;
 
 // The client's link as the controller-mode screens see it. Held in memory only, never sent.
 enum class QvoConnectionState { connecting, connected, rejected, disconnected, error };

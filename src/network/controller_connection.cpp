@@ -20,9 +20,11 @@ constexpr std::chrono::milliseconds kCloseGrace{2000};
 
 ControllerConnection::ControllerConnection(QWebSocket *socket, const QString &deviceName,
                                            const QString &platform, const QString &sessionId,
-                                           int slot, bool encrypted, QObject *parent)
+                                           int slot, bool encrypted, qint64 maxUnsentBytes,
+                                           QObject *parent)
     : QObject(parent), m_socket(socket), m_deviceName(deviceName), m_platform(platform),
-      m_sessionId(sessionId), m_slot(slot), m_encrypted(encrypted)
+      m_sessionId(sessionId), m_slot(slot), m_encrypted(encrypted),
+      m_maxUnsentBytes(maxUnsentBytes)
 {
 }
 
@@ -66,8 +68,15 @@ void ControllerConnection::handleMessage(const QvoMessage &message)
 
 void ControllerConnection::send(const QvoMessage &message)
 {
-    if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState)
-        m_socket->sendTextMessage(message.encode());
+    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    m_socket->sendTextMessage(message.encode());
+    // A controller that stops reading (or sends pings faster than it reads their pongs) would
+    // otherwise grow what waits here without bound: it is cut as a lost link.
+    if (m_socket->bytesToWrite() > m_maxUnsentBytes) {
+        qCInfo(lcConnection) << "Closing" << m_sessionId << ": it does not read what it is sent";
+        m_socket->abort();
+    }
 }
 
 QCoro::Task<> ControllerConnection::close()

@@ -30,10 +30,11 @@ class ControllerConnection : public QObject {
     Q_OBJECT
 
 public:
-    // `encrypted`: the link came through the host's TLS listener.
+    // `encrypted`: the link came through the host's TLS listener; past `maxUnsentBytes` waiting
+    // unsent for the controller, its socket is aborted.
     ControllerConnection(QWebSocket *socket, const QString &deviceName, const QString &platform,
                          const QString &sessionId, int slot, bool encrypted = false,
-                         QObject *parent = nullptr);
+                         qint64 maxUnsentBytes = kMaxUnsentBytes, QObject *parent = nullptr);
     ~ControllerConnection() override;
 
     const QString &deviceName() const { return m_deviceName; }
@@ -47,7 +48,8 @@ public:
 
     void handleMessage(const QvoMessage &message);
 
-    // Writes one text frame; a closed socket or any failure is silently ignored.
+    // Writes one text frame; a closed socket or any failure is silently ignored. Past the
+    // connection's bound on unsent bytes, the socket is aborted (its end is reported as any other).
     void send(const QvoMessage &message);
 
     // Ends both streams (emits `closed`), then closes the socket and waits for it to go down.
@@ -66,6 +68,7 @@ private:
     QString m_sessionId;
     int m_slot = 0;
     bool m_encrypted = false;
+    qint64 m_maxUnsentBytes = kMaxUnsentBytes;
     bool m_open = true;
 };
 

@@ -100,6 +100,7 @@ HostServer::HostServer(quint16 port, HandshakeHandler onHandshake, ConnectionHan
                        .onDisconnected = std::move(onDisconnected),
                        .hostName = std::move(hostNameProvider),
                        .maxMessageBytes = m_options.maxMessageBytes,
+                       .maxUnsentBytes = m_options.maxUnsentBytes,
                        .helloTimeout = m_options.helloTimeout,
                        .silenceLimit = m_options.silenceLimit,
                        .handlingSlice = m_options.handlingSlice,
@@ -244,7 +245,7 @@ bool HostServer::makeRoomFor(const QHostAddress &peer)
         return false;
     };
     for (const FrontSocket &front : std::as_const(m_front)) {
-        if (front.socket && consider(front.peer, front.since, false)) {
+        if (front.socket && consider(front.peer, front.since, front.upgrading)) {
             frontVictim = front.socket;
             sessionVictim = nullptr;
         }
@@ -266,9 +267,9 @@ bool HostServer::makeRoomFor(const QHostAddress &peer)
     return true;
 }
 
-bool HostServer::removeFront(QTcpSocket *socket)
+void HostServer::removeFront(QTcpSocket *socket)
 {
-    return m_front.removeIf([socket](const FrontSocket &front) { return front.socket == socket; }) > 0;
+    m_front.removeIf([socket](const FrontSocket &front) { return front.socket == socket; });
 }
 
 void HostServer::cutOffLateFront()
@@ -356,18 +357,27 @@ void HostServer::inspectRequest(QTcpSocket *socket)
     case RequestHead::plainHttp:
         answerPlainRequest(socket, socket->peek(kMaxRequestHeadBytes));
         return;
+    case RequestHead::malformedUpgrade:
+        // The socket keeps its waiting place until it is closed, as a plain request's does.
+        socket->disconnect(this);
+        answerAndClose(socket, badRequestResponse());
+        return;
     case RequestHead::webSocketUpgrade:
-        removeFront(socket);
+        socket->disconnect(this);
         if (const auto request = parseHttpRequest(socket->peek(kMaxRequestHeadBytes));
             !request || !isTrustedUpgrade(*request, m_ownHostNames)) {
             // A page of another site must not reach the hello, where it could guess PINs
             // through a visitor's browser.
-            socket->disconnect(this);
             answerAndClose(socket, forbiddenResponse());
             return;
         }
-        socket->disconnect(this);
+        for (FrontSocket &front : m_front) {
+            if (front.socket == socket)
+                front.upgrading = true;
+        }
         // The WebSocket server reads the upgrade request itself; nothing has been consumed yet.
+        // It deletes the socket once it ends; until the socket becomes a session it stays in the
+        // front list, under its request time limit.
         disconnect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         m_webSockets.handleConnection(socket);
         return;
@@ -389,6 +399,13 @@ void HostServer::acceptWebSockets()
     // Each was admitted as a TCP connection and still counts as waiting, now as a session.
     while (QWebSocket *socket = m_webSockets.nextPendingConnection()) {
         m_sessions.removeAll(nullptr);
+        // Its TCP socket leaves the front list as the session takes its place: one connection
+        // has one peer port on one local port.
+        m_front.removeIf([socket](const FrontSocket &front) {
+            return front.upgrading && front.socket && front.socket->peerPort() == socket->peerPort() &&
+                   front.socket->localPort() == socket->localPort() &&
+                   front.socket->peerAddress().isEqual(socket->peerAddress());
+        });
         const bool encrypted = m_tlsPort != 0 && socket->localPort() == m_tlsPort;
         m_sessions.append(
             new SocketSession(m_sessionContext, socket, m_waitStamp++, encrypted, this));

@@ -66,6 +66,8 @@ public:
         int maxWaitingSocketsPerAddress = 8;
         // Largest incoming WebSocket frame and message.
         quint64 maxMessageBytes = kMaxMessageBytes;
+        // What may wait unsent for one welcomed controller before its link is cut as lost.
+        qint64 maxUnsentBytes = kMaxUnsentBytes;
         // Work on one socket's frames before the others get their turn: a flood from one peer
         // waits in its own backlog, and in TCP, while the host serves everyone else.
         std::chrono::microseconds handlingSlice{2000};
@@ -121,13 +123,18 @@ private:
     // Answers a plain request; the socket keeps its waiting place until it is closed.
     void answerPlainRequest(QTcpSocket *socket, QByteArrayView head);
     void acceptWebSockets();
-    // A connection not yet handed to the WebSocket server; `since` orders the waiting.
+    // A connection not yet a session: still sending its request, being answered, or handed to
+    // the WebSocket server, which has not made its WebSocket yet. It keeps its place, its count
+    // against its address and its deadline until it becomes a session or is closed, whatever
+    // the WebSocket server does with it. `since` orders the waiting.
     struct FrontSocket {
         QPointer<QTcpSocket> socket;
         QHostAddress peer;
         quint64 since = 0;
         // When its request time runs out, on the sessions' clock.
         qint64 deadline = 0;
+        // Handed to the WebSocket server with a whole upgrade request.
+        bool upgrading = false;
     };
 
     // Sockets not welcomed yet from `peer`, and from anywhere.
@@ -138,8 +145,7 @@ private:
     // and returns true, or drops nothing and returns false when the newcomer's address `peer`
     // has tried more often than any waiting one.
     bool makeRoomFor(const QHostAddress &peer);
-    // Whether `socket` was still waiting for its request head.
-    bool removeFront(QTcpSocket *socket);
+    void removeFront(QTcpSocket *socket);
     // Cuts off the front sockets whose request time has run out, and waits for the next one's.
     void cutOffLateFront();
     // Once connections have stopped arriving for a while, hands the heap a burst of them left

@@ -202,6 +202,14 @@ HttpResponse forbiddenResponse()
         .response();
 }
 
+HttpResponse badRequestResponse()
+{
+    return Response{.status = "400 Bad Request",
+                    .headers = {{"Content-Type", "text/plain; charset=utf-8"}},
+                    .body = "Bad request"}
+        .response();
+}
+
 HttpResponse answerHttpRequest(const std::optional<HttpRequest> &request, const PageFiles &files,
                                const QStringList &ownNames)
 {

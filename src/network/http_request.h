@@ -67,4 +67,8 @@ HttpResponse answerHttpRequest(const std::optional<HttpRequest> &request, const 
 // The 403 response every request outside the page gets.
 HttpResponse forbiddenResponse();
 
+// The 400 response to a request head the front cannot take, such as an upgrade whose head does
+// not end in CRLF CRLF.
+HttpResponse badRequestResponse();
+
 } // namespace qvo

@@ -46,8 +46,12 @@ RequestHead inspectRequestHead(QByteArrayView received)
     if (end < 0)
         return head.size() >= kMaxRequestHeadBytes ? RequestHead::tooLarge
                                                    : RequestHead::incomplete;
-    return isWebSocketUpgrade(head.first(end)) ? RequestHead::webSocketUpgrade
-                                               : RequestHead::plainHttp;
+    if (!isWebSocketUpgrade(head.first(end)))
+        return RequestHead::plainHttp;
+    // `end` is the line feed before the empty line; the WebSocket server looks for CRLF CRLF.
+    const bool crlfEnd = end >= 1 && head[end - 1] == '\r' && end + 2 < head.size() &&
+                         head[end + 1] == '\r' && head[end + 2] == '\n';
+    return crlfEnd ? RequestHead::webSocketUpgrade : RequestHead::malformedUpgrade;
 }
 
 } // namespace qvo

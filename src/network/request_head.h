@@ -17,12 +17,16 @@ enum class RequestHead {
     plainHttp,
     // A whole head asking for a WebSocket: hand the connection to the WebSocket server.
     webSocketUpgrade,
+    // A head asking for a WebSocket that does not end in CRLF CRLF: answer 400 and close. The
+    // WebSocket server would wait for that end for ever.
+    malformedUpgrade,
 };
 
 // Reads the start of a connection's bytes; only the first kMaxRequestHeadBytes count, so the
 // answer never changes once it is not `incomplete`, however the rest arrives. HTTP asks for CRLF
-// line ends, but tools that write bare LF are common and get their answer too; header names and
-// the upgrade token are compared without regard to case.
+// line ends, but tools that write bare LF are common and get their answer to a plain request too;
+// an upgrade must end its head in CRLF CRLF. Header names and the upgrade token are compared
+// without regard to case.
 RequestHead inspectRequestHead(QByteArrayView received);
 
 } // namespace qvo

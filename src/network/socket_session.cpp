@@ -223,8 +223,8 @@ void SocketSession::welcome(const HelloMessage &hello, int slot)
     m_helloTimer.stop();
     m_lastArrivalNs = nowNs();
     m_silenceTimer.start(m_context.silenceLimit);
-    m_connection = new ControllerConnection(m_socket, hello.deviceName, hello.platform,
-                                            sessionId, slot, m_encrypted, this);
+    m_connection = new ControllerConnection(m_socket, hello.deviceName, hello.platform, sessionId,
+                                            slot, m_encrypted, m_context.maxUnsentBytes, this);
     m_context.onConnected(m_connection);
     // The socket may have gone while the decision was pending; the owner still hears of
     // the end so that the slot it gave is returned.

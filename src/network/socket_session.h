@@ -42,6 +42,8 @@ struct SocketSessionContext {
     HostNameProvider hostName;
     // Largest incoming WebSocket frame and message.
     quint64 maxMessageBytes = 0;
+    // What may wait unsent for a welcomed peer before its link is cut.
+    qint64 maxUnsentBytes = 0;
     std::chrono::milliseconds helloTimeout{0};
     std::chrono::milliseconds silenceLimit{0};
     std::chrono::microseconds handlingSlice{0};

@@ -11,12 +11,14 @@ void MemoryPreferencesStore::write(const QString &key, const QVariant &value)
 {
     checkWritable();
     m_values.insert(key, value);
+    ++m_changes;
 }
 
 void MemoryPreferencesStore::remove(const QString &key)
 {
     checkWritable();
     m_values.remove(key);
+    ++m_changes;
 }
 
 void MemoryPreferencesStore::checkWritable() const

@@ -11,10 +11,15 @@ namespace qvo {
 class MemoryPreferencesStore final : public PreferencesStore {
 public:
     void remove(const QString &key) override;
+    QByteArray changeStamp() override { return QByteArray::number(m_changes); }
 
     // The stored value, or an invalid QVariant when the key is absent.
     QVariant value(const QString &key) const { return m_values.value(key); }
-    void setValue(const QString &key, const QVariant &value) { m_values.insert(key, value); }
+    void setValue(const QString &key, const QVariant &value)
+    {
+        m_values.insert(key, value);
+        ++m_changes;
+    }
 
     // While set, writes and removals raise PreferencesError and change nothing.
     void setFailWrites(bool fail) { m_failWrites = fail; }
@@ -28,6 +33,7 @@ private:
 
     QHash<QString, QVariant> m_values;
     bool m_failWrites = false;
+    quint64 m_changes = 0;
 };
 
 } // namespace qvo

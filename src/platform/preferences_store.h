@@ -34,6 +34,11 @@ public:
     // Removing an absent key is not an error.
     virtual void remove(const QString &key) = 0;
 
+    // Changes whenever what the store holds may have changed, by this object or, for a store
+    // other processes share, by them; equal stamps mean nothing changed. Reads no value, so a
+    // caller can keep what it made from the store until the stamp moves.
+    virtual QByteArray changeStamp() = 0;
+
 protected:
     // An invalid QVariant when the key is absent. Stores that keep only texts (such as an INI
     // file) may give a text for any value; the typed getters read it back.

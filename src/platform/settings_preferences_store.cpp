@@ -1,5 +1,9 @@
 #include "platform/settings_preferences_store.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 namespace qvo {
 
 SettingsPreferencesStore::SettingsPreferencesStore()
@@ -24,6 +28,21 @@ void SettingsPreferencesStore::remove(const QString &key)
 {
     m_settings.remove(key);
     flush();
+}
+
+QByteArray SettingsPreferencesStore::changeStamp()
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(m_settings.fileName()).constData(), &info) != 0)
+        return QByteArrayLiteral("absent");
+#if defined(__APPLE__)
+    const timespec changed = info.st_mtimespec;
+#else
+    const timespec changed = info.st_mtim;
+#endif
+    return QByteArray::number(quint64(info.st_dev)) + ':' + QByteArray::number(quint64(info.st_ino)) +
+           ':' + QByteArray::number(qint64(info.st_size)) + ':' +
+           QByteArray::number(qint64(changed.tv_sec)) + '.' + QByteArray::number(qint64(changed.tv_nsec));
 }
 
 void SettingsPreferencesStore::flush()

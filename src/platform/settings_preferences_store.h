@@ -14,6 +14,9 @@ public:
     SettingsPreferencesStore();
 
     void remove(const QString &key) override;
+    // The settings file's identity, size and time of change, to the nanosecond: the file is
+    // replaced whole on every write (here or by `qovara layouts`), so any write changes it.
+    QByteArray changeStamp() override;
 
 protected:
     QVariant read(const QString &key) override;

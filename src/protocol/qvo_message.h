@@ -18,6 +18,9 @@ inline constexpr int kEnvelopeVersion = 1;
 // The largest WebSocket frame and message either end of a link accepts; a larger one ends the
 // link. The biggest real message (a full input batch) is a few kilobytes.
 inline constexpr quint64 kMaxMessageBytes = 1024 * 1024;
+// What may wait unsent for the other end of a link before the link is given up: a peer that
+// stops reading (or sends pings faster than it reads their pongs) must not grow the sender.
+inline constexpr qint64 kMaxUnsentBytes = 1 << 20;
 
 // Message types on the wire.
 namespace msg {

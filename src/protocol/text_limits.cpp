@@ -7,10 +7,14 @@ namespace qvo {
 
 namespace {
 
-bool breaksLine(QChar c)
+// Control characters and line or paragraph separators break the line; format characters
+// (bidirectional overrides and isolates, zero-width spaces and joiners, …) are invisible and can
+// make one name look like another, or reorder what follows it.
+bool isReplaced(char32_t c)
 {
-    return c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
-           c == QChar::ParagraphSeparator;
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Other_Control || category == QChar::Other_Format ||
+           c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
 } // namespace
@@ -22,9 +26,17 @@ QString boundedName(const QString &name)
     if (tooLong && name.at(keep - 1).isHighSurrogate())
         --keep;
     QString bounded = name.first(keep);
-    for (QChar &c : bounded) {
-        if (breaksLine(c))
-            c = u' ';
+    for (qsizetype i = 0; i < bounded.size(); ++i) {
+        const bool pair = bounded.at(i).isHighSurrogate() && i + 1 < bounded.size() &&
+                          bounded.at(i + 1).isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(bounded.at(i), bounded.at(i + 1))
+                                : char32_t(bounded.at(i).unicode());
+        if (isReplaced(c)) {
+            bounded[i] = u' ';
+            if (pair)
+                bounded[i + 1] = u' ';
+        }
+        i += pair ? 1 : 0;
     }
     if (tooLong)
         bounded += QChar(0x2026);

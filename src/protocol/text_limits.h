@@ -9,10 +9,15 @@ namespace qvo {
 // otherwise be laid out, elided and drawn on every repaint.
 inline constexpr qsizetype kMaxNameLength = 256;
 
-// `name` as one line of at most kMaxNameLength units: every control character and line or
-// paragraph separator becomes a space, and a longer name is cut, without splitting a surrogate
-// pair, to end in "…". Applying it again changes nothing.
+// `name` as one line of at most kMaxNameLength units: every control character, format character
+// (bidirectional overrides and isolates, zero-width spaces and joiners, …) and line or paragraph
+// separator becomes a space (one per UTF-16 unit), and a longer name is cut, without splitting a
+// surrogate pair, to end in "…". Applying it again changes nothing.
 QString boundedName(const QString &name);
+
+// The longest device id, in UTF-16 units, a host keeps; a hello with a longer one is refused
+// ("bad_device_id"). A controller's own id is a UUID of 36.
+inline constexpr qsizetype kMaxDeviceIdLength = 128;
 
 // Whether `text` is an IP address literal (IPv4, or IPv6 without brackets or zone) or a plain
 // DNS host name (letters, digits and hyphens in dot-separated labels), that is something that

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QResource>
 
+#include <memory>
+
 namespace qvo {
 
 namespace {
@@ -56,11 +58,34 @@ QByteArray layoutsJson(LayoutStore &store)
     return QByteArray::fromStdString(object.dump());
 }
 
-PageFiles controllerPageFiles(std::function<QByteArray()> layouts)
+LayoutsSource storedLayouts(PreferencesStore &preferences)
 {
-    return [layouts = std::move(layouts)](const QString &path) -> std::optional<PageFile> {
-        if (path == kLayoutsPath)
-            return makeFile(layouts(), contentTypeFor(path));
+    return LayoutsSource{.stamp = [&preferences] { return preferences.changeStamp(); },
+                         .build =
+                             [&preferences] {
+                                 LayoutStore store(preferences);
+                                 return layoutsJson(store);
+                             }};
+}
+
+PageFiles controllerPageFiles(LayoutsSource layouts)
+{
+    // Built on the host's one thread, which also injects input: the list is made when the store
+    // has changed, never per request, however many a page flood sends.
+    struct Built {
+        QByteArray stamp;
+        std::optional<PageFile> file;
+    };
+    auto built = std::make_shared<Built>();
+    return [layouts = std::move(layouts), built](const QString &path) -> std::optional<PageFile> {
+        if (path == kLayoutsPath) {
+            QByteArray stamp = layouts.stamp();
+            if (!built->file || stamp != built->stamp) {
+                built->file = makeFile(layouts.build(), contentTypeFor(path));
+                built->stamp = std::move(stamp);
+            }
+            return built->file;
+        }
         const QString name = QStringLiteral(":/qvo/play/") + path;
         if (!QFileInfo(name).isFile())
             return std::nullopt;

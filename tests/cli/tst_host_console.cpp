@@ -19,6 +19,7 @@ class TstHostConsole : public QObject {
 private Q_SLOTS:
     void reportsPinGuessingAtMostOnceAMinute_data();
     void reportsPinGuessingAtMostOnceAMinute();
+    void kickDisconnectsOnePlayer();
 };
 
 void TstHostConsole::reportsPinGuessingAtMostOnceAMinute_data()
@@ -79,6 +80,46 @@ void TstHostConsole::reportsPinGuessingAtMostOnceAMinute()
     nowMs += 59'000;
     guess(3);
     QCOMPARE(printed, line + QLatin1Char('\n') + line + QLatin1Char('\n'));
+    test::run(manager.stop());
+}
+
+// Four sockets holding the PIN keep every slot; the operator can remove one by its number.
+void TstHostConsole::kickDisconnectsOnePlayer()
+{
+    HostSessionManager::Options options;
+    options.port = 0;
+    options.discoveryPort = 0;
+    options.server.bindAddress = QHostAddress::LocalHost;
+    options.deviceFactory = [] { return test::RecordingDeviceSet().set; };
+    HostSessionManager manager(options);
+    QString printed;
+    QTextStream out(&printed);
+    HostConsole console(manager, out, false);
+    test::run(manager.start());
+    std::vector<std::unique_ptr<test::LoopbackController>> players;
+    for (int i = 0; i < 4; ++i) {
+        players.push_back(std::make_unique<test::LoopbackController>(manager.port()));
+        QCOMPARE(players.back()->join(manager.pin(), QStringLiteral("P%1").arg(i + 1)),
+                 QStringLiteral("welcome slot %1").arg(i));
+    }
+    test::LoopbackController newcomer(manager.port());
+    QCOMPARE(newcomer.join(manager.pin(), QStringLiteral("New")), "reject slots_full");
+    printed.clear();
+
+    QVERIFY(console.handleCommand(QStringLiteral("kick 2")));
+    QVERIFY(players[1]->waitForClose());
+    QTRY_COMPARE(manager.connectedControllers().size(), 3);
+    for (const int kept : {0, 2, 3})
+        QCOMPARE(players[kept]->socket.state(), QAbstractSocket::ConnectedState);
+    QVERIFY2(printed.contains("P2 (android) left as player 2"), qPrintable(printed));
+
+    printed.clear();
+    QVERIFY(console.handleCommand(QStringLiteral("kick 2")));
+    QVERIFY(console.handleCommand(QStringLiteral("kick x")));
+    QCOMPARE(printed, "No controller is player 2\nNo controller is player x\n");
+    // The slot it held is given to the next controller.
+    test::LoopbackController next(manager.port());
+    QCOMPARE(next.join(manager.pin(), QStringLiteral("Next")), "welcome slot 1");
     test::run(manager.stop());
 }
 

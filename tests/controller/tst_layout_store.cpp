@@ -71,6 +71,9 @@ private Q_SLOTS:
     void importAndSaveAppends();
     void importsWithinOneMillisecondGetDistinctIds();
     void invalidImportStoresNothing();
+    void importRefusesWhatAStoredLayoutMayNotHold_data();
+    void importRefusesWhatAStoredLayoutMayNotHold();
+    void importRefusesPastTheStoredLayoutsLimit();
     void unreadableStore_data();
     void unreadableStore();
     void damagedEntry_data();
@@ -238,6 +241,78 @@ void TestLayoutStore::invalidImportStoresNothing()
     LayoutStore store(preferences);
     QVERIFY(!store.importAndSave(QStringLiteral(R"({"version":1})")));
     QVERIFY(!preferences.value(kKey).isValid());
+}
+
+void TestLayoutStore::importRefusesWhatAStoredLayoutMayNotHold_data()
+{
+    QTest::addColumn<QString>("layoutId");
+    QTest::addColumn<QString>("elementId");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<int>("elements");
+    QTest::addColumn<QString>("why"); // "" when it imports
+
+    const QString at128(128, u'i');
+    const QString configOf4096 = QStringLiteral(R"({"k":"%1"})").arg(QString(4096 - 8, u'c'));
+    QTest::newRow("at every limit") << at128 << at128 << QString(256, u'l') << configOf4096 << 1
+                                    << "";
+    QTest::newRow("layout id") << at128 + u'i' << "b" << "B" << "{}" << 1
+                               << "A layout's id may have at most 128 characters";
+    QTest::newRow("control id") << "x" << at128 + u'i' << "B" << "{}" << 1
+                                << "A control's id may have at most 128 characters";
+    QTest::newRow("label") << "x" << "b" << QString(257, u'l') << "{}" << 1
+                           << "A control's label may have at most 256 characters";
+    QTest::newRow("settings")
+        << "x" << "b" << "B" << QStringLiteral(R"({"k":"%1"})").arg(QString(4096 - 7, u'c')) << 1
+        << "A control's settings may take at most 4096 bytes";
+    // Each control within its own limits, 256 of them over the whole layout's.
+    QTest::newRow("whole layout") << "x" << "b" << QString(256, u'l') << configOf4096 << 256
+                                  << "A layout may take at most 128 KiB";
+}
+
+// What the page lists is built from the store on the host's one thread: an import is held to
+// sizes that keep the store small, and says why it is refused.
+void TestLayoutStore::importRefusesWhatAStoredLayoutMayNotHold()
+{
+    QFETCH(QString, layoutId);
+    QFETCH(QString, elementId);
+    QFETCH(QString, label);
+    QFETCH(QString, config);
+    QFETCH(int, elements);
+    QFETCH(QString, why);
+
+    Json list = Json::array();
+    for (int i = 0; i < elements; ++i) {
+        list.push_back(Json{{"id", toStdString(elements > 1 ? elementId + QString::number(i) : elementId)},
+                            {"type", "button"}, {"x", 0}, {"y", 0}, {"w", 1}, {"h", 1},
+                            {"label", toStdString(label)},
+                            {"config", parseJson(toStdString(config))}});
+    }
+    const Json layout{{"id", toStdString(layoutId)}, {"name", "N"}, {"elements", list}};
+    const QString text = toQString(Json{{"version", 1}, {"layout", layout}}.dump());
+
+    QString reason;
+    QCOMPARE(LayoutStore::importLayout(text, &reason).has_value(), why.isEmpty());
+    QCOMPARE(reason, why);
+    MemoryPreferencesStore preferences;
+    LayoutStore store(preferences);
+    reason.clear();
+    QCOMPARE(store.importAndSave(text, &reason).has_value(), why.isEmpty());
+    QCOMPARE(reason, why);
+    QCOMPARE(store.loadCustom().size(), why.isEmpty() ? 1 : 0);
+}
+
+void TestLayoutStore::importRefusesPastTheStoredLayoutsLimit()
+{
+    MemoryPreferencesStore preferences;
+    LayoutStore store(preferences, steppingClock());
+    const QString text = LayoutStore::exportLayout(custom("custom.9", "Racing"));
+    for (qsizetype i = 0; i < kMaxStoredLayouts; ++i)
+        QVERIFY(store.importAndSave(text));
+    QString why;
+    QVERIFY(!store.importAndSave(text, &why));
+    QCOMPARE(why, "At most 64 layouts may be stored");
+    QCOMPARE(store.loadCustom().size(), kMaxStoredLayouts);
 }
 
 void TestLayoutStore::unreadableStore_data()

@@ -84,6 +84,7 @@ private Q_SLOTS:
     void givesTheLowestFreeSlot();
     void answersEachHello_data();
     void answersEachHello();
+    void refusesAnOverlongDeviceId();
     void newPinKeepsConnectedControllers();
     void slotReuseDrivesTheSameDevices();
     void listsControllersWithTheirLayouts();
@@ -235,6 +236,17 @@ void TstHostSessionManager::answersEachHello()
     if (answer.startsWith(QLatin1String("reject")))
         QVERIFY(controller.waitForClose());
     QCOMPARE(slotsListed().size(), alreadyJoined + (answer.startsWith("welcome") ? 1 : 0));
+}
+
+void TstHostSessionManager::refusesAnOverlongDeviceId()
+{
+    const quint16 port = startHost();
+    LoopbackController longest(port), tooLong(port);
+    // The loopback controller's device id is "device-" and its name.
+    QCOMPARE(longest.join(host().pin(), QString(128 - 7, u'n')), "welcome slot 0");
+    QCOMPARE(tooLong.join(host().pin(), QString(129 - 7, u'n')), "reject bad_device_id");
+    QVERIFY(tooLong.waitForClose());
+    QCOMPARE(slotsListed(), QList<int>({0}));
 }
 
 void TstHostSessionManager::newPinKeepsConnectedControllers()

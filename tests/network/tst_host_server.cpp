@@ -4,10 +4,17 @@
 #include "support/silent_controller.h"
 #include "support/websocket_frame.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebSocket>
 
@@ -58,20 +65,57 @@ struct Client {
     }
 };
 
-// Sends a whole request on a new connection and reads until the host closes it.
-QByteArray fetch(quint16 port, const QByteArray &request)
+// Sends a whole request on a new connection (TLS for a QSslSocket) and reads until the host
+// closes it, has switched to WebSocket, or `limit` has passed.
+QByteArray exchange(QTcpSocket &socket, quint16 port, const QByteArray &request,
+                    std::chrono::milliseconds limit = 5s)
 {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(5000))
-        return "not connected";
+    if (auto *tls = qobject_cast<QSslSocket *>(&socket)) {
+        tls->setPeerVerifyMode(QSslSocket::VerifyNone);
+        tls->connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+        // The host runs on this thread: its handshake needs the event loop.
+        if (!QTest::qWaitFor([tls] { return tls->isEncrypted(); }, 5000))
+            return "not encrypted";
+    } else {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (!socket.waitForConnected(5000))
+            return "not connected";
+    }
     socket.write(request);
     QByteArray response;
     (void)QTest::qWaitFor([&] {
         response += socket.readAll();
-        return socket.state() == QAbstractSocket::UnconnectedState;
-    }, 5000);
+        return socket.state() == QAbstractSocket::UnconnectedState ||
+               (response.startsWith("HTTP/1.1 101 ") && response.contains("\r\n\r\n"));
+    }, int(limit.count()));
     return response + socket.readAll();
+}
+
+QByteArray fetch(quint16 port, const QByteArray &request)
+{
+    QTcpSocket socket;
+    return exchange(socket, port, request);
+}
+
+// A TLS identity made by the openssl program: a P-256 key and a self-signed certificate.
+std::optional<HostServer::Options::Tls> makeTlsIdentity()
+{
+    QTemporaryDir folder;
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256",
+                   "-nodes", "-subj", "/CN=test", "-days", "2", "-keyout",
+                   folder.filePath("key.pem"), "-out", folder.filePath("cert.pem")});
+    if (!openssl.waitForFinished(10000) || openssl.exitCode() != 0)
+        return std::nullopt;
+    QFile key(folder.filePath("key.pem"));
+    QFile cert(folder.filePath("cert.pem"));
+    if (!key.open(QIODevice::ReadOnly) || !cert.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    HostServer::Options::Tls tls{.port = 0, .keyPem = key.readAll(), .certPem = cert.readAll(), .keyPin = {}};
+    tls.keyPin = QCryptographicHash::hash(QSslCertificate(tls.certPem).publicKey().toDer(),
+                                          QCryptographicHash::Sha256);
+    return tls;
 }
 
 // The controller page as the tests serve it: one file.
@@ -123,6 +167,8 @@ private Q_SLOTS:
     void answersPlainHttpWith403_data();
     void answersPlainHttpWith403();
     void servesThePageAndWelcomesOnlyItsOwnOrigin();
+    void anUpgradeHeadMustEndInCrlfCrlf_data();
+    void anUpgradeHeadMustEndInCrlfCrlf();
     void aBrowserFetchesSixFilesAtOnce();
     void closesSocketsSendingOversizedMessages();
     void closesSocketsThatNeverSayHello();
@@ -133,6 +179,7 @@ private Q_SLOTS:
     void anUpgradedControllerOutlastsIdleSocketsAsNewAsItself();
     void returnsSlotOfSocketThatLeftWhileDeciding();
     void closeEndsWhenTheSocketGoesWhileWaiting();
+    void cutsAControllerThatDoesNotRead();
     void closesControllersThatFallSilent();
     void aFloodingPeerWaitsItsTurn();
     void whatAPeerSendsWritesNothingToTheLog();
@@ -461,6 +508,61 @@ void TestHostServer::servesThePageAndWelcomesOnlyItsOwnOrigin()
     QTRY_COMPARE(m_connected.size(), 2);
 }
 
+void TestHostServer::anUpgradeHeadMustEndInCrlfCrlf_data()
+{
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("status");
+    const QByteArray upgrade = "Upgrade: websocket\r\nConnection: Upgrade\r\n"
+                               "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                               "Sec-WebSocket-Version: 13";
+    QByteArray bareLf = "GET / HTTP/1.1\nHost: 127.0.0.1\n" + upgrade + "\n\n";
+    bareLf.replace("\r\n", "\n");
+    const struct {
+        const char *name;
+        QByteArray head;
+        QByteArray status;
+    } cases[] = {
+        {"CRLF", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n" + upgrade + "\r\n\r\n",
+         "HTTP/1.1 101 "},
+        {"bare LF", bareLf, "HTTP/1.1 400 "},
+        {"shortest bare LF", "GET / HTTP/1.1\nUpgrade: websocket\n\n", "HTTP/1.1 400 "},
+        {"CRLF lines, bare LF end", "GET / HTTP/1.1\r\n" + upgrade + "\r\n\n", "HTTP/1.1 400 "},
+        {"bare LF, then CRLF end", "GET / HTTP/1.1\r\n" + upgrade + "\n\r\n", "HTTP/1.1 400 "},
+        {"CRLF CRLF only after a bare-LF end",
+         "GET / HTTP/1.1\n" + upgrade + "\n\nX: y\r\n\r\n", "HTTP/1.1 400 "},
+    };
+    for (const bool tls : {false, true}) {
+        for (const auto &c : cases)
+            QTest::addRow("%s%s", tls ? "TLS, " : "", c.name) << tls << c.head << c.status;
+    }
+}
+
+// The WebSocket server waits for CRLF CRLF; a head that ends otherwise must not reach it, where
+// it would wait outside every limit of the front. It is answered and closed at once.
+void TestHostServer::anUpgradeHeadMustEndInCrlfCrlf()
+{
+    QFETCH(bool, tls);
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, status);
+    HostServer::Options options;
+    // Longer than the test waits: only the answer may end the connection.
+    options.requestTimeout = 60s;
+    options.helloTimeout = 60s;
+    if (tls) {
+        options.tls = makeTlsIdentity();
+        QVERIFY(options.tls);
+    }
+    startServer(options);
+    const quint16 port = tls ? m_server->tlsPort() : m_server->port();
+    std::unique_ptr<QTcpSocket> socket =
+        tls ? std::make_unique<QSslSocket>() : std::make_unique<QTcpSocket>();
+    const QByteArray response = exchange(*socket, port, head, 3s);
+    QVERIFY2(response.startsWith(status), response.constData());
+    if (status.contains("400"))
+        QCOMPARE(socket->state(), QAbstractSocket::UnconnectedState);
+}
+
 // A browser opens up to six connections to a host at once while it loads a page; the limits
 // for one address must let all of them through.
 void TestHostServer::aBrowserFetchesSixFilesAtOnce()
@@ -694,7 +796,10 @@ void TestHostServer::anUpgradedControllerOutlastsIdleSocketsAsNewAsItself()
 void TestHostServer::closeEndsWhenTheSocketGoesWhileWaiting()
 {
     test::SilentController peer;
-    QVERIFY(peer.join(startServer(), QStringLiteral("123456")));
+    HostServer::Options options;
+    // Far more than the system takes at once may wait for this peer.
+    options.maxUnsentBytes = 64 << 20;
+    QVERIFY(peer.join(startServer(options), QStringLiteral("123456")));
     QTRY_COMPARE(m_connected.size(), 1);
     QPointer<ControllerConnection> connection = m_connected.first();
     // Pongs pile up on the host, far beyond what the system takes at once: the host's socket
@@ -710,6 +815,33 @@ void TestHostServer::closeEndsWhenTheSocketGoesWhileWaiting()
 
     QVERIFY(QTest::qWaitFor([&] { return closing.isReady(); }, 1000));
     QVERIFY(!connection);
+}
+
+// Pings from a controller that never reads: their pongs may wait for it up to 1 MiB, then the
+// link is cut as lost, and the host serves everyone else as before.
+void TestHostServer::cutsAControllerThatDoesNotRead()
+{
+    const quint16 port = startServer();
+    test::SilentController peer;
+    QVERIFY(peer.join(port, QStringLiteral("123456")));
+    QTRY_COMPARE(m_connected.size(), 1);
+    const auto *hostSocket = m_connected.first()->parent()->findChild<QWebSocket *>();
+    qint64 mostUnsent = 0;
+    const QDeadlineTimer deadline(20000);
+    while (m_disconnected.isEmpty() && !deadline.hasExpired()) {
+        peer.floodWithPings(1000);
+        QTest::qWait(5);
+        if (m_disconnected.isEmpty())
+            mostUnsent = std::max(mostUnsent, hostSocket->bytesToWrite());
+    }
+    QCOMPARE(m_disconnected.size(), 1);
+    QVERIFY2(mostUnsent <= kMaxUnsentBytes, QByteArray::number(mostUnsent).constData());
+
+    Client next;
+    QVERIFY(next.open(port));
+    next.send(kHello);
+    QTRY_COMPARE(m_connected.size(), 2);
+    QVERIFY(next.roundTrip());
 }
 
 void TestHostServer::closesControllersThatFallSilent()
@@ -844,6 +976,7 @@ void TestHostServer::productionLimits()
     QCOMPARE(options.maxWaitingSockets, 32);
     QCOMPARE(options.maxWaitingSocketsPerAddress, 8);
     QCOMPARE(options.maxMessageBytes, quint64(1024 * 1024));
+    QCOMPARE(options.maxUnsentBytes, qint64(1024 * 1024));
     QCOMPARE(options.handlingSlice, 2000us);
     QCOMPARE(options.bindAddress, QHostAddress(QHostAddress::AnyIPv4));
 }

@@ -93,8 +93,12 @@ void TestPreferencesStore::settingsStorePersistsTypedValues()
 void TestPreferencesStore::settingsStoreSeesWritesOfOtherProcesses()
 {
     SettingsPreferencesStore store;
+    const QByteArray before = store.changeStamp();
     store.setString(QStringLiteral("qvo.custom_layouts"), QStringLiteral("[]"));
     QCOMPARE(store.getString(QStringLiteral("qvo.custom_layouts")).value_or("absent"), "[]");
+    const QByteArray written = store.changeStamp();
+    QVERIFY(written != before);
+    QCOMPARE(store.changeStamp(), written);
 
     // Another process (`qovara layouts import`) rewrites the file behind this store's back.
     QFile file(m_settingsDir.filePath(QStringLiteral("Qovara/Qovara.conf")));
@@ -102,6 +106,8 @@ void TestPreferencesStore::settingsStoreSeesWritesOfOtherProcesses()
     file.write("[General]\nqvo.custom_layouts=\"[{\\\"id\\\":\\\"custom.1\\\"}]\"\n");
     file.close();
 
+    // What is made from the store (the page's layouts list) is made again.
+    QVERIFY(store.changeStamp() != written);
     QCOMPARE(store.getString(QStringLiteral("qvo.custom_layouts")).value_or("absent"),
              R"([{"id":"custom.1"}])");
 }

@@ -231,6 +231,20 @@ void TestMessages::deepNestingIsRejectedWithoutCrash()
     QVERIFY_THROWS_EXCEPTION(FormatError, QvoMessage::decode(deepPayload));
 }
 
+namespace {
+
+// A text given by its UTF-16 units: the compiler refuses unpaired bidirectional controls written
+// into the source, even as escapes.
+QString units(std::initializer_list<char16_t> list)
+{
+    QString text;
+    for (const char16_t unit : list)
+        text += QChar(unit);
+    return text;
+}
+
+} // namespace
+
 void TestMessages::peerNamesAreBoundedLines_data()
 {
     QTest::addColumn<QString>("sent");
@@ -241,6 +255,15 @@ void TestMessages::peerNamesAreBoundedLines_data()
         << u"A\u001b]0;title\u0007\nB\tC\u2028D"_s << "A ]0;title  B C D";
     QTest::newRow("at the limit") << QString(256, u'x') << QString(256, u'x');
     QTest::newRow("a megabyte") << QString(1 << 20, u'x') << QString(255, u'x') + u'\u2026';
+    // Invisible format characters could make one player's name look like another's.
+    QTest::newRow("right-to-left override and isolates")
+        << units({u'A', 0x202E, u'n', 0x202C, u' ', 0x2066, u'x', 0x2069}) << "A n   x ";
+    QTest::newRow("embeddings and marks")
+        << units({0x202A, 0x202B, 0x202D, u'z', 0x200E, 0x200F}) << "   z  ";
+    QTest::newRow("zero-width space, joiners")
+        << units({u'A', 0x200B, u'B', 0x200C, u'C', 0x200D, u'D'}) << "A B C D";
+    QTest::newRow("tag characters outside the BMP")
+        << units({u'x', 0xDB40, 0xDC41, u'y'}) << "x  y";
     // A cut never leaves half of a character outside the Basic Multilingual Plane.
     QTest::newRow("cut before a surrogate pair")
         << QString(254, u'x') + u"\U0001F3AE\U0001F3AE"_s << QString(254, u'x') + u'\u2026';

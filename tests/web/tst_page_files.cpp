@@ -35,6 +35,7 @@ private Q_SLOTS:
     void listsPresetsThenReadableStoredLayouts_data();
     void listsPresetsThenReadableStoredLayouts();
     void servesBuiltInFilesAndFreshLayouts();
+    void storedLayoutsFollowTheStore();
     void contentTypes_data();
     void contentTypes();
 };
@@ -81,11 +82,15 @@ void TestPageFiles::listsPresetsThenReadableStoredLayouts()
 
 void TestPageFiles::servesBuiltInFilesAndFreshLayouts()
 {
-    int reads = 0;
-    const PageFiles files = controllerPageFiles([&reads] {
-        ++reads;
-        return QByteArray(R"({"layouts":[]})") + QByteArray::number(reads);
-    });
+    QByteArray stamp = "1";
+    int builds = 0;
+    const PageFiles files = controllerPageFiles(
+        {.stamp = [&stamp] { return stamp; },
+         .build =
+             [&builds] {
+                 ++builds;
+                 return QByteArray(R"({"layouts":[]})") + QByteArray::number(builds);
+             }});
 
     const auto index = files(QStringLiteral("index.html"));
     QVERIFY(index);
@@ -98,13 +103,34 @@ void TestPageFiles::servesBuiltInFilesAndFreshLayouts()
     // A folder of the resources is not a file.
     QVERIFY(!files(QStringLiteral("")));
 
-    // The layouts are read again for every request, so a layout stored meanwhile shows.
+    // The list is made once per change of the store, and every request shares its bytes.
     const auto first = files(kLayoutsPath);
     const auto second = files(kLayoutsPath);
     QVERIFY(first && second);
-    QCOMPARE(reads, 2);
+    QCOMPARE(builds, 1);
     QCOMPARE(first->contentType, "application/json");
-    QVERIFY(first->etag != second->etag);
+    QCOMPARE(second->etag, first->etag);
+    QCOMPARE(second->body.constData(), first->body.constData());
+
+    // A layout stored meanwhile shows at the next request.
+    stamp = "2";
+    const auto third = files(kLayoutsPath);
+    QCOMPARE(builds, 2);
+    QVERIFY(third->etag != first->etag);
+    QCOMPARE(files(kLayoutsPath)->etag, third->etag);
+    QCOMPARE(builds, 2);
+}
+
+// The store's own stamp moves with each write, here or through another store object.
+void TestPageFiles::storedLayoutsFollowTheStore()
+{
+    MemoryPreferencesStore preferences;
+    const PageFiles files = controllerPageFiles(storedLayouts(preferences));
+    QCOMPARE(idsOf(files(kLayoutsPath)->body), presetIds());
+    LayoutStore store(preferences);
+    const auto imported = store.importAndSave(LayoutStore::exportLayout(PresetLayouts::all().first()));
+    QVERIFY(imported);
+    QCOMPARE(idsOf(files(kLayoutsPath)->body), presetIds() << imported->id);
 }
 
 void TestPageFiles::contentTypes_data()
