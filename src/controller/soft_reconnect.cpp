@@ -25,11 +25,6 @@ void SoftReconnect::watch(ControllerClient *client, QvoConnectionState status)
     refreshCanRetry();
 }
 
-QString SoftReconnect::statusName() const
-{
-    return toName(m_status);
-}
-
 bool SoftReconnect::canRetry() const
 {
     return m_client && m_client->canReconnect();

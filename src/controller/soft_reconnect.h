@@ -20,8 +20,6 @@ namespace qvo {
 // watching, and the client's own `reconnecting` flag lets only the first of them through.
 class SoftReconnect : public QObject {
     Q_OBJECT
-    // The screen's last status from its client, by name ("connecting", "connected", …).
-    Q_PROPERTY(QString status READ statusName NOTIFY statusChanged)
     // An attempt started by this screen is running.
     Q_PROPERTY(bool reconnecting READ isReconnecting NOTIFY reconnectingChanged)
     // The client has a hello to reconnect with, is not reconnecting and is not connected.
@@ -40,7 +38,6 @@ public:
 
     ControllerClient *client() const { return m_client; }
     QvoConnectionState status() const { return m_status; }
-    QString statusName() const;
     bool isReconnecting() const { return m_reconnecting; }
     // An automatic attempt has been started and has not finished.
     bool isQueued() const { return m_queued; }

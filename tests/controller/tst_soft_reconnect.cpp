@@ -40,7 +40,7 @@ struct Screen {
     {
         reconnect.watch(&client, QvoConnectionState::connected);
         QObject::connect(&reconnect, &SoftReconnect::statusChanged, &reconnect,
-                         [this] { statuses << reconnect.statusName(); });
+                         [this] { statuses << toName(reconnect.status()); });
         QObject::connect(&reconnect, &SoftReconnect::reconnectingChanged, &reconnect, [this] {
             if (reconnect.isReconnecting())
                 ++attempts;

@@ -48,7 +48,6 @@ TestCase {
         keyClick(Qt.Key_Escape);
         tryCompare(stack, "depth", 4, 5000);
         compare(stack.currentItem, gallery);
-        tryCompare(gallery.gallery.link, "status", "connected", 5000);
         tryVerify(() => !findChild(gallery, "linkBanner").visible);
         tryVerify(() => Fixture.hostControllers() === 1);
         compare(gallery.title, "Connected to Studio PC");

@@ -40,7 +40,6 @@ class PlayScreenModel : public ControlInputSink {
     // Media remotes and touchpads play in portrait, every other layout in landscape.
     Q_PROPERTY(bool landscape READ landscape CONSTANT)
     // "connecting", "connected", "rejected", "disconnected" or "error".
-    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusChanged)
     Q_PROPERTY(QColor statusColor READ statusColor NOTIFY statusChanged)
     // The link is down: the controls are covered and input is paused.
@@ -71,7 +70,6 @@ public:
     QString layoutName() const { return m_elements.layout().name; }
     QString category() const { return m_elements.layout().category; }
     bool landscape() const { return m_elements.layout().prefersLandscape(); }
-    QString status() const { return toName(m_status); }
     QString statusText() const;
     QColor statusColor() const;
     bool overlayShown() const;
