@@ -328,6 +328,9 @@ void HostServer::acceptTcpConnections(QTcpServer *server)
         }
         // The operating system's own check of a link that has gone quiet, behind the host's.
         socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+        // Each frame to a controller (a pong, a rumble) leaves at once, not after the previous
+        // one's acknowledgement, which a phone may hold back for tens of milliseconds.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_front.append(FrontSocket{.socket = socket,
                                    .peer = peer,
                                    .since = m_waitStamp++,

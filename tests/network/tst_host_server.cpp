@@ -23,6 +23,11 @@
 #include <memory>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 using namespace qvo;
 using namespace std::chrono_literals;
 
@@ -158,6 +163,7 @@ private Q_SLOTS:
     void refusesAndClosesAfterReject();
     void ignoresEverythingBeforeAValidHello();
     void answersPingsOnlyAfterWelcome();
+    void repliesLeaveWithoutWaitingForAcknowledgements();
     void deliversInputAtOnceAndLayoutReportsOnALaterTurn();
     void dropsWholeBatchThatDoesNotDecode();
     void welcomesASocketAtMostOnce();
@@ -306,6 +312,34 @@ void TestHostServer::answersPingsOnlyAfterWelcome()
     QTRY_COMPARE(client.received.size(), 3);
     QCOMPARE(client.received[1], QStringLiteral(R"({"v":1,"type":"pong","seq":0,"payload":{}})"));
     QCOMPARE(client.received[2], QStringLiteral(R"({"v":1,"type":"pong","seq":41,"payload":{}})"));
+}
+
+// The host's end of a controller's link sends small frames at once (TCP_NODELAY): found among
+// this process's sockets as the one bound to the server's port with a peer.
+void TestHostServer::repliesLeaveWithoutWaitingForAcknowledgements()
+{
+    Client client;
+    const quint16 port = startServer();
+    QVERIFY(client.open(port));
+    client.send(kHello);
+    QTRY_COMPARE(client.received.size(), 1);
+    int accepted = 0;
+    for (int fd = 0; fd < 1024; ++fd) {
+        sockaddr_in local{};
+        socklen_t length = sizeof local;
+        sockaddr_in peer{};
+        socklen_t peerLength = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &length) != 0 ||
+            local.sin_family != AF_INET || ntohs(local.sin_port) != port ||
+            ::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerLength) != 0)
+            continue;
+        int noDelay = 0;
+        socklen_t size = sizeof noDelay;
+        QCOMPARE(::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &size), 0);
+        QCOMPARE(noDelay, 1);
+        ++accepted;
+    }
+    QCOMPARE(accepted, 1);
 }
 
 void TestHostServer::deliversInputAtOnceAndLayoutReportsOnALaterTurn()
