@@ -2,7 +2,8 @@
 // games see it. A real `qovara host --gamepad uinput` takes input from a real `qovara send`; SDL
 // (Debian's libSDL2, through its own controller mapping) opens the pad as a game controller and
 // must read every row of the table below, once enumerating through udev and once with
-// SDL_JOYSTICK_DISABLE_UDEV=1, the way SDL looks for pads inside containers. Before that, the
+// SDL_JOYSTICK_DISABLE_UDEV=1, the way SDL looks for pads inside containers; then a rumble SDL
+// asks of the pad must reach the controller, and SDL's stop after it. Before that, the
 // kernel's own xpad driver makes a wired pad of the same ids (a USB gadget through dummy_hcd and
 // FunctionFS that shows the interface of a wired pad): the uinput pad must show the same evdev
 // capabilities, and its rumble: force feedback with a gain, without the periodic effects that the
@@ -17,12 +18,14 @@
 #include <linux/usb/functionfs.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <endian.h>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -157,6 +160,7 @@ std::set<std::string> capabilities(const libevdev *device)
 struct Child {
     pid_t pid = -1;
     FILE *stream = nullptr; // the child's standard input or output, as asked
+    int output = -1;        // and its standard output too, for a controller that is read
 };
 
 Child spawn(const std::vector<std::string> &argv, bool writeToIt)
@@ -178,6 +182,54 @@ Child spawn(const std::vector<std::string> &argv, bool writeToIt)
     }
     ::close(writeToIt ? fds[0] : fds[1]);
     return {pid, ::fdopen(writeToIt ? fds[1] : fds[0], writeToIt ? "w" : "r")};
+}
+
+// A child whose standard input is written and whose standard output is read, without waiting.
+Child spawnBothWays(const std::vector<std::string> &argv)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return {};
+    ::fcntl(out[0], F_SETFL, O_NONBLOCK);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(out[1], STDOUT_FILENO);
+    Child child = spawn(argv, true);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    ::close(out[1]);
+    child.output = out[0];
+    return child;
+}
+
+// The next line `qovara send --json` prints that holds `marker`, within `timeout`; empty when
+// none came.
+std::string nextLineWith(int output, const std::string &marker, std::chrono::milliseconds timeout)
+{
+    static std::string pending;
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        for (std::size_t at; (at = pending.find('\n')) != std::string::npos;) {
+            const std::string line = pending.substr(0, at);
+            pending.erase(0, at + 1);
+            if (line.find(marker) != std::string::npos)
+                return line;
+        }
+        if (std::chrono::steady_clock::now() > end)
+            return {};
+        char chunk[4096];
+        const ssize_t got = ::read(output, chunk, sizeof chunk);
+        if (got > 0)
+            pending.append(chunk, std::size_t(got));
+        else
+            SDL_Delay(5);
+    }
+}
+
+// A number of a JSON line by its key, NaN when it has none.
+double numberIn(const std::string &line, const std::string &key)
+{
+    const auto at = line.find("\"" + key + "\":");
+    return at == std::string::npos ? std::nan("") : std::strtod(line.c_str() + at + key.size() + 3, nullptr);
 }
 
 // Sends one command line to `qovara send`.
@@ -266,9 +318,37 @@ int waitFor(Read read, int wanted, int tolerance)
     return value;
 }
 
+// A game's rumble through SDL: the call returns at once, the controller holding the pad's slot
+// gets `rumble` with the strengths asked, and SDL's own stop at the end of the duration.
+void rumble(SDL_GameController *controller, int controllerOutput, const char *how)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const int taken = SDL_GameControllerRumble(controller, 0xffff, 0x8000, 300);
+    const auto callUs = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start).count();
+    check(taken == 0, std::string(how) + ": SDL_GameControllerRumble is taken, in " +
+                          std::to_string(callUs) + " µs");
+    const std::string on = nextLineWith(controllerOutput, "\"rumble\"", std::chrono::seconds(5));
+    const auto onMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start).count();
+    check(numberIn(on, "strong") == 1.0 && std::abs(numberIn(on, "weak") - 0x8000 / 65535.0) < 1e-6,
+          std::string(how) + ": the controller hears the rumble after " + std::to_string(onMs) +
+              " ms: " + on);
+    // SDL stops the motors itself once the duration is over, from its update.
+    std::string off;
+    for (int waited = 0; off.empty() && waited < 3000; waited += 20) {
+        SDL_GameControllerUpdate();
+        off = nextLineWith(controllerOutput, "\"rumble\"", std::chrono::milliseconds(20));
+    }
+    const auto offMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start).count();
+    check(numberIn(off, "strong") == 0.0 && numberIn(off, "weak") == 0.0 && offMs >= 250,
+          std::string(how) + ": and its stop after " + std::to_string(offMs) + " ms: " + off);
+}
+
 // One SDL run over the whole table; the number of rows that failed (a missing controller
 // fails every row). Runs in a process of its own, so each run starts SDL afresh.
-int sdlRun(FILE *sender, const char *how)
+int sdlRun(FILE *sender, int controllerOutput, const char *how)
 {
     const int before = failures;
     if (SDL_Init(SDL_INIT_GAMECONTROLLER) != 0) {
@@ -333,6 +413,7 @@ int sdlRun(FILE *sender, const char *how)
             check(ok && rest == 0, std::string(how) + ": " + row.what + " reads as " + name +
                                        " " + seen + ", then " + std::to_string(rest));
         }
+        rumble(controller, controllerOutput, how);
         SDL_GameControllerClose(controller);
     }
     SDL_Quit();
@@ -375,8 +456,8 @@ int main(int argc, char **argv)
     check(pin.size() == 6, "qovara host starts with a uinput pad: " + std::string(line));
     if (pin.size() != 6)
         return finish();
-    Child sender = spawn({qovara, "send", "--host", "127.0.0.1", "--port", "47632", "--pin", pin},
-                         true);
+    Child sender = spawnBothWays(
+        {qovara, "send", "--host", "127.0.0.1", "--port", "47632", "--pin", pin, "--json"});
     // The pad is made with the controller's first input.
     send(sender.stream, "axis LEFT_STICK_X 0");
     const auto pad = openByName("Qovara Gamepad 1", std::chrono::seconds(10));
@@ -401,7 +482,7 @@ int main(int argc, char **argv)
         if (run == 0) {
             if (!udev)
                 ::setenv("SDL_JOYSTICK_DISABLE_UDEV", "1", 1);
-            ::_exit(sdlRun(sender.stream, how) == 0 ? 0 : 1);
+            ::_exit(sdlRun(sender.stream, sender.output, how) == 0 ? 0 : 1);
         }
         int status = 0;
         ::waitpid(run, &status, 0);

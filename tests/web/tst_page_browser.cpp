@@ -1,5 +1,6 @@
 #include "protocol/json.h"
 #include "support/ip_command.h"
+#include "support/page_browser.h"
 #include "support/xvfb_server.h"
 
 #include <QDir>
@@ -56,91 +57,6 @@ QString enterPrivateNetwork()
     }
     return QString();
 }
-
-// The page driver (web/browser/driver.js): one JSON command per line in, one answer per line out.
-class Browser {
-public:
-    bool start(QString *error)
-    {
-        const QString log = QDir::temp().filePath(
-            QStringLiteral("qvo-page-browser-%1.log").arg(QString::fromLatin1(engine())));
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.setReadChannel(QProcess::StandardOutput);
-        m_process.setStandardErrorFile(log);
-        m_process.start(QStringLiteral(QVO_NODE_PATH),
-                        {QStringLiteral(QVO_DRIVER_PATH), QStringLiteral("--engine"),
-                         QString::fromLatin1(engine())});
-        const Json ready = readAnswer();
-        if (!ready.value("ready", false)) {
-            *error = QStringLiteral("the browser driver did not start (see %1)").arg(log);
-            return false;
-        }
-        m_hasTouch = ready.value("hasTouch", false);
-        return true;
-    }
-
-    // True when the engine gives real touches for several fingers at once.
-    bool hasTouch() const { return m_hasTouch; }
-
-    ~Browser()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.write("{\"cmd\":\"quit\"}\n");
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-    }
-
-    // The answer to `command`; an answer with "ok" false or none at all fails the caller's QVERIFY.
-    Json run(const Json &command)
-    {
-        m_process.write(QByteArray::fromStdString(command.dump() + "\n"));
-        return readAnswer();
-    }
-
-    void touch(const char *type, const QList<std::tuple<int, double, double>> &points)
-    {
-        Json list = Json::array();
-        for (const auto &[id, x, y] : points)
-            list.push_back({{"id", id}, {"x", x}, {"y", y}});
-        const Json answer = run({{"cmd", "touch"}, {"type", type}, {"points", list}});
-        QVERIFY2(answer.value("ok", false), answer.dump().c_str());
-        // Said once per test function: where the engine cannot give a finger as real input, the
-        // page got pointer events made by script for it.
-        if (answer.value("scripted", false) && m_scriptedIn != QTest::currentTestFunction()) {
-            m_scriptedIn = QTest::currentTestFunction();
-            qInfo("%s: a %s here reached the page as pointer events made by script", engine().constData(),
-                  std::string_view(type) == "touchCancel" ? "cancel" : "further finger");
-        }
-    }
-
-    void tap(const char *selector)
-    {
-        const Json answer = run({{"cmd", "tap"}, {"selector", selector}});
-        QVERIFY2(answer.value("ok", false), answer.dump().c_str());
-    }
-
-private:
-    Json readAnswer()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!m_process.canReadLine()) {
-            if (timer.elapsed() > 30000 || m_process.state() == QProcess::NotRunning)
-                return Json::object();
-            m_process.waitForReadyRead(100);
-        }
-        try {
-            return Json::parse(m_process.readLine().toStdString());
-        } catch (const Json::exception &) {
-            return Json::object();
-        }
-    }
-
-    QProcess m_process;
-    bool m_hasTouch = false;
-    QByteArray m_scriptedIn;
-};
 
 QString qovara()
 {
@@ -225,7 +141,7 @@ private:
     QString m_pin;
     QUrl m_webUrl;
     bool m_tokenSpent = false;
-    std::unique_ptr<Browser> m_browser;
+    std::unique_ptr<test::PageBrowser> m_browser;
     Json m_opened;
     QSize m_openedSize;
 };
@@ -267,7 +183,7 @@ void TestPageBrowser::initTestCase()
     if (QTest::currentTestFailed())
         return;
 
-    m_browser = std::make_unique<Browser>();
+    m_browser = std::make_unique<test::PageBrowser>(engine());
     QString error;
     QVERIFY2(m_browser->start(&error), qPrintable(error));
     m_opened = open(915, 412);

@@ -20,7 +20,9 @@
 // to import; {"cmd":"screenshot","path"}; {"cmd":"text","selector"} → {"text"};
 // {"cmd":"value","selector"} → {"value"} (a field's); {"cmd":"rect","selector"} → {"rect":[x,y,w,h]};
 // {"cmd":"screen"} → {"screen","address"} (the screen shown, the page's address);
-// {"cmd":"reload"} (until the page has settled again); {"cmd":"quit"}.
+// {"cmd":"reload"} (until the page has settled again); {"cmd":"recordVibrations"} (from now on
+// navigator.vibrate records what the page asks of it); {"cmd":"vibrations"} → {"calls":[pattern]},
+// since the last call; {"cmd":"quit"}.
 // Blink only, for the latency benchmark: "clock", "marks", "traceStart", "traceStop" (blink.js).
 //
 // An engine (blink.js, gecko.js, webkit.js) gives the commands its primitives: open(url, width,
@@ -183,6 +185,19 @@ async function run(c) {
       if (!rect) throw new Error(`${c.selector} is not shown`);
       return { rect };
     }
+    case 'recordVibrations':
+      // The phone's motor, recorded: every pattern the page asks of navigator.vibrate.
+      await evaluate(() => {
+        const page = /** @type {any} */ (window);
+        page.qvoVibrations = [];
+        /** @type {any} */ (navigator).vibrate = (/** @type {number|number[]} */ pattern) => {
+          page.qvoVibrations.push(pattern);
+          return true;
+        };
+      });
+      return {};
+    case 'vibrations':
+      return { calls: await evaluate(() => /** @type {any} */ (window).qvoVibrations.splice(0)) };
     case 'screen':
       return evaluate(() => ({
         screen: ['connect', 'gallery', 'play'].find((id) => !document.getElementById(id)?.hidden) ?? '',
