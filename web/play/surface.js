@@ -2,6 +2,7 @@
 // the finger with that control until it lifts, hands the control's input on, and repaints only
 // the controls whose look changed.
 
+import { drawnShapes, touchTargetAt } from './geometry.js';
 import { buildControls } from './layout.js';
 import { paintBackground, paintControl } from './paint.js';
 
@@ -16,21 +17,21 @@ import { paintBackground, paintControl } from './paint.js';
 const PAINT_MARGIN = 10;
 
 /**
- * The control a touch at `p` (surface coordinates) lands on: later controls lie above earlier
- * ones, for touches as for drawing, and a control may decline a point inside its box.
- * @param {Entry[]} entries @param {{x: number, y: number}} p
+ * The control a touch at `p` (surface coordinates) lands on, by the shared touch geometry: the
+ * topmost control drawing there, else the nearest drawing within the touch margin, handed the
+ * nearest point of that drawing. A control following the device's tilt takes no touches.
+ * @param {Entry[]} entries back to front
+ * @param {{x: number, y: number}} p
+ * @param {{width: number, height: number}} surface
  * @returns {{entry: Entry, local: {x: number, y: number}, size: {w: number, h: number}}|null}
  */
-export function controlAt(entries, p) {
-  for (let i = entries.length - 1; i >= 0; i -= 1) {
-    const entry = entries[i];
-    const r = entry.rect;
-    if (p.x < r.x || p.y < r.y || p.x > r.x + r.w || p.y > r.y + r.h) continue;
-    const size = { w: r.w, h: r.h };
-    const local = { x: p.x - r.x, y: p.y - r.y };
-    if (entry.control.takes(local, size)) return { entry, local, size };
-  }
-  return null;
+export function controlAt(entries, p, surface) {
+  const shapes = entries.map(({ element, control, rect }) => (control.followsTilt() ? [] : drawnShapes(element.type, control, rect)));
+  const hit = touchTargetAt(shapes, p, { w: surface.width, h: surface.height });
+  if (!hit) return null;
+  const entry = entries[hit.index];
+  const r = entry.rect;
+  return { entry, local: { x: hit.point.x - r.x, y: hit.point.y - r.y }, size: { w: r.w, h: r.h } };
 }
 
 /**
@@ -197,7 +198,7 @@ export class PlaySurface {
     canvas.addEventListener('pointerdown', (e) => {
       e.preventDefault();
       if (!this.playing) return;
-      const hit = controlAt(this.playing.entries, this.localPoint(e));
+      const hit = controlAt(this.playing.entries, this.localPoint(e), this.playing);
       if (!hit) return;
       const { entry, local, size } = hit;
       this.pointers.set(e.pointerId, entry);
