@@ -69,6 +69,23 @@ QvoPage {
 
         Flickable {
             id: scroller
+
+            // The manual card, once opened, scrolls up until its PIN field and Connect show, on a
+            // short window too (a phone held sideways).
+            function showManualCard() {
+                const end = manualSection.mapToItem(content, 0, manualSection.height).y + content.y;
+                contentY = Math.max(contentY, Math.min(end + 16 - height, contentHeight - height));
+            }
+
+            Connections {
+                target: screen.model.form
+
+                function onShownChanged() {
+                    if (screen.model.form.shown)
+                        Qt.callLater(scroller.showManualCard);
+                }
+            }
+
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
@@ -125,6 +142,7 @@ QvoPage {
                     }
 
                     ConnectManualSection {
+                        id: manualSection
                         Layout.fillWidth: true
                         form: screen.model.form
                     }
