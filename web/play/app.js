@@ -9,7 +9,7 @@ import { Link } from './link.js';
 import { pairingFromFragment } from './pairing.js';
 import { helloPayload, platformName, reasonText } from './protocol.js';
 import { byId, linkLook, setMessage, showConnect, showLinkLook, showScreen } from './screens.js';
-import { PlaySurface } from './surface.js';
+import { PlaySurface, placeChromeElements } from './surface.js';
 
 /** @typedef {import('./layout.js').Layout} Layout */
 /** @typedef {import('./link.js').LinkState} LinkState */
@@ -206,6 +206,10 @@ function resize() {
   const size = surface.resize();
   if (!layout || !size) return;
   byId('rotate').hidden = !(prefersLandscape(layout.category) && size.height > size.width);
+  const play = byId('play');
+  /** @param {string} selector */
+  const part = (selector) => /** @type {HTMLElement} */ (play.querySelector(selector));
+  placeChromeElements(surface, { band: part('.top-band'), pill: part('.pill'), text: byId('state-text'), corner: part('.corner-buttons') });
 }
 
 window.addEventListener('resize', resize);

@@ -2,7 +2,7 @@
 // the finger with that control until it lifts, hands the control's input on, and repaints only
 // the controls whose look changed.
 
-import { drawnShapes, touchTargetAt } from './geometry.js';
+import { drawnShapes, placeChrome, touchTargetAt } from './geometry.js';
 import { buildControls } from './layout.js';
 import { paintBackground, paintControl } from './paint.js';
 
@@ -236,5 +236,50 @@ export class PlaySurface {
       if (this.pointers.has(e.pointerId)) this.releaseEverything();
     });
     canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  }
+}
+
+/**
+ * Puts the play screen's chrome where the layout being played leaves room at the surface's size
+ * now (the shared chrome placement): first the link pill's `band` (its pill and the banner under
+ * it), shrunk to the pill's arrow and dot where no stretch of edge is long enough and only drawn,
+ * letting touches through, where not even that finds room; then the `corner` buttons, hidden
+ * where no room is left for them. The banner opens towards the middle of the screen.
+ * @param {PlaySurface} surface
+ * @param {{band: HTMLElement, pill: HTMLElement, text: HTMLElement, corner: HTMLElement}} chrome
+ */
+export function placeChromeElements(surface, { band, pill, text, corner }) {
+  const playing = surface.playing;
+  if (!playing) return;
+  for (const el of [band, corner]) Object.assign(el.style, { top: '', bottom: '', left: '', right: '', visibility: '', flexDirection: '' });
+  Object.assign(pill.style, { pointerEvents: '' });
+  text.style.display = '';
+  const full = { w: pill.offsetWidth, h: pill.offsetHeight };
+  text.style.display = 'none';
+  const dot = { w: pill.offsetWidth, h: pill.offsetHeight };
+  text.style.display = '';
+  /** @type {{size: {w: number, h: number}, dot?: {w: number, h: number}}[]} */
+  const pieces = [{ size: full, dot }];
+  const cornerShown = corner.offsetWidth > 0;
+  if (cornerShown) pieces.push({ size: { w: corner.offsetWidth, h: corner.offsetHeight } });
+  const boxes = playing.entries.map((e) => e.rect);
+  const [pillPlace, cornerPlace] = placeChrome(boxes, { w: playing.width, h: playing.height }, pieces);
+  /** @param {HTMLElement} el @param {{x: number, y: number, w: number, h: number}} r */
+  const put = (el, r) => {
+    const below = r.y + r.h / 2 > playing.height / 2;
+    Object.assign(el.style, {
+      left: `${r.x}px`, right: 'auto',
+      top: below ? 'auto' : `${r.y}px`, bottom: below ? `${playing.height - r.y - r.h}px` : 'auto',
+    });
+    return below;
+  };
+  if (pillPlace) {
+    if (put(band, pillPlace.rect)) band.style.flexDirection = 'column-reverse';
+    if (pillPlace.dot) text.style.display = 'none';
+    if (!pillPlace.touchable) pill.style.pointerEvents = 'none';
+  }
+  if (cornerShown) {
+    if (cornerPlace) put(corner, cornerPlace.rect);
+    else corner.style.visibility = 'hidden';
   }
 }
