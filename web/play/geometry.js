@@ -206,7 +206,7 @@ function spotFor(boxes, surface, size, inset, gap) {
  * box, of the touch margin around it and of the pieces placed before it: on a free stretch of the
  * top or bottom edge, CHROME_INSET in from the edges, at the end nearest a corner (top before
  * bottom, left before right on a tie); else shrunk to its dot, placed the same way, then tucked
- * into a free stretch of an edge without inset and margin. A dot with no free place sits at the
+ * into a free stretch of an edge without the inset (still clear of the margins). A dot with no free place sits at the
  * top left and takes no touches; a piece without a dot is left out (null).
  * @param {Rect[]} boxes @param {Size} surface @param {{size: Size, dot?: Size}[]} pieces
  * @returns {({rect: Rect, dot: boolean, touchable: boolean}|null)[]}
@@ -219,7 +219,7 @@ export function placeChrome(boxes, surface, pieces) {
     if (spot) place = { rect: spot, dot: false, touchable: true };
     else if (piece.dot) {
       const dot = spotFor(taken, surface, piece.dot, CHROME_INSET, TOUCH_MARGIN)
-        ?? spotFor(taken, surface, piece.dot, 0, 0);
+        ?? spotFor(taken, surface, piece.dot, 0, TOUCH_MARGIN);
       place = dot
         ? { rect: dot, dot: true, touchable: true }
         : { rect: { x: CHROME_INSET, y: CHROME_INSET, ...piece.dot }, dot: true, touchable: false };

@@ -236,7 +236,7 @@ QList<std::optional<ChromePlace>> placeChrome(const QList<QRectF> &boxes, QSizeF
             place = std::nullopt;
         else if (const auto dot = spotFor(taken, surface, *piece.dot, kChromeInset, kTouchMargin))
             place = ChromePlace{*dot, true, true};
-        else if (const auto tucked = spotFor(taken, surface, *piece.dot, 0, 0))
+        else if (const auto tucked = spotFor(taken, surface, *piece.dot, 0, kTouchMargin))
             place = ChromePlace{*tucked, true, true};
         else
             place = ChromePlace{QRectF(QPointF(kChromeInset, kChromeInset), *piece.dot), true,

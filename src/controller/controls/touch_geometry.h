@@ -83,7 +83,8 @@ inline constexpr double kChromeInset = 12.0;
 // pieces placed before it. A piece goes on a free stretch of the top or bottom edge, kChromeInset
 // in from the edges, at the end nearest a corner of the surface (the top before the bottom and
 // the left before the right on a tie); with no stretch long enough it shrinks to its dot, placed
-// the same way, then tucked into the free stretch of an edge without the inset and the margin.
+// the same way, then tucked into a free stretch of an edge without the inset (still clear of the
+// touch margins, so no near miss of a control lands on it).
 // A dot that finds no free place at all sits at the top-left and takes no touches; a piece without
 // a dot is left out (none).
 QList<std::optional<ChromePlace>> placeChrome(const QList<QRectF> &boxes, QSizeF surface,
