@@ -435,10 +435,12 @@ void TestPageBrowser::tapGrid()
             };
             m_browser->touch("touchStart", {{1, at.x(), at.y()}});
             // The page sends a press at once; a tap that should press no key gets a short look.
-            QTest::qWaitFor(wantedHeld, required ? 200 : 30);
+            // (What was held is read below either way.)
+            (void)QTest::qWaitFor(wantedHeld, required ? 200 : 30);
             const QList<qsizetype> got = holders();
             m_browser->touch("touchEnd", {});
-            QTest::qWaitFor([&] { return holders().isEmpty(); }, 200);
+            if (!QTest::qWaitFor([&] { return holders().isEmpty(); }, 500))
+                wrong << QStringLiteral("(%1, %2) still held after the lift").arg(at.x()).arg(at.y());
             const QList<qsizetype> alone =
                 want.control ? QList<qsizetype>{*want.control} : QList<qsizetype>{};
             const bool ok = got == alone || (!required && got.isEmpty());
@@ -475,8 +477,10 @@ void TestPageBrowser::controlsOfEveryKindReachTheXServer_data()
     const QPointF centre(0.5, 0.5);
     QTest::newRow("d-pad up") << "Game Controller" << "dpad" << QPointF(0.5, 0.1) << QPointF(0.5, 0.1) << int(XK_Up);
     QTest::newRow("d-pad down") << "Game Controller" << "dpad" << QPointF(0.5, 0.9) << QPointF(0.5, 0.9) << int(XK_Down);
-    QTest::newRow("d-pad left") << "Game Controller" << "dpad" << QPointF(0.1, 0.5) << QPointF(0.1, 0.5) << int(XK_Left);
-    QTest::newRow("d-pad right") << "Game Controller" << "dpad" << QPointF(0.9, 0.5) << QPointF(0.9, 0.5) << int(XK_Right);
+    // The cross is drawn in the square of the box's shorter side, centred: at 915 × 412 its side
+    // arms lie about a third of the way in from the box's ends.
+    QTest::newRow("d-pad left") << "Game Controller" << "dpad" << QPointF(0.33, 0.5) << QPointF(0.33, 0.5) << int(XK_Left);
+    QTest::newRow("d-pad right") << "Game Controller" << "dpad" << QPointF(0.67, 0.5) << QPointF(0.67, 0.5) << int(XK_Right);
     QTest::newRow("left stick pushed right") << "Game Controller" << "left_stick" << centre << QPointF(0.95, 0.5) << int(XK_d);
     QTest::newRow("analog trigger") << "Game Controller" << "lt" << centre << centre << int(XK_Control_L);
     QTest::newRow("pedal") << "Steering Wheel" << "gas" << centre << centre << int(XK_Shift_L);
