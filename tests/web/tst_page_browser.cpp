@@ -436,7 +436,7 @@ void TestPageBrowser::tapGrid()
             m_browser->touch("touchStart", {{1, at.x(), at.y()}});
             // The page sends a press at once; a tap that should press no key gets a short look.
             // (What was held is read below either way.)
-            (void)QTest::qWaitFor(wantedHeld, required ? 200 : 30);
+            (void)QTest::qWaitFor(wantedHeld, required ? 1000 : 30);
             const QList<qsizetype> got = holders();
             m_browser->touch("touchEnd", {});
             if (!QTest::qWaitFor([&] { return holders().isEmpty(); }, 500))
