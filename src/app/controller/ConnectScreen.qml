@@ -71,17 +71,27 @@ QvoPage {
             id: scroller
 
             // The manual card, once opened, scrolls up until its PIN field and Connect show, on a
-            // short window too (a phone held sideways).
+            // short window too (a phone held sideways), following the card as it is laid out
+            // until the user scrolls.
+            property bool followManualCard: false
+
             function showManualCard() {
                 const end = manualSection.mapToItem(content, 0, manualSection.height).y + content.y;
                 contentY = Math.max(contentY, Math.min(end + 16 - height, contentHeight - height));
             }
 
+            onContentHeightChanged: {
+                if (followManualCard)
+                    showManualCard();
+            }
+            onMovementStarted: followManualCard = false
+
             Connections {
                 target: screen.model.form
 
                 function onShownChanged() {
-                    if (screen.model.form.shown)
+                    scroller.followManualCard = screen.model.form.shown;
+                    if (scroller.followManualCard)
                         Qt.callLater(scroller.showManualCard);
                 }
             }
