@@ -92,7 +92,7 @@ QvoPage {
                 function onShownChanged() {
                     scroller.followManualCard = screen.model.form.shown;
                     if (scroller.followManualCard)
-                        Qt.callLater(scroller.showManualCard);
+                        scroller.showManualCard();
                 }
             }
 
