@@ -76,6 +76,7 @@ void TestTouchGeometry::marginIsShared()
     QCOMPARE(vectors("touch").at("margin").get<double>(), kTouchMargin);
     QCOMPARE(vectors("chrome").at("margin").get<double>(), kTouchMargin);
     QCOMPARE(vectors("chrome").at("inset").get<double>(), kChromeInset);
+    QCOMPARE(vectors("chrome").at("gap").get<double>(), kChromeGap);
 }
 
 void TestTouchGeometry::drawnShapes()

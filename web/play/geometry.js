@@ -13,6 +13,9 @@ import { dpadGrid, keyRect } from './controls.js';
 export const TOUCH_MARGIN = 8;
 /** Space kept between chrome and the surface's edges. */
 export const CHROME_INSET = 12;
+/** Space kept between chrome and every control's box: its touch margin, and as much again so that
+ *  the browser, which moves near misses onto the nearest button, finds none of ours within reach. */
+export const CHROME_GAP = 2 * TOUCH_MARGIN;
 /** How far inside a drawing a touch from its margin is handed over (cells read by their edges). */
 const INSIDE = 0.01;
 /** Distances closer than this are equal, so rounding never decides a tie. */
@@ -202,12 +205,12 @@ function spotFor(boxes, surface, size, inset, gap) {
 }
 
 /**
- * Places pieces of chrome in turn over a surface whose controls have `boxes`, each clear of every
- * box, of the touch margin around it and of the pieces placed before it: on a free stretch of the
- * top or bottom edge, CHROME_INSET in from the edges, at the end nearest a corner (top before
- * bottom, left before right on a tie); else shrunk to its dot, placed the same way, then tucked
- * into a free stretch of an edge without the inset (still clear of the margins). A dot with no free place sits at the
- * top left and takes no touches; a piece without a dot is left out (null).
+ * Places pieces of chrome in turn over a surface whose controls have `boxes`, each CHROME_GAP
+ * clear of every box and of the pieces placed before it: on a free stretch of the top or bottom
+ * edge, CHROME_INSET in from the edges, at the end nearest a corner (top before bottom, left
+ * before right on a tie); else shrunk to its dot, placed the same way, then tucked into a free
+ * stretch of an edge without the inset (still CHROME_GAP clear). A dot with no free place sits at
+ * the top left and takes no touches; a piece without a dot is left out (null).
  * @param {Rect[]} boxes @param {Size} surface @param {{size: Size, dot?: Size}[]} pieces
  * @returns {({rect: Rect, dot: boolean, touchable: boolean}|null)[]}
  */
@@ -215,11 +218,11 @@ export function placeChrome(boxes, surface, pieces) {
   const taken = [...boxes];
   return pieces.map((piece) => {
     let place = null;
-    const spot = spotFor(taken, surface, piece.size, CHROME_INSET, TOUCH_MARGIN);
+    const spot = spotFor(taken, surface, piece.size, CHROME_INSET, CHROME_GAP);
     if (spot) place = { rect: spot, dot: false, touchable: true };
     else if (piece.dot) {
-      const dot = spotFor(taken, surface, piece.dot, CHROME_INSET, TOUCH_MARGIN)
-        ?? spotFor(taken, surface, piece.dot, 0, TOUCH_MARGIN);
+      const dot = spotFor(taken, surface, piece.dot, CHROME_INSET, CHROME_GAP)
+        ?? spotFor(taken, surface, piece.dot, 0, CHROME_GAP);
       place = dot
         ? { rect: dot, dot: true, touchable: true }
         : { rect: { x: CHROME_INSET, y: CHROME_INSET, ...piece.dot }, dot: true, touchable: false };

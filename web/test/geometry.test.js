@@ -5,7 +5,7 @@ import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
 import { makeControl } from '../play/controls.js';
-import { CHROME_INSET, TOUCH_MARGIN, drawnShapes, placeChrome, touchTargetAt } from '../play/geometry.js';
+import { CHROME_GAP, CHROME_INSET, TOUCH_MARGIN, drawnShapes, placeChrome, touchTargetAt } from '../play/geometry.js';
 
 const vectorDir = new URL('../../tests/vectors/geometry/', import.meta.url);
 /** @param {string} name */
@@ -27,6 +27,7 @@ test('the margin and inset are the app\'s', () => {
   assert.equal(vectors('touch').margin, TOUCH_MARGIN);
   assert.equal(vectors('chrome').margin, TOUCH_MARGIN);
   assert.equal(vectors('chrome').inset, CHROME_INSET);
+  assert.equal(vectors('chrome').gap, CHROME_GAP);
 });
 
 test('what each control draws', () => {

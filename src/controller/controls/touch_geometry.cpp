@@ -230,13 +230,13 @@ QList<std::optional<ChromePlace>> placeChrome(const QList<QRectF> &boxes, QSizeF
     QList<std::optional<ChromePlace>> places;
     for (const ChromePiece &piece : pieces) {
         std::optional<ChromePlace> place;
-        if (const auto spot = spotFor(taken, surface, piece.size, kChromeInset, kTouchMargin))
+        if (const auto spot = spotFor(taken, surface, piece.size, kChromeInset, kChromeGap))
             place = ChromePlace{*spot, false, true};
         else if (!piece.dot)
             place = std::nullopt;
-        else if (const auto dot = spotFor(taken, surface, *piece.dot, kChromeInset, kTouchMargin))
+        else if (const auto dot = spotFor(taken, surface, *piece.dot, kChromeInset, kChromeGap))
             place = ChromePlace{*dot, true, true};
-        else if (const auto tucked = spotFor(taken, surface, *piece.dot, 0, kTouchMargin))
+        else if (const auto tucked = spotFor(taken, surface, *piece.dot, 0, kChromeGap))
             place = ChromePlace{*tucked, true, true};
         else
             place = ChromePlace{QRectF(QPointF(kChromeInset, kChromeInset), *piece.dot), true,

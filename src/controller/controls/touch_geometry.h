@@ -77,14 +77,16 @@ struct ChromePiece {
 
 // Space kept between chrome and the surface's edges, in points.
 inline constexpr double kChromeInset = 12.0;
+// Space kept between chrome and every control's box: its touch margin, and as much again so that
+// a browser that moves near misses onto the nearest button of ours finds none within reach.
+inline constexpr double kChromeGap = 2 * kTouchMargin;
 
 // Places `pieces` in turn over a surface of `surface` whose controls have the boxes `boxes`
-// (surface coordinates), each clear of every box and of the touch margin around it, and of the
-// pieces placed before it. A piece goes on a free stretch of the top or bottom edge, kChromeInset
+// (surface coordinates), each kChromeGap clear of every box and of the pieces placed before it. A piece goes on a free stretch of the top or bottom edge, kChromeInset
 // in from the edges, at the end nearest a corner of the surface (the top before the bottom and
 // the left before the right on a tie); with no stretch long enough it shrinks to its dot, placed
-// the same way, then tucked into a free stretch of an edge without the inset (still clear of the
-// touch margins, so no near miss of a control lands on it).
+// the same way, then tucked into a free stretch of an edge without the inset (still kChromeGap
+// clear, so no near miss of a control lands on it).
 // A dot that finds no free place at all sits at the top-left and takes no touches; a piece without
 // a dot is left out (none).
 QList<std::optional<ChromePlace>> placeChrome(const QList<QRectF> &boxes, QSizeF surface,
