@@ -5,6 +5,7 @@
 #include "app/controls/painters/button_painters.h"
 #include "app/controls/painters/surface_painters.h"
 #include "controller/controls/control_behaviours.h"
+#include "controller/controls/touch_geometry.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -215,7 +216,7 @@ void TestControlPainters::mediaForms()
 {
     QFETCH(QSizeF, size);
     QFETCH(bool, round);
-    QCOMPARE(MediaButtonPainter::isRound(size), round);
+    QCOMPARE(mediaButtonIsRound(size), round);
 }
 
 void TestControlPainters::mediaIcons_data()

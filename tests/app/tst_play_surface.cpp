@@ -14,6 +14,7 @@
 #include "support/find_item.h"
 #include "support/recording_devices.h"
 #include "support/run_task.h"
+#include "support/tap_grid.h"
 
 #include <QPointingDevice>
 #include <QQmlApplicationEngine>
@@ -26,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -83,6 +85,8 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
+    void tapGrid_data();
+    void tapGrid();
     void everyControlReachesTheHost_data();
     void everyControlReachesTheHost();
     void touchesStayWithTheirControl();
@@ -95,8 +99,6 @@ private Q_SLOTS:
     void opensOnALinkThatIsDown();
     void cancelledTapOnTheTouchpadStillClicks();
     void pillLeavesOnASecondTap();
-    void pillPassesTouchesToTheControlsBeneath_data();
-    void pillPassesTouchesToTheControlsBeneath();
     void playWindowFillsTheScreen_data();
     void playWindowFillsTheScreen();
     void orientationFollowsTheLayout_data();
@@ -229,6 +231,102 @@ QStringList TestPlaySurface::settle()
     calls.removeAll(QStringLiteral("keyDown ") + kSentinel);
     calls.removeAll(sentinelUp);
     return calls;
+}
+
+void TestPlaySurface::tapGrid_data()
+{
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<QSize>("size");
+    for (const ControllerLayout &layout : PresetLayouts::all())
+        for (const QSize size : {QSize(915, 412), QSize(412, 915)})
+            QTest::addRow("%s %dx%d", qPrintable(layout.id), size.width(), size.height())
+                << layout.id << size;
+}
+
+// About a hundred taps spread over each control's box and the 8 points around it, through the
+// window: a tap on what a control draws (where no later control draws over it) holds that
+// control and no other; a tap 1 to 8 points from one drawing and at least a point nearer to it
+// than to any other, in free space, holds that control; a tap more than 8 points from every
+// drawing and from the screen's edges holds none; and no tap leaves the game.
+void TestPlaySurface::tapGrid()
+{
+    QFETCH(QString, preset);
+    QFETCH(QSize, size);
+    open(preset, true, size);
+    // The play screen asks for full screen, which is the offscreen screen's size here: the phone's
+    // size comes back as a window.
+    m_window->setVisibility(QWindow::Windowed);
+    m_window->resize(size);
+    QTRY_COMPARE(m_window->contentItem()->size(), QSizeF(size));
+    QSignalSpy left(m_model.get(), &PlayScreenModel::left);
+    QQuickItem *canvas = findItem(m_window->contentItem(), QStringLiteral("canvas"));
+    QVERIFY(canvas);
+    QList<ControlItem *> items;
+    for (QQuickItem *child : canvas->childItems())
+        if (auto *item = qobject_cast<ControlItem *>(child))
+            items << item;
+    std::stable_sort(items.begin(), items.end(),
+                     [](const ControlItem *a, const ControlItem *b) { return a->z() < b->z(); });
+    QList<QList<DrawnShape>> drawn;
+    for (const ControlItem *item : items) {
+        const bool passes = item->interpreter()->followsTilt();
+        drawn << (passes ? QList<DrawnShape>()
+                         : drawnShapes(item->model()->element(item->index()),
+                                       item->model()->category(),
+                                       QRectF(item->mapToScene({0, 0}), item->size())));
+    }
+    // The canvas: the whole window, or the layout letterboxed with its aspect in a window held
+    // the other way.
+    const QRectF screen(canvas->mapToScene({0, 0}), canvas->size());
+    test::TapTally tally;
+    QStringList wrong;
+    for (qsizetype target = 0; target < items.size(); ++target) {
+        if (drawn.at(target).isEmpty())
+            continue;
+        for (const QPointF &point :
+             test::tapGridPoints(QRectF(items.at(target)->mapToScene({0, 0}), items.at(target)->size()))) {
+            const QPoint at = point.toPoint();
+            if (at.x() < 0 || at.y() < 0 || at.x() >= size.width() || at.y() >= size.height())
+                continue;
+            const test::TapExpectation want = test::expectedTap(drawn, at, screen);
+            if (want.kind == test::TapExpectation::unjudged)
+                continue;
+            QTest::touchEvent(m_window, m_touch).press(1, at, m_window);
+            QList<qsizetype> holders;
+            for (qsizetype i = 0; i < items.size(); ++i)
+                if (items.at(i)->touchCount() > 0)
+                    holders << i;
+            QTest::touchEvent(m_window, m_touch).release(1, at, m_window);
+            const QList<qsizetype> wanted =
+                want.control ? QList<qsizetype>{*want.control} : QList<qsizetype>{};
+            tally.count(want.kind, holders == wanted);
+            if (holders != wanted && wrong.size() < 8)
+                wrong << QStringLiteral("(%1, %2) wanted %3, held by %4")
+                             .arg(at.x())
+                             .arg(at.y())
+                             .arg(want.control ? items.at(*want.control)->objectName()
+                                               : QStringLiteral("none"))
+                             .arg(holders.isEmpty() ? QStringLiteral("none")
+                                                    : items.at(holders.first())->objectName());
+        }
+    }
+    qInfo("tap grid %s %dx%d: on drawings %d/%d, near misses %d/%d, free space %d/%d, left %d",
+          qPrintable(preset), size.width(), size.height(), tally.onDrawingRight, tally.onDrawing,
+          tally.nearMissRight, tally.nearMiss, tally.freeSpaceRight, tally.freeSpace,
+          int(left.size()));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+    QCOMPARE(left.size(), 0);
+    QVERIFY(tally.onDrawing > 0);
+    // The pill, where it takes touches, lies clear of every control and its touch margin.
+    const QQuickItem *pill = findItem(m_window->contentItem(), QStringLiteral("statusPill"));
+    QVERIFY(pill);
+    const QRectF pillRect(pill->mapToScene({0, 0}), pill->size());
+    for (const ControlItem *item : std::as_const(items))
+        QVERIFY2(!pill->isEnabled() ||
+                     !pillRect.intersects(QRectF(item->mapToScene({0, 0}), item->size())
+                                              .adjusted(-kTouchMargin, -kTouchMargin,
+                                                        kTouchMargin, kTouchMargin)),
+                 qPrintable(item->objectName()));
 }
 
 void TestPlaySurface::everyControlReachesTheHost_data()
@@ -459,7 +557,8 @@ void TestPlaySurface::heldFingerKeepsItsControlThroughADrop()
     QCOMPARE(settle(), QStringList{"keyUp KEY_SPACE"});
 }
 
-// With the link down the banner sits under the pill, above the overlay; its Retry, clicked on
+// With the link down the banner sits beside the pill (under it at the top, over it at the
+// bottom), above the overlay, within the window; its Retry, clicked on
 // the window, brings the same client back and the controls work again.
 void TestPlaySurface::retryOnTheBannerBringsTheLinkBack()
 {
@@ -474,8 +573,9 @@ void TestPlaySurface::retryOnTheBannerBringsTheLinkBack()
     QVERIFY(retry);
     QTRY_VERIFY(retry->isVisible());
     const QQuickItem *pill = findItem(m_window->contentItem(), QStringLiteral("statusPill"));
-    QVERIFY(banner->mapToScene({0, 0}).y() >= pill->mapToScene({0, pill->height()}).y());
-    QVERIFY(banner->mapToScene({0, banner->height()}).y() <= m_window->height());
+    const QRectF bannerRect(banner->mapToScene({0, 0}), banner->size());
+    QVERIFY(!bannerRect.intersects(QRectF(pill->mapToScene({0, 0}), pill->size())));
+    QVERIFY(bannerRect.top() >= 0 && bannerRect.bottom() <= m_window->height());
 
     // The host comes back on its port with its PIN; its devices are new.
     m_devices.clear();
@@ -540,42 +640,6 @@ void TestPlaySurface::pillLeavesOnASecondTap()
     QTest::touchEvent(m_window, m_touch).press(1, at, m_window);
     QTest::touchEvent(m_window, m_touch).release(1, at, m_window);
     QTRY_COMPARE(left.size(), 1);
-}
-
-// Beside its arrow the pill is only a label: a press there reaches the control beneath.
-void TestPlaySurface::pillPassesTouchesToTheControlsBeneath_data()
-{
-    QTest::addColumn<QString>("preset");
-    QTest::addColumn<QString>("element");
-    QTest::addColumn<QStringList>("calls");
-    QTest::newRow("LB") << "preset.game_controller" << "lb"
-                        << QStringList{"keyDown KEY_Q", "keyUp KEY_Q"};
-    QTest::newRow("touchpad corner") << "preset.touchpad_mouse" << "pad"
-                                     << QStringList{"buttonDown MOUSE_LEFT", "buttonUp MOUSE_LEFT"};
-}
-
-void TestPlaySurface::pillPassesTouchesToTheControlsBeneath()
-{
-    QFETCH(QString, preset);
-    QFETCH(QString, element);
-    open(preset);
-    const QQuickItem *pill = findItem(m_window->contentItem(), QStringLiteral("statusPill"));
-    const QQuickItem *arrow = findItem(m_window->contentItem(), QStringLiteral("leaveButton"));
-    const QQuickItem *beneath = control(element);
-    QVERIFY(pill && arrow && beneath);
-    const auto sceneRect = [](const QQuickItem *item) {
-        return QRectF(item->mapToScene({0, 0}), item->size());
-    };
-    // A point on the pill, right of its arrow, over the control.
-    const double y = sceneRect(pill).center().y();
-    std::optional<QPoint> at;
-    for (double x = sceneRect(arrow).right() + 4; x < sceneRect(pill).right() - 4 && !at; x += 4)
-        if (sceneRect(beneath).contains(QPointF(x, y)))
-            at = QPointF(x, y).toPoint();
-    QVERIFY(at);
-    QTest::touchEvent(m_window, m_touch).press(1, *at, m_window);
-    QTest::touchEvent(m_window, m_touch).release(1, *at, m_window);
-    QTEST(settle(), "calls");
 }
 
 // A game opened on a link that is already down says so and sends nothing.

@@ -198,13 +198,12 @@ void TestControlInterpreters::keyRow()
             element(ControlElementType::keyboardRow, c.at("config")));
     });
     const Json doc = vectors("keyboardRow");
-    KeyRowInterpreter abc(element(ControlElementType::keyboardRow,
-                                  Json::parse(R"({"keys":["KEY_A","KEY_B","KEY_C"]})")));
     for (const Json &row : doc.at("takes"))
-        QVERIFY2(
-            abc.takes(QPointF(row.at("pos").at(0).get<double>(), row.at("pos").at(1).get<double>()),
-                      sizeOf(doc.at("size"))) == row.at("takes").get<bool>(),
-            row.dump().c_str());
+        QVERIFY2(keyRowKeyAt(QPointF(row.at("pos").at(0).get<double>(),
+                                     row.at("pos").at(1).get<double>()),
+                             3, sizeOf(doc.at("size")))
+                         .has_value() == row.at("takes").get<bool>(),
+                 row.dump().c_str());
     for (const Json &row : doc.at("labels"))
         QCOMPARE(keyRowShortLabel(text(row.at("code"))), text(row.at("label")));
 }

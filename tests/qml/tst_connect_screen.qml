@@ -82,6 +82,20 @@ TestCase {
         compare(toggle.mapToItem(screen, 0, 0).y, before);
     }
 
+    // A phone held sideways: opening the manual card brings its PIN field and Connect into view.
+    function test_manualCardShowsItsPinAndConnectOnAShortWindow() {
+        const stack = openConnectScreen(Qt.size(915, 412));
+        const screen = stack.currentItem;
+        mouseClick(findChild(screen, "manualToggle"));
+        for (const name of ["pinField", "connectButton"]) {
+            const item = findChild(screen, name);
+            tryVerify(() => {
+                const at = item.mapToItem(screen, 0, 0);
+                return item.visible && at.y >= screen.header.height && at.y + item.height <= screen.height;
+            }, 2000, name + " on the first screen");
+        }
+    }
+
     // On a desktop without a camera the camera box is one line and the page has two columns:
     // the hosts found and the manual way in show on the first screen beside it.
     function test_desktopShowsEveryWayInAtOnce() {

@@ -52,6 +52,8 @@ TestCase {
             verify(top >= home.header.height, name + " under the app bar at " + top);
             verify(top + tile.height <= footerTop, name + " ends at " + (top + tile.height)
                    + ", the footer starts at " + footerTop);
+            const title = findChild(tile, "tileTitle");
+            verify(title && !title.truncated, name + " reads " + (title && title.text) + " cut short");
         }
     }
 

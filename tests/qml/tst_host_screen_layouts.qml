@@ -73,4 +73,35 @@ TestCase {
         const qr = findChild(host, "qrCode");
         verify(qr.width >= 150);
     }
+
+    // From a phone held sideways up to a desktop window, the PIN, both codes and the phone code's
+    // caption show together on the first screen.
+    function test_pinAndBothCodesTogetherFromAPhoneSidewaysUp_data() {
+        return [{ tag: "915x412", width: 915, height: 412 }, { tag: "1024x720", width: 1024, height: 720 },
+                { tag: "915x700", width: 915, height: 700 }, { tag: "1280x800", width: 1280, height: 800 }];
+    }
+
+    function test_pinAndBothCodesTogetherFromAPhoneSidewaysUp(data) {
+        Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
+        const window = testCase.Window.window;
+        const saved = [window.width, window.height, testCase.width, testCase.height];
+        window.width = testCase.width = Math.max(saved[0], data.width);
+        window.height = testCase.height = Math.max(saved[1], data.height);
+        try {
+            const host = hosts.openHost("lan", { width: data.width, height: data.height });
+            for (const name of ["qrCode", "webQrCode", "webQrCaption", "pinText"]) {
+                const item = findChild(host, name);
+                verify(item && item.visible, name);
+                const at = item.mapToItem(host, 0, 0);
+                verify(at.y >= host.header.height && at.y + item.height <= host.height
+                       && at.x >= 0 && at.x + item.width <= host.width,
+                       name + " at " + JSON.stringify([at.x, at.y, item.width, item.height]));
+            }
+        } finally {
+            window.width = saved[0];
+            window.height = saved[1];
+            testCase.width = saved[2];
+            testCase.height = saved[3];
+        }
+    }
 }

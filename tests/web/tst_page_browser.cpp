@@ -1,6 +1,11 @@
+#include "controller/controls/touch_geometry.h"
+#include "models/controller_layout.h"
+#include "models/preset_layouts.h"
 #include "protocol/json.h"
 #include "support/ip_command.h"
 #include "support/page_browser.h"
+#include "support/tap_grid.h"
+#include "virtual_input/x11/x11_keyboard.h"
 #include "support/xvfb_server.h"
 
 #include <QDir>
@@ -10,6 +15,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <memory>
 
 #include <sched.h>
@@ -96,6 +102,8 @@ private Q_SLOTS:
     void hiddenPageLetsGo();
     void customKeyRow();
     void touchpadDragMovesThePointer();
+    void tapGrid_data();
+    void tapGrid();
     void controlsOfEveryKindReachTheXServer_data();
     void controlsOfEveryKindReachTheXServer();
     void pinPromptWhenTheLinkHasNone();
@@ -377,6 +385,160 @@ void TestPageBrowser::touchpadDragMovesThePointer()
     QTRY_COMPARE(test::queryPointer(m_display).position - before, QPoint(60, 30));
 }
 
+void TestPageBrowser::tapGrid_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QSize>("size");
+    QList<ControllerLayout> layouts = PresetLayouts::all();
+    layouts << ControllerLayout::fromJson(Json::parse(kCustomLayout));
+    for (const ControllerLayout &layout : layouts) {
+        // An upright phone shows a sideways layout only as "Turn your phone".
+        const bool upright = layout.category == u"Media" || layout.category == u"Touchpad";
+        for (const QSize size : {QSize(915, 412), QSize(412, 915)})
+            if (upright || size.width() > size.height())
+                QTest::addRow("%s %dx%d", qPrintable(layout.name), size.width(), size.height())
+                    << layout.name << size;
+    }
+}
+
+// A hundred taps (a finger down, then up) spread over each control's box and the 8 points around
+// it, judged by the keys and buttons the host holds on its X server while the finger is down: a
+// tap on what a control draws, where no later control draws over it, holds that control's key
+// and nothing else; so does a tap 1 to 8 points from one drawing and at least a point nearer to
+// it than to any other; a tap far from every drawing holds nothing; no tap leaves the game.
+// Controls that hold no key of their own (sticks, pads, the wheel, the d-pad's centre) are only
+// held to holding nothing of another control.
+void TestPageBrowser::tapGrid()
+{
+    // The geometry that judges the taps is the page's own script, alike in every engine; its
+    // thousands of taps run once, in Blink, and the other engines meet it in the rows above.
+    if (engine() != "blink")
+        QSKIP("the tap grid runs in Blink");
+    QFETCH(QString, layout);
+    QFETCH(QSize, size);
+    if (m_openedSize != size)
+        open(size.width(), size.height());
+    QList<ControllerLayout> layouts = PresetLayouts::all();
+    layouts << ControllerLayout::fromJson(Json::parse(kCustomLayout));
+    const ControllerLayout played =
+        *std::find_if(layouts.begin(), layouts.end(), [&](const auto &l) { return l.name == layout; });
+    const Json answer = m_browser->run({{"cmd", "play"}, {"name", layout.toStdString()}});
+    QVERIFY2(answer.value("ok", false), answer.dump().c_str());
+    const Json &rects = answer.at("rects");
+    const QSizeF surface(answer.at("size").at(0).get<double>(), answer.at("size").at(1).get<double>());
+
+    // The gamepad's buttons as the host's keyboard-mapped gamepad presses them.
+    static const QHash<QString, QString> gamepadKeys{
+        {"A", "KEY_SPACE"}, {"B", "KEY_ESC"}, {"X", "KEY_E"}, {"Y", "KEY_R"},
+        {"LB", "KEY_Q"}, {"RB", "KEY_TAB"}, {"LT", "KEY_CTRL"}, {"RT", "KEY_SHIFT"},
+        {"START", "KEY_ENTER"}, {"SELECT", "KEY_BACKSPACE"}, {"DPAD_UP", "KEY_ARROW_UP"},
+        {"DPAD_DOWN", "KEY_ARROW_DOWN"}, {"DPAD_LEFT", "KEY_ARROW_LEFT"},
+        {"DPAD_RIGHT", "KEY_ARROW_RIGHT"}};
+    struct Control {
+        QString id;
+        QList<DrawnShape> drawn;
+        // The keysyms (or, negative, pointer button masks) the control may hold, and whether a
+        // tap on it must hold one of them.
+        QList<long> keys;
+        bool required = false;
+    };
+    QList<ControlElement> elements = played.elements;
+    std::stable_sort(elements.begin(), elements.end(),
+                     [](const auto &a, const auto &b) { return a.zOrder() < b.zOrder(); });
+    QList<Control> controls;
+    for (const ControlElement &e : elements) {
+        const Json &r = rects.at(e.id().toStdString());
+        const QRectF box(r[0].get<double>(), r[1].get<double>(), r[2].get<double>(),
+                         r[3].get<double>());
+        Control c{e.id(), drawnShapes(e, played.category, box), {}, false};
+        const auto keyOf = [&](const QString &code) {
+            if (code == u"MOUSE_LEFT")
+                return -long(Button1Mask);
+            if (code == u"MOUSE_RIGHT")
+                return -long(Button3Mask);
+            return long(X11Keyboard::keysymFor(
+                e.target() == u"gamepad" ? gamepadKeys.value(code, code) : code));
+        };
+        if (e.type() == ControlElementType::button) {
+            c.keys << keyOf(e.code());
+            c.required = true;
+        } else if (e.type() == ControlElementType::keyboardRow) {
+            for (const QString &code : e.keys())
+                c.keys << keyOf(code);
+            c.required = true;
+        } else if (e.type() == ControlElementType::dpad) {
+            for (const QString &code : e.dpadCodes())
+                c.keys << keyOf(code);
+        } else if (e.type() == ControlElementType::joystick && e.axisCodeX() == u"LEFT_STICK_X") {
+            for (const char *code : {"KEY_A", "KEY_D", "KEY_W", "KEY_S"})
+                c.keys << keyOf(QLatin1String(code));
+        }
+        controls << c;
+    }
+    const auto isHeld = [&](long key) {
+        if (key < 0)
+            return (test::queryPointer(m_display).buttons & unsigned(-key)) != 0;
+        return held(KeySym(key));
+    };
+    const auto holders = [&] {
+        QList<qsizetype> list;
+        for (qsizetype i = 0; i < controls.size(); ++i)
+            if (std::any_of(controls.at(i).keys.begin(), controls.at(i).keys.end(), isHeld))
+                list << i;
+        return list;
+    };
+    QList<QList<DrawnShape>> drawn;
+    for (const Control &c : std::as_const(controls))
+        drawn << c.drawn;
+    test::TapTally tally;
+    QStringList wrong;
+    for (const ControlElement &e : std::as_const(elements)) {
+        const Json &r = rects.at(e.id().toStdString());
+        const QRectF box(r[0].get<double>(), r[1].get<double>(), r[2].get<double>(),
+                         r[3].get<double>());
+        for (const QPointF &at : test::tapGridPoints(box)) {
+            if (at.x() < 0 || at.y() < 0 || at.x() >= surface.width() || at.y() >= surface.height())
+                continue;
+            const test::TapExpectation want = test::expectedTap(drawn, at, QRectF(QPointF(), surface));
+            if (want.kind == test::TapExpectation::unjudged)
+                continue;
+            const Control *wanted = want.control ? &controls.at(*want.control) : nullptr;
+            const bool required = wanted && wanted->required;
+            const auto wantedHeld = [&] {
+                return required && std::any_of(wanted->keys.begin(), wanted->keys.end(), isHeld);
+            };
+            m_browser->touch("touchStart", {{1, at.x(), at.y()}});
+            // The page sends a press at once; a tap that should press no key gets a short look.
+            // (What was held is read below either way.)
+            (void)QTest::qWaitFor(wantedHeld, required ? 1000 : 30);
+            const QList<qsizetype> got = holders();
+            m_browser->touch("touchEnd", {});
+            if (!QTest::qWaitFor([&] { return holders().isEmpty(); }, 500))
+                wrong << QStringLiteral("(%1, %2) still held after the lift").arg(at.x()).arg(at.y());
+            const QList<qsizetype> alone =
+                want.control ? QList<qsizetype>{*want.control} : QList<qsizetype>{};
+            const bool ok = got == alone || (!required && got.isEmpty());
+            tally.count(want.kind, ok);
+            if (!ok && wrong.size() < 8)
+                wrong << QStringLiteral("(%1, %2) wanted %3, held %4")
+                             .arg(at.x())
+                             .arg(at.y())
+                             .arg(wanted ? wanted->id : QStringLiteral("none"))
+                             .arg(got.isEmpty() ? QStringLiteral("nothing")
+                                                : controls.at(got.first()).id);
+        }
+    }
+    // Still on the play screen: no tap left it.
+    const Json shown = m_browser->run({{"cmd", "text"}, {"selector", "#play:not([hidden]) #state-text"}});
+    qInfo("tap grid %s %dx%d: on drawings %d/%d, near misses %d/%d, free space %d/%d, still playing %s",
+          qPrintable(layout), size.width(), size.height(), tally.onDrawingRight, tally.onDrawing,
+          tally.nearMissRight, tally.nearMiss, tally.freeSpaceRight, tally.freeSpace,
+          shown.value("ok", false) ? "yes" : "no");
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+    QVERIFY2(shown.value("ok", false), shown.dump().c_str());
+    QVERIFY(tally.onDrawing > 0);
+}
+
 void TestPageBrowser::controlsOfEveryKindReachTheXServer_data()
 {
     // A finger goes down at `from` and slides to `to` (fractions of the element's box); the key
@@ -389,8 +551,10 @@ void TestPageBrowser::controlsOfEveryKindReachTheXServer_data()
     const QPointF centre(0.5, 0.5);
     QTest::newRow("d-pad up") << "Game Controller" << "dpad" << QPointF(0.5, 0.1) << QPointF(0.5, 0.1) << int(XK_Up);
     QTest::newRow("d-pad down") << "Game Controller" << "dpad" << QPointF(0.5, 0.9) << QPointF(0.5, 0.9) << int(XK_Down);
-    QTest::newRow("d-pad left") << "Game Controller" << "dpad" << QPointF(0.1, 0.5) << QPointF(0.1, 0.5) << int(XK_Left);
-    QTest::newRow("d-pad right") << "Game Controller" << "dpad" << QPointF(0.9, 0.5) << QPointF(0.9, 0.5) << int(XK_Right);
+    // The cross is drawn in the square of the box's shorter side, centred: at 915 × 412 its side
+    // arms lie about a third of the way in from the box's ends.
+    QTest::newRow("d-pad left") << "Game Controller" << "dpad" << QPointF(0.33, 0.5) << QPointF(0.33, 0.5) << int(XK_Left);
+    QTest::newRow("d-pad right") << "Game Controller" << "dpad" << QPointF(0.67, 0.5) << QPointF(0.67, 0.5) << int(XK_Right);
     QTest::newRow("left stick pushed right") << "Game Controller" << "left_stick" << centre << QPointF(0.95, 0.5) << int(XK_d);
     QTest::newRow("analog trigger") << "Game Controller" << "lt" << centre << centre << int(XK_Control_L);
     QTest::newRow("pedal") << "Steering Wheel" << "gas" << centre << centre << int(XK_Shift_L);

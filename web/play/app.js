@@ -9,7 +9,7 @@ import { Link } from './link.js';
 import { TAB_HOST_NAME, TAB_PIN, startingPairing } from './pairing.js';
 import { helloPayload, platformName, reasonText } from './protocol.js';
 import { TwoTapLeave, byId, linkLook, setMessage, showConnect, showLinkLook, showScreen } from './screens.js';
-import { PlaySurface } from './surface.js';
+import { PlaySurface, placeChromeElements } from './surface.js';
 
 /** @typedef {import('./layout.js').Layout} Layout */
 /** @typedef {import('./link.js').LinkState} LinkState */
@@ -283,6 +283,10 @@ function resize() {
   const size = surface.resize();
   if (!layout || !size) return;
   byId('rotate').hidden = !(prefersLandscape(layout.category) && size.height > size.width);
+  const play = byId('play');
+  /** @param {string} selector */
+  const part = (selector) => /** @type {HTMLElement} */ (play.querySelector(selector));
+  placeChromeElements(surface, { band: part('.top-band'), pill: part('.pill'), text: byId('state-text'), corner: part('.corner-buttons') });
 }
 
 window.addEventListener('resize', resize);

@@ -26,10 +26,6 @@ export function numberSetting(config, key, fallback) {
 export class Control {
   /** Changes whenever what the control draws changes. */
   revision = 0;
-  /** @param {Point} _pos @param {Size} _size */
-  takes(_pos, _size) {
-    return true;
-  }
   /** @param {number} _id @param {Point} _pos @param {Size} _size @param {number} _ts
    *  @returns {InputEvent[]} */
   press(_id, _pos, _size, _ts) {
@@ -339,7 +335,7 @@ export class JoystickControl extends OneFingerControl {
   }
 }
 
-/** Space on every side of each key of a row; touches there reach no key. */
+/** Space on every side of each key of a row; a touch there is a near miss of the nearest key. */
 export const KEY_GAP = 2;
 
 /** @param {number} index @param {number} count @param {Size} size */
@@ -376,10 +372,6 @@ export class KeyRowControl extends Control {
     const keys = config.keys;
     this.keys = Array.isArray(keys) ? keys.filter((k) => typeof k === 'string') : ['KEY_W'];
     this.target = targetFromWire(textSetting(config, 'target', 'gamepad'));
-  }
-  /** @param {Point} pos @param {Size} size */
-  takes(pos, size) {
-    return keyAt(pos, this.keys.length, size) !== null;
   }
   /** @param {number} id @param {Point} pos @param {Size} size @param {number} ts */
   press(id, pos, size, ts) {
@@ -452,9 +444,6 @@ export class SteeringWheelControl extends OneFingerControl {
     this.tiltMode = textSetting(config, 'wheelMode', 'tilt') === 'tilt';
     this.axis = textSetting(config, 'wheelAxisCode', 'LEFT_STICK_X');
     this.target = targetFromWire(textSetting(config, 'target', 'gamepad'));
-  }
-  takes() {
-    return !this.followsTilt();
   }
   canTake() {
     return !this.followsTilt();

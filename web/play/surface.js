@@ -2,6 +2,7 @@
 // the finger with that control until it lifts, hands the control's input on, and repaints only
 // the controls whose look changed.
 
+import { drawnShapes, placeChrome, touchTargetAt } from './geometry.js';
 import { buildControls } from './layout.js';
 import { paintBackground, paintControl } from './paint.js';
 
@@ -16,21 +17,21 @@ import { paintBackground, paintControl } from './paint.js';
 const PAINT_MARGIN = 10;
 
 /**
- * The control a touch at `p` (surface coordinates) lands on: later controls lie above earlier
- * ones, for touches as for drawing, and a control may decline a point inside its box.
- * @param {Entry[]} entries @param {{x: number, y: number}} p
+ * The control a touch at `p` (surface coordinates) lands on, by the shared touch geometry: the
+ * topmost control drawing there, else the nearest drawing within the touch margin, handed the
+ * nearest point of that drawing. A control following the device's tilt takes no touches.
+ * @param {Entry[]} entries back to front
+ * @param {{x: number, y: number}} p
+ * @param {{width: number, height: number}} surface
  * @returns {{entry: Entry, local: {x: number, y: number}, size: {w: number, h: number}}|null}
  */
-export function controlAt(entries, p) {
-  for (let i = entries.length - 1; i >= 0; i -= 1) {
-    const entry = entries[i];
-    const r = entry.rect;
-    if (p.x < r.x || p.y < r.y || p.x > r.x + r.w || p.y > r.y + r.h) continue;
-    const size = { w: r.w, h: r.h };
-    const local = { x: p.x - r.x, y: p.y - r.y };
-    if (entry.control.takes(local, size)) return { entry, local, size };
-  }
-  return null;
+export function controlAt(entries, p, surface) {
+  const shapes = entries.map(({ element, control, rect }) => (control.followsTilt() ? [] : drawnShapes(element.type, control, rect)));
+  const hit = touchTargetAt(shapes, p, { w: surface.width, h: surface.height });
+  if (!hit) return null;
+  const entry = entries[hit.index];
+  const r = entry.rect;
+  return { entry, local: { x: hit.point.x - r.x, y: hit.point.y - r.y }, size: { w: r.w, h: r.h } };
 }
 
 /**
@@ -200,7 +201,7 @@ export class PlaySurface {
     // the long-press menu through the cancelled contextmenu below.
     canvas.addEventListener('pointerdown', (e) => {
       if (!this.playing) return;
-      const hit = controlAt(this.playing.entries, this.localPoint(e));
+      const hit = controlAt(this.playing.entries, this.localPoint(e), this.playing);
       if (!hit) return;
       const { entry, local, size } = hit;
       this.pointers.set(e.pointerId, entry);
@@ -238,5 +239,50 @@ export class PlaySurface {
       if (this.pointers.has(e.pointerId)) this.releaseEverything();
     });
     canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  }
+}
+
+/**
+ * Puts the play screen's chrome where the layout being played leaves room at the surface's size
+ * now (the shared chrome placement): first the link pill's `band` (its pill and the banner under
+ * it), shrunk to the pill's arrow and dot where no stretch of edge is long enough and only drawn,
+ * letting touches through, where not even that finds room; then the `corner` buttons, hidden
+ * where no room is left for them. The banner opens towards the middle of the screen.
+ * @param {PlaySurface} surface
+ * @param {{band: HTMLElement, pill: HTMLElement, text: HTMLElement, corner: HTMLElement}} chrome
+ */
+export function placeChromeElements(surface, { band, pill, text, corner }) {
+  const playing = surface.playing;
+  if (!playing) return;
+  for (const el of [band, corner]) Object.assign(el.style, { top: '', bottom: '', left: '', right: '', visibility: '', flexDirection: '' });
+  Object.assign(pill.style, { pointerEvents: '' });
+  text.style.display = '';
+  const full = { w: pill.offsetWidth, h: pill.offsetHeight };
+  text.style.display = 'none';
+  const dot = { w: pill.offsetWidth, h: pill.offsetHeight };
+  text.style.display = '';
+  /** @type {{size: {w: number, h: number}, dot?: {w: number, h: number}}[]} */
+  const pieces = [{ size: full, dot }];
+  const cornerShown = corner.offsetWidth > 0;
+  if (cornerShown) pieces.push({ size: { w: corner.offsetWidth, h: corner.offsetHeight } });
+  const boxes = playing.entries.map((e) => e.rect);
+  const [pillPlace, cornerPlace] = placeChrome(boxes, { w: playing.width, h: playing.height }, pieces);
+  /** @param {HTMLElement} el @param {{x: number, y: number, w: number, h: number}} r */
+  const put = (el, r) => {
+    const below = r.y + r.h / 2 > playing.height / 2;
+    Object.assign(el.style, {
+      left: `${r.x}px`, right: 'auto',
+      top: below ? 'auto' : `${r.y}px`, bottom: below ? `${playing.height - r.y - r.h}px` : 'auto',
+    });
+    return below;
+  };
+  if (pillPlace) {
+    if (put(band, pillPlace.rect)) band.style.flexDirection = 'column-reverse';
+    if (pillPlace.dot) text.style.display = 'none';
+    if (!pillPlace.touchable) pill.style.pointerEvents = 'none';
+  }
+  if (cornerShown) {
+    if (cornerPlace) put(corner, cornerPlace.rect);
+    else corner.style.visibility = 'hidden';
   }
 }

@@ -20,19 +20,23 @@ function entries() {
   }));
 }
 
-test('a touch goes to the topmost control that takes it, in that control\'s own coordinates', () => {
+test('a touch goes to the topmost control drawing there, or to the nearest drawing, in that control\'s own coordinates', () => {
   const list = entries();
+  const surface = { width: 100, height: 100 };
   const cases = [
     // point → element id, local point (null: no control)
     [{ x: 10, y: 10 }, 'row', { x: 10, y: 10 }],
     [{ x: 60, y: 15 }, 'b', { x: 10, y: 5 }],
-    [{ x: 50, y: 1 }, null, null], // the gap between two keys: the row declines it
+    // the button's box beyond its circle: the key drawn beneath
+    [{ x: 52, y: 12 }, 'row', { x: 52, y: 12 }],
+    // the gap between two keys: the nearer key, just inside it
+    [{ x: 50, y: 1 }, 'row', { x: 47.99, y: 2.01 }],
     [{ x: 10, y: 50 }, null, null],
   ];
   for (const [p, id, local] of cases) {
-    const hit = controlAt(list, p);
+    const hit = controlAt(list, p, surface);
     assert.equal(hit?.entry.element.id ?? null, id, JSON.stringify(p));
-    if (hit) assert.deepEqual(hit.local, local);
+    if (hit && local) assert.ok(Math.abs(hit.local.x - local.x) < 1e-9 && Math.abs(hit.local.y - local.y) < 1e-9, JSON.stringify(hit.local));
   }
 });
 

@@ -69,6 +69,33 @@ QvoPage {
 
         Flickable {
             id: scroller
+
+            // The manual card, once opened, scrolls up until its PIN field and Connect show, on a
+            // short window too (a phone held sideways), following the card as it is laid out
+            // until the user scrolls.
+            property bool followManualCard: false
+
+            function showManualCard() {
+                const end = manualSection.mapToItem(content, 0, manualSection.height).y + content.y;
+                contentY = Math.max(contentY, Math.min(end + 16 - height, contentHeight - height));
+            }
+
+            onContentHeightChanged: {
+                if (followManualCard)
+                    showManualCard();
+            }
+            onMovementStarted: followManualCard = false
+
+            Connections {
+                target: screen.model.form
+
+                function onShownChanged() {
+                    scroller.followManualCard = screen.model.form.shown;
+                    if (scroller.followManualCard)
+                        scroller.showManualCard();
+                }
+            }
+
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
@@ -125,6 +152,7 @@ QvoPage {
                     }
 
                     ConnectManualSection {
+                        id: manualSection
                         Layout.fillWidth: true
                         form: screen.model.form
                     }

@@ -3,13 +3,21 @@ import QtQuick.Controls.Material
 import Qovara.Theme
 import Qovara.Widgets
 
-// The link's state at the top of the play surface, with the way back.
+// The link's state over the play surface, with the way back. Compact, it shows only the arrow
+// and the dot, and its words only while a tap has armed the way back.
 Rectangle {
     id: pill
 
     property string text
     property color dotColor
+    property bool compact: false
+    property bool armed: false
     signal leave()
+
+    // The pill's width with words `textWidth` wide.
+    function fullWidth(textWidth: real): real {
+        return 4 + 36 + 8 + 8 + 8 + textWidth + 12;
+    }
 
     implicitWidth: row.implicitWidth + 16
     implicitHeight: Math.max(row.implicitHeight, 36) + 8
@@ -54,6 +62,7 @@ Rectangle {
 
         QvoText {
             objectName: "statusText"
+            visible: !pill.compact || pill.armed
             anchors.verticalCenter: parent.verticalCenter
             text: pill.text
             font: QvoType.labelMedium

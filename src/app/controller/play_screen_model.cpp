@@ -1,6 +1,7 @@
 #include "app/controller/play_screen_model.h"
 
 #include "app/controller/link_look.h"
+#include "controller/controls/touch_geometry.h"
 
 namespace qvo {
 
@@ -135,6 +136,23 @@ void PlayScreenModel::onStatus(QvoConnectionState state)
     // through the drop: once the link is back, the host is told what they still hold.
     if (state == QvoConnectionState::connected)
         restateControls();
+}
+
+QVariantMap PlayScreenModel::chromePlace(QSizeF screen, QRectF canvas, QSizeF pill, QSizeF dot) const
+{
+    QList<QRectF> boxes;
+    for (int i = 0; i < m_elements.count(); ++i) {
+        const ControlElement &e = m_elements.element(i);
+        boxes << QRectF(canvas.x() + e.x() * canvas.width(), canvas.y() + e.y() * canvas.height(),
+                        e.w() * canvas.width(), e.h() * canvas.height());
+    }
+    const std::optional<ChromePlace> place =
+        placeChrome(boxes, screen, {ChromePiece{pill, dot}}).value(0);
+    // A piece with a dot always gets a place.
+    return {{QStringLiteral("x"), place->rect.x()},
+            {QStringLiteral("y"), place->rect.y()},
+            {QStringLiteral("dot"), place->dot},
+            {QStringLiteral("touchable"), place->touchable}};
 }
 
 } // namespace qvo

@@ -12,7 +12,10 @@
 #include <QColor>
 #include <QCoroTask>
 #include <QPointer>
+#include <QRectF>
+#include <QSizeF>
 #include <QTimer>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
@@ -90,6 +93,12 @@ public:
     // When the screen goes away for whatever reason: releases the controls, stops following the
     // link, lets the display dim and turn again. Safe to call more than once.
     Q_INVOKABLE void close();
+    // Where the status pill goes on a screen of `screen` (points) whose layout fills `canvas`: on
+    // the free stretch of the top or bottom edge nearest a corner, clear of every control and its
+    // touch margin, as a pill of `pill` or, with no stretch long enough, as its dot of `dot`.
+    // Gives "x", "y", "dot" (shrunk) and "touchable" (false when not even the dot found a place
+    // clear of every control: it is then only shown).
+    Q_INVOKABLE QVariantMap chromePlace(QSizeF screen, QRectF canvas, QSizeF pill, QSizeF dot) const;
 
     // Sent to the client while connected; dropped without notice otherwise.
     void deliver(const QList<InputEvent> &events) override;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace qvo {
@@ -183,6 +184,40 @@ void ControlItem::liftTouches()
             deliver(m_interpreter->release(id, ts));
 }
 
+QList<DrawnShape> ControlItem::drawnNow() const
+{
+    const ControlElement *e = element();
+    if (!e || !m_interpreter || !isEnabled() || !isVisible() || m_interpreter->followsTilt())
+        return {};
+    return drawnShapes(*e, m_model->category(), QRectF(position(), size()));
+}
+
+std::optional<QPointF> ControlItem::touchAt(QPointF point) const
+{
+    const QQuickItem *canvas = parentItem();
+    if (!canvas || !m_interpreter)
+        return std::nullopt;
+    QList<const ControlItem *> controls;
+    for (const QQuickItem *child : canvas->childItems())
+        if (const auto *control = qobject_cast<const ControlItem *>(child))
+            controls << control;
+    std::stable_sort(controls.begin(), controls.end(),
+                     [](const ControlItem *a, const ControlItem *b) { return a->z() < b->z(); });
+    QList<QList<DrawnShape>> drawn;
+    for (const ControlItem *control : controls)
+        drawn << control->drawnNow();
+    const std::optional<TouchHit> hit =
+        touchTargetAt(drawn, point + position(), canvas->size());
+    if (!hit || controls.at(hit->index) != this)
+        return std::nullopt;
+    return hit->point - position();
+}
+
+bool ControlItem::contains(const QPointF &point) const
+{
+    return touchAt(point).has_value();
+}
+
 void ControlItem::paint(QPainter *painter)
 {
     const ControlElement *e = element();
@@ -208,17 +243,19 @@ void ControlItem::touchEvent(QTouchEvent *event)
     for (const QEventPoint &point : event->points()) {
         auto &mutablePoint = const_cast<QEventPoint &>(point);
         switch (point.state()) {
-        case QEventPoint::Pressed:
-            if (!m_interpreter->takes(point.position(), size())) {
+        case QEventPoint::Pressed: {
+            const std::optional<QPointF> at = touchAt(point.position());
+            if (!at) {
                 mutablePoint.setAccepted(false);
                 break;
             }
             m_touchPoints.append(point.id());
-            deliver(m_interpreter->press(point.id(), point.position(), size(), ts));
+            deliver(m_interpreter->press(point.id(), *at, size(), ts));
             event->setExclusiveGrabber(point, this);
             mutablePoint.setAccepted(true);
             taken = true;
             break;
+        }
         case QEventPoint::Updated:
             deliver(m_interpreter->move(point.id(), point.position(), size(), ts));
             taken = true;
@@ -242,11 +279,12 @@ void ControlItem::touchUngrabEvent()
 
 void ControlItem::mousePressEvent(QMouseEvent *event)
 {
-    if (!m_interpreter || !m_interpreter->takes(event->position(), size())) {
+    const std::optional<QPointF> at = m_interpreter ? touchAt(event->position()) : std::nullopt;
+    if (!at) {
         event->ignore();
         return;
     }
-    deliver(m_interpreter->press(kMousePointId, event->position(), size(), now()));
+    deliver(m_interpreter->press(kMousePointId, *at, size(), now()));
     event->accept();
 }
 

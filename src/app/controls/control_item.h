@@ -4,6 +4,7 @@
 #include "app/controls/control_kinds.h"
 #include "app/controls/layout_elements_model.h"
 #include "app/theme/qvo_theme_extension.h"
+#include "controller/controls/touch_geometry.h"
 
 #include <QPointer>
 #include <QQuickPaintedItem>
@@ -14,8 +15,11 @@
 namespace qvo {
 
 // One control of a layout on screen: row `index` of `model`, drawn by its kind's painter and
-// driven by its kind's interpreter. Touch points belong to the control they went down on until
-// they lift, wherever they move; a mouse drives one control at a time. The item repaints only
+// driven by its kind's interpreter. A point going down belongs to the control the shared touch
+// geometry gives it among the controls of the same canvas (its siblings): the topmost one drawing
+// under it, else the nearest drawing within the touch margin, which is handed the nearest point
+// of what it draws. Touch points belong to the control they went down on until they lift,
+// wherever they move; a mouse drives one control at a time. The item repaints only
 // when what it draws changed, and hands every event to `sink`. It lets go of everything when a
 // touch is cancelled, the window loses focus, or it leaves the screen.
 class ControlItem : public QQuickPaintedItem {
@@ -54,8 +58,12 @@ public:
     void tilt(double value);
     // What drives the control; null before its element is known.
     const ControlInterpreter *interpreter() const { return m_interpreter.get(); }
+    // How many touch points the control holds now.
+    qsizetype touchCount() const { return m_touchPoints.size(); }
 
     void paint(QPainter *painter) override;
+    // Whether a point going down at `point` (item coordinates) would be this control's.
+    bool contains(const QPointF &point) const override;
 
 Q_SIGNALS:
     void elementChanged();
@@ -73,6 +81,11 @@ protected:
 
 private:
     const ControlElement *element() const;
+    // What the control draws now in its canvas's coordinates; nothing while it takes no touches.
+    QList<DrawnShape> drawnNow() const;
+    // Where a point going down at `point` (item coordinates) reaches this control, in item
+    // coordinates; none when it belongs to another control or to none.
+    std::optional<QPointF> touchAt(QPointF point) const;
     void rebuild();
     void refreshLook();
     void deliver(const QList<InputEvent> &events);

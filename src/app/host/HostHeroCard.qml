@@ -87,12 +87,15 @@ QvoHeroCard {
         }
 
         // The app's code and, beside it where the card is wide enough, the phone's: a camera
-        // opens the controller page this host serves.
+        // opens the controller page this host serves. Side by side the codes shrink to fit the
+        // card, so both, the caption and the PIN show together on a desktop's first screen.
         GridLayout {
             id: codes
 
-            readonly property bool twoCodesInARow: card.availableWidth >= 2 * 240 + 16
-            readonly property int codeSize: card.compact ? 160 : 240
+            readonly property bool twoCodesInARow: card.availableWidth >= 2 * 180 + columnSpacing
+            readonly property int codeSize: card.compact ? 160
+                : twoCodesInARow ? Math.min(240, Math.floor((card.availableWidth - columnSpacing) / 2))
+                : 240
 
             Layout.row: card.compact ? 1 : 3
             Layout.fillWidth: true

@@ -44,7 +44,9 @@ QvoPage {
 
             ColumnLayout {
                 id: content
-                width: Math.min(scroller.width - 40, 520)
+                // Short and wide (a phone held sideways), the two tiles sit side by side with
+                // room for their titles.
+                width: Math.min(scroller.width - 40, scroller.compact ? 760 : 520)
                 x: (scroller.width - width) / 2
                 y: Math.max(24, (scroller.height - implicitHeight) / 2)
                 spacing: 0

@@ -53,6 +53,7 @@ T.AbstractButton {
             spacing: 4
 
             QvoText {
+                objectName: "tileTitle"
                 Layout.fillWidth: true
                 text: tile.text
                 font: QvoType.titleSmall

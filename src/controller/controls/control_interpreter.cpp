@@ -4,11 +4,6 @@
 
 namespace qvo {
 
-bool ControlInterpreter::takes(QPointF, QSizeF) const
-{
-    return true;
-}
-
 QList<InputEvent> ControlInterpreter::tilt(double, qint64)
 {
     return {};

@@ -33,9 +33,6 @@ class ControlInterpreter {
 public:
     virtual ~ControlInterpreter() = default;
 
-    // Whether a point going down at `pos` is taken by this control; a point not taken falls
-    // through to whatever lies beneath.
-    virtual bool takes(QPointF pos, QSizeF size) const;
     virtual QList<InputEvent> press(int pointId, QPointF pos, QSizeF size, qint64 ts) = 0;
     virtual QList<InputEvent> move(int pointId, QPointF pos, QSizeF size, qint64 ts) = 0;
     virtual QList<InputEvent> release(int pointId, qint64 ts) = 0;

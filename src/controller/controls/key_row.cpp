@@ -35,11 +35,6 @@ KeyRowInterpreter::KeyRowInterpreter(const ControlElement &element)
 {
 }
 
-bool KeyRowInterpreter::takes(QPointF pos, QSizeF size) const
-{
-    return keyRowKeyAt(pos, int(m_keys.size()), size).has_value();
-}
-
 QList<InputEvent> KeyRowInterpreter::press(int pointId, QPointF pos, QSizeF size, qint64 ts)
 {
     const std::optional<int> index = keyRowKeyAt(pos, int(m_keys.size()), size);

@@ -10,7 +10,8 @@
 
 namespace qvo {
 
-// Space on every side of each key of a row, in points; touches there reach no key.
+// Space on every side of each key of a row, in points; a touch there is a near miss of the
+// nearest key (the touch geometry hands it over).
 inline constexpr double kKeyRowKeyGap = 2.0;
 
 // The box of key `index` of `count` equal keys across a row of `size`, the gap taken off.
@@ -27,7 +28,6 @@ class KeyRowInterpreter final : public ControlInterpreter {
 public:
     explicit KeyRowInterpreter(const ControlElement &element);
 
-    bool takes(QPointF pos, QSizeF size) const override;
     QList<InputEvent> press(int pointId, QPointF pos, QSizeF size, qint64 ts) override;
     QList<InputEvent> move(int pointId, QPointF pos, QSizeF size, qint64 ts) override;
     QList<InputEvent> release(int pointId, qint64 ts) override;

@@ -25,11 +25,6 @@ SteeringWheelInterpreter::SteeringWheelInterpreter(const ControlElement &element
 {
 }
 
-bool SteeringWheelInterpreter::takes(QPointF, QSizeF) const
-{
-    return dragged();
-}
-
 QList<InputEvent> SteeringWheelInterpreter::follow(QPointF pos, QSizeF size, qint64 ts)
 {
     return emitAngle(wheelAngleAt(pos, size), ts);

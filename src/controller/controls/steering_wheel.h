@@ -24,7 +24,6 @@ public:
     // Tilt mode exactly when the element's wheel mode is "tilt".
     bool tiltMode() const { return m_tiltMode; }
 
-    bool takes(QPointF pos, QSizeF size) const override;
     QList<InputEvent> restate(qint64 ts) const override;
     bool followsTilt() const override { return m_tiltMode && m_tiltAvailable; }
     // One tilt sample (−1…1); sent in tilt mode, ignored by a dragged wheel.

@@ -2,6 +2,7 @@
 
 #include "app/controls/painters/painter_support.h"
 #include "app/theme/qvo_theme.h"
+#include "controller/controls/touch_geometry.h"
 
 #include <QRadialGradient>
 
@@ -186,16 +187,10 @@ MediaIcon mediaIconForLabel(const QString &text)
     return MediaIcon::none;
 }
 
-bool MediaButtonPainter::isRound(QSizeF size)
-{
-    const double ratio = size.width() / size.height();
-    return ratio > 0.85 && ratio < 1.15;
-}
-
 void MediaButtonPainter::paint(QPainter &painter, QSizeF size) const
 {
     const QPointF c = centreOf(size);
-    if (isRound(size)) {
+    if (mediaButtonIsRound(size)) {
         const double r = 0.94 * radiusOf(size);
         paint::shadow(painter, paint::circlePath(c + QPointF(0, pressed ? 1 : 3), r), 0.35, 5);
         QRadialGradient gradient(c, radiusOf(size));

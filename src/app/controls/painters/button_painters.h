@@ -83,8 +83,6 @@ struct MediaButtonPainter {
     QColor accent;
     QvoPlaySkin skin;
 
-    // Round when 0.85 < width / height < 1.15.
-    static bool isRound(QSizeF size);
     void paint(QPainter &painter, QSizeF size) const;
 };
 
