@@ -8,7 +8,7 @@ import { prefersLandscape, readLayoutList } from './layout.js';
 import { Link } from './link.js';
 import { TAB_HOST_NAME, TAB_PIN, startingPairing } from './pairing.js';
 import { helloPayload, platformName, reasonText } from './protocol.js';
-import { TwoTapLeave, byId, linkLook, setMessage, showConnect, showLinkLook, showScreen } from './screens.js';
+import { LEAVE_ARMED_TEXT, TwoTapLeave, byId, linkLook, setMessage, showConnect, showLinkLook, showScreen } from './screens.js';
 import { PlaySurface, placeChromeElements } from './surface.js';
 
 /** @typedef {import('./layout.js').Layout} Layout */
@@ -75,7 +75,7 @@ link.onState((state) => {
 
 function showLinkState() {
   const look = linkLook({ status: linkState, reconnecting: attemptRunning, canRetry: link.canReconnect() });
-  if (leave.armed) look.pill.text = 'Tap again to leave';
+  if (leave.armed) look.pill.text = LEAVE_ARMED_TEXT;
   showLinkLook(look);
 }
 
@@ -286,7 +286,9 @@ function resize() {
   const play = byId('play');
   /** @param {string} selector */
   const part = (selector) => /** @type {HTMLElement} */ (play.querySelector(selector));
-  placeChromeElements(surface, { band: part('.top-band'), pill: part('.pill'), text: byId('state-text'), corner: part('.corner-buttons') });
+  placeChromeElements(surface, {
+    band: part('.top-band'), pill: part('.pill'), text: byId('state-text'), widestText: LEAVE_ARMED_TEXT, corner: part('.corner-buttons'),
+  });
 }
 
 window.addEventListener('resize', resize);

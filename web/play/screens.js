@@ -72,6 +72,9 @@ export function showConnect(view) {
   setMessage('connect-message', view.message, false);
 }
 
+/** What the pill says while a first tap waits for the second: the longest words it shows. */
+export const LEAVE_ARMED_TEXT = 'Tap again to leave';
+
 /** How long a first tap on the way out waits for the second. */
 export const LEAVE_CONFIRM_MS = 2000;
 

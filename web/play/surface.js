@@ -249,15 +249,20 @@ export class PlaySurface {
  * letting touches through, where not even that finds room; then the `corner` buttons, hidden
  * where no room is left for them. The banner opens towards the middle of the screen.
  * @param {PlaySurface} surface
- * @param {{band: HTMLElement, pill: HTMLElement, text: HTMLElement, corner: HTMLElement}} chrome
+ * @param {{band: HTMLElement, pill: HTMLElement, text: HTMLElement, widestText: string, corner: HTMLElement}} chrome
+ *   `widestText`: the longest words the pill's `text` may show
  */
-export function placeChromeElements(surface, { band, pill, text, corner }) {
+export function placeChromeElements(surface, { band, pill, text, widestText, corner }) {
   const playing = surface.playing;
   if (!playing) return;
   for (const el of [band, corner]) Object.assign(el.style, { top: '', bottom: '', left: '', right: '', visibility: '', flexDirection: '' });
   Object.assign(pill.style, { pointerEvents: '' });
   text.style.display = '';
+  // Measured with its widest words, so no later state makes the pill reach over a control.
+  const shownText = text.textContent;
+  text.textContent = widestText;
   const full = { w: pill.offsetWidth, h: pill.offsetHeight };
+  text.textContent = shownText;
   text.style.display = 'none';
   const dot = { w: pill.offsetWidth, h: pill.offsetHeight };
   text.style.display = '';
