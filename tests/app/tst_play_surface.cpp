@@ -534,7 +534,7 @@ void TestPlaySurface::heldFingerKeepsItsControlThroughADrop()
 
     // The host drops every controller; the host itself lets go of what this one held.
     test::run(m_host->stop());
-    QTRY_COMPARE(m_model->status(), QStringLiteral("disconnected"));
+    QTRY_COMPARE(m_model->lastStatus(), QvoConnectionState::disconnected);
     QCOMPARE(m_model->statusText(), QStringLiteral("Disconnected"));
     QQuickItem *overlay = findItem(m_window->contentItem(), QStringLiteral("disconnectedOverlay"));
     QVERIFY(overlay && overlay->isVisible());
@@ -551,7 +551,7 @@ void TestPlaySurface::heldFingerKeepsItsControlThroughADrop()
     test::run(m_host->start());
     QVERIFY(m_model->link()->canRetry());
     m_model->link()->retry();
-    QTRY_COMPARE(m_model->status(), QStringLiteral("connected"));
+    QTRY_COMPARE(m_model->lastStatus(), QvoConnectionState::connected);
     QCOMPARE(settle(), QStringList{"keyDown KEY_SPACE"});
     QTest::touchEvent(m_window, m_touch).release(1, a, m_window);
     QCOMPARE(settle(), QStringList{"keyUp KEY_SPACE"});
@@ -582,7 +582,7 @@ void TestPlaySurface::retryOnTheBannerBringsTheLinkBack()
     test::run(m_host->start());
     QTest::mouseClick(m_window, Qt::LeftButton, {},
                       retry->mapToScene({retry->width() / 2, retry->height() / 2}).toPoint());
-    QTRY_COMPARE(m_model->status(), QStringLiteral("connected"));
+    QTRY_COMPARE(m_model->lastStatus(), QvoConnectionState::connected);
     QTRY_VERIFY(!banner->isVisible());
     QVERIFY(!findItem(m_window->contentItem(), QStringLiteral("disconnectedOverlay"))->isVisible());
 

@@ -1,4 +1,3 @@
-#include "controller/layout_store.h"
 #include "host/host_session_manager.h"
 #include "platform/memory_preferences_store.h"
 #include "support/page_browser.h"
@@ -28,10 +27,14 @@ private Q_SLOTS:
     void aGamesRumbleVibratesThePhone();
 
 private:
-    Json vibrations() { return m_browser->run({{"cmd", "vibrations"}}).value("calls", Json()); }
+    // What the page asked of the phone's motor since the last look, as JSON text.
+    QString vibrations()
+    {
+        return QString::fromStdString(
+            m_browser->run({{"cmd", "vibrations"}}).value("calls", Json()).dump());
+    }
 
     MemoryPreferencesStore m_preferences;
-    LayoutStore m_layouts{m_preferences};
     test::RecordingUinput m_uinput;
     test::RecordingDeviceSet m_devices;
     std::unique_ptr<HostSessionManager> m_host;
@@ -49,7 +52,7 @@ void TestPageRumble::initTestCase()
     options.port = 0;
     options.discoveryPort = 0;
     options.server.bindAddress = QHostAddress::LocalHost;
-    options.server.pageFiles = controllerPageFiles([this] { return layoutsJson(m_layouts); });
+    options.server.pageFiles = controllerPageFiles(storedLayouts(m_preferences));
     options.deviceFactory = [this] { return m_devices.set; };
     m_host = std::make_unique<HostSessionManager>(options);
     test::run(m_host->start());
@@ -87,9 +90,9 @@ void TestPageRumble::aGamesRumbleVibratesThePhone()
     effect.u.rumble.strong_magnitude = 0xffff;
     QCOMPARE(game->upload(effect), 0);
     game->play(0, 1);
-    QTRY_COMPARE(vibrations(), Json::parse("[[400]]"));
+    QTRY_COMPARE(vibrations(), "[[400]]");
     game->play(0, 0);
-    QTRY_COMPARE(vibrations(), Json::parse("[0]"));
+    QTRY_COMPARE(vibrations(), "[0]");
 
     // Switched off on the cards: the press pulse and the game's rumble both stay away.
     QVERIFY(m_browser->run({{"cmd", "leave"}}).value("ok", false));
@@ -98,7 +101,7 @@ void TestPageRumble::aGamesRumbleVibratesThePhone()
     QVERIFY(m_browser->run({{"cmd", "play"}, {"name", "Game Controller"}}).value("ok", false));
     game->play(0, 1);
     QTest::qWait(200);
-    QCOMPARE(vibrations(), Json::array());
+    QCOMPARE(vibrations(), "[]");
 }
 
 QTEST_GUILESS_MAIN(TestPageRumble)
