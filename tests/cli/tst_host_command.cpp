@@ -327,7 +327,9 @@ void TstHostCommand::secondSignalEndsAtOnce()
     QCOMPARE(text(host.nextEvent().at("event")), R"("controller_connected")");
     // Answers the host cannot hand over: its socket cannot finish closing. The host works off a
     // flood a slice at a time; the layout report behind the pings shows it has answered them all.
-    silent.floodWithPings(120000);
+    // The pongs (about 45 bytes each) stay under what the host lets wait unsent before it cuts a
+    // controller that does not read.
+    silent.floodWithPings(15000);
     silent.sendText(R"({"v":1,"type":"layout_info","payload":{"layoutName":"Flood"}})");
     QTRY_VERIFY_WITH_TIMEOUT(silent.socket.bytesToWrite() == 0, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(host.process.canReadLine(), 30000);

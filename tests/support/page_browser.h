@@ -87,7 +87,9 @@ private:
         while (!m_process.canReadLine()) {
             if (timer.elapsed() > 30000 || m_process.state() == QProcess::NotRunning)
                 return Json::object();
-            m_process.waitForReadyRead(100);
+            // The event loop goes on meanwhile: the host the page talks to may live in this
+            // process.
+            QTest::qWait(5);
         }
         try {
             return Json::parse(m_process.readLine().toStdString());

@@ -322,6 +322,9 @@ int waitFor(Read read, int wanted, int tolerance)
 // gets `rumble` with the strengths asked, and SDL's own stop at the end of the duration.
 void rumble(SDL_GameController *controller, int controllerOutput, const char *how)
 {
+    // What an earlier run's pad said on its way out (its effect erased, a stop) is not this one's.
+    while (!nextLineWith(controllerOutput, "\"rumble\"", std::chrono::milliseconds(300)).empty()) {
+    }
     const auto start = std::chrono::steady_clock::now();
     const int taken = SDL_GameControllerRumble(controller, 0xffff, 0x8000, 300);
     const auto callUs = std::chrono::duration_cast<std::chrono::microseconds>(

@@ -91,8 +91,9 @@ int main()
         check(range(device, ABS_HAT0X) == "-1..1", "hat range " + range(device, ABS_HAT0X));
         check(libevdev_has_event_code(device, EV_KEY, BTN_SOUTH) &&
                   libevdev_has_event_code(device, EV_KEY, BTN_MODE) &&
-                  !libevdev_has_event_type(device, EV_FF),
-              "pad buttons BTN_SOUTH..BTN_MODE, no force feedback");
+                  libevdev_has_event_code(device, EV_FF, FF_RUMBLE) &&
+                  libevdev_has_event_code(device, EV_FF, FF_GAIN),
+              "pad buttons BTN_SOUTH..BTN_MODE, rumble with a gain");
 
         // A batch of four stick moves and a trigger, then one flush: one frame.
         pad.setAxis(QStringLiteral("LEFT_STICK_X"), 0.5);

@@ -23,6 +23,10 @@ const tab = new PageStore(() => sessionStorage);
 const pairing = startingPairing(location.hash.slice(1), tab);
 // The PIN and the token leave the address, and so the browser's history, once read.
 if (location.hash !== '') history.replaceState(history.state, '', location.pathname + location.search);
+// A link opened again in this tab only changes the fragment: the page starts over to take it.
+window.addEventListener('hashchange', () => {
+  if (location.hash !== '') location.reload();
+});
 let pin = pairing.pin;
 /** Whether the PIN in use was typed on this page, rather than brought by a link or a reload. */
 let pinTyped = false;
