@@ -665,6 +665,11 @@ void TestPageBrowser::aHostBackWithANewPinAsksForIt()
         }(),
         5000);
     m_pin = pin;
+    // The host's link now carries the new PIN.
+    QUrlQuery fragment(m_webUrl.fragment(QUrl::FullyEncoded));
+    fragment.removeAllQueryItems(QStringLiteral("pin"));
+    fragment.addQueryItem(QStringLiteral("pin"), pin);
+    m_webUrl.setFragment(fragment.query(QUrl::FullyEncoded), QUrl::StrictMode);
     QVERIFY(m_browser->run({{"cmd", "reload"}}).value("ok", false));
     QCOMPARE(screen(), "connect");
     QCOMPARE(text("#connect-message"), "The host has a new PIN — type the one it shows now");
@@ -684,13 +689,13 @@ void TestPageBrowser::hostStopsAndComesBack()
                 .value("text", std::string()) == "Connection lost — tap Retry to reconnect",
         10000);
     // The host comes back on its port with a new PIN: Retry reaches it, the page asks for the new
-    // PIN, and with it the layouts show again.
+    // PIN (the old one was the link's, not typed), and with it the layouts show again.
     startHost(m_port);
     m_browser->tap("#play .retry");
     QTRY_VERIFY_WITH_TIMEOUT(
         m_browser->run({{"cmd", "text"}, {"selector", "#connect-message"}})
                 .value("text", std::string()) ==
-            "That PIN is not right. Check the six digits on the host screen.",
+            "The host has a new PIN — type the one it shows now",
         10000);
     const Json welcomed = m_browser->run({{"cmd", "connect"}, {"pin", m_pin.toStdString()}});
     QVERIFY2(welcomed.value("cards", Json::array()).size() == 7, welcomed.dump().c_str());

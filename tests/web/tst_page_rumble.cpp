@@ -27,7 +27,7 @@ private Q_SLOTS:
     void aGamesRumbleVibratesThePhone();
 
 private:
-    // What the page asked of the phone's motor since the last look, as JSON text.
+    // What the page asked of the phone's motor since the record began, as JSON text.
     QString vibrations()
     {
         return QString::fromStdString(
@@ -92,12 +92,12 @@ void TestPageRumble::aGamesRumbleVibratesThePhone()
     game->play(0, 1);
     QTRY_COMPARE(vibrations(), "[[400]]");
     game->play(0, 0);
-    QTRY_COMPARE(vibrations(), "[0]");
+    QTRY_COMPARE(vibrations(), "[[400],0]");
 
     // Switched off on the cards: the press pulse and the game's rumble both stay away.
     QVERIFY(m_browser->run({{"cmd", "leave"}}).value("ok", false));
     QVERIFY(m_browser->run({{"cmd", "tap"}, {"selector", "#vibration"}}).value("ok", false));
-    vibrations();
+    QVERIFY(m_browser->run({{"cmd", "recordVibrations"}}).value("ok", false));
     QVERIFY(m_browser->run({{"cmd", "play"}, {"name", "Game Controller"}}).value("ok", false));
     game->play(0, 1);
     QTest::qWait(200);

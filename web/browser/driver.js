@@ -21,8 +21,8 @@
 // {"cmd":"value","selector"} → {"value"} (a field's); {"cmd":"rect","selector"} → {"rect":[x,y,w,h]};
 // {"cmd":"screen"} → {"screen","address"} (the screen shown, the page's address);
 // {"cmd":"reload"} (until the page has settled again); {"cmd":"recordVibrations"} (from now on
-// navigator.vibrate records what the page asks of it); {"cmd":"vibrations"} → {"calls":[pattern]},
-// since the last call; {"cmd":"quit"}.
+// navigator.vibrate records what the page asks of it, from an empty record); {"cmd":"vibrations"}
+// → {"calls":[pattern]}, what it recorded; {"cmd":"quit"}.
 // Blink only, for the latency benchmark: "clock", "marks", "traceStart", "traceStop" (blink.js).
 //
 // An engine (blink.js, gecko.js, webkit.js) gives the commands its primitives: open(url, width,
@@ -197,7 +197,7 @@ async function run(c) {
       });
       return {};
     case 'vibrations':
-      return { calls: await evaluate(() => /** @type {any} */ (window).qvoVibrations.splice(0)) };
+      return { calls: await evaluate(() => /** @type {any} */ (window).qvoVibrations) };
     case 'screen':
       return evaluate(() => ({
         screen: ['connect', 'gallery', 'play'].find((id) => !document.getElementById(id)?.hidden) ?? '',

@@ -21,6 +21,10 @@ const vibration = new Vibration(kept, navigator);
 /** What this tab keeps across a reload: the PIN and host of its last welcome, the layout played. */
 const tab = new PageStore(() => sessionStorage);
 const pairing = startingPairing(location.hash.slice(1), tab);
+/** The layout this tab plays, so a reload goes back to it. */
+const TAB_PLAYING = 'qvo.playing';
+// A link is a new visit: it opens on the cards, whatever this tab played before.
+if (location.hash !== '') tab.remove(TAB_PLAYING);
 // The PIN and the token leave the address, and so the browser's history, once read.
 if (location.hash !== '') history.replaceState(history.state, '', location.pathname + location.search);
 // A link opened again in this tab only changes the fragment: the page starts over to take it.
@@ -165,7 +169,6 @@ byId('rename').addEventListener('click', () => {
 
 /** @type {Layout[]} */
 let layouts = [];
-const TAB_PLAYING = 'qvo.playing';
 
 /** The cards, with the host's list fetched anew each time they show, so a layout added on the
  *  host computer appears. */
