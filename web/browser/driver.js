@@ -27,7 +27,8 @@
 //
 // An engine (blink.js, gecko.js, webkit.js) gives the commands its primitives: open(url, width,
 // height), evaluate(functionSource, argument) → a JSON value, tap(x, y), type(text), touch(type,
-// points) → {scripted}, errors(), screenshot(path), close(), and `hasTouch` (real multi-touch).
+// points) → {scripted}, errors(), screenshot(path), close(), and `hasTouch` (real multi-touch);
+// and, where a reload by the page's own script does not serve, reload().
 
 import { readdirSync } from 'node:fs';
 import { createInterface } from 'node:readline';
@@ -204,11 +205,15 @@ async function run(c) {
         address: location.href,
       }));
     case 'reload':
-      await evaluate(() => {
-        document.body.dataset.reloading = '1';
-        setTimeout(() => location.reload(), 0);
-        return true;
-      });
+      if (engine.reload) {
+        await engine.reload();
+      } else {
+        await evaluate(() => {
+          document.body.dataset.reloading = '1';
+          setTimeout(() => location.reload(), 0);
+          return true;
+        });
+      }
       // Settled: a new document showing a game, the cards, or the connect screen with its word.
       await waitFor(() => {
         if (document.body.dataset.reloading) return false;

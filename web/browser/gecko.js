@@ -114,6 +114,10 @@ export async function launch() {
       await send('browsingContext.navigate', { context, url, wait: 'complete' });
     },
     evaluate,
+    // A script's own reload leaves Gecko's next script call waiting on the old document.
+    async reload() {
+      await send('browsingContext.reload', { context, wait: 'complete' });
+    },
     /** @param {number} x @param {number} y */
     async tap(x, y) {
       await liftCancelled();
