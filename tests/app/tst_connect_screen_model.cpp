@@ -9,8 +9,8 @@
 #include "support/fake_host.h"
 #include "support/recording_devices.h"
 #include "support/run_task.h"
+#include "support/shared_vectors.h"
 
-#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -361,9 +361,7 @@ void TestConnectScreenModel::failureWording_data()
     QTest::addColumn<QString>("shown");
 
     // The reasons whose words the page's tests check too.
-    QFile shared(QStringLiteral(QVO_VECTOR_DIR "/reject_reasons.json"));
-    QVERIFY(shared.open(QIODevice::ReadOnly));
-    const Json doc = parseJson(shared.readAll().toStdString());
+    const Json doc = test::sharedVectors(QStringLiteral("reject_reasons.json"));
     for (const Json &row : doc.at("cases"))
         QTest::newRow(row.at("reason").get<std::string>().c_str())
             << toQString(row.at("reason").get<std::string>())

@@ -1,7 +1,7 @@
 #include "app/controller/link_look.h"
 #include "protocol/json.h"
+#include "support/shared_vectors.h"
 
-#include <QFile>
 #include <QTest>
 
 using namespace qvo;
@@ -45,9 +45,7 @@ QString dotName(const QColor &dot)
 void TestLinkLook::sharedCases_data()
 {
     QTest::addColumn<QString>("row");
-    QFile file(QStringLiteral(QVO_VECTOR_DIR "/link_look.json"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const Json doc = parseJson(file.readAll().toStdString());
+    const Json doc = test::sharedVectors(QStringLiteral("link_look.json"));
     for (const Json &row : doc.at("cases"))
         QTest::newRow(row.dump().c_str()) << toQString(row.dump());
 }

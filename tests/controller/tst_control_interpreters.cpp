@@ -4,8 +4,8 @@
 #include "controller/controls/key_row.h"
 #include "controller/controls/steering_wheel.h"
 #include "controller/controls/touchpad_gesture.h"
+#include "support/shared_vectors.h"
 
-#include <QFile>
 #include <QTest>
 
 #include <cmath>
@@ -24,10 +24,7 @@ namespace {
 // given).
 Json vectors(const char *type)
 {
-    QFile file(QStringLiteral(QVO_VECTOR_DIR "/controls/%1.json").arg(QLatin1String(type)));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(file.fileName()));
-    return Json::parse(file.readAll().toStdString());
+    return test::sharedVectors(QStringLiteral("controls/%1.json").arg(QLatin1String(type)));
 }
 
 ControlElement element(ControlElementType type, const Json &config)

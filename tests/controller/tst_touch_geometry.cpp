@@ -1,6 +1,6 @@
 #include "controller/controls/touch_geometry.h"
+#include "support/shared_vectors.h"
 
-#include <QFile>
 #include <QTest>
 
 #include <cmath>
@@ -14,10 +14,7 @@ namespace {
 // chrome goes.
 Json vectors(const char *name)
 {
-    QFile file(QStringLiteral(QVO_VECTOR_DIR "/geometry/%1.json").arg(QLatin1String(name)));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(file.fileName()));
-    return Json::parse(file.readAll().toStdString());
+    return test::sharedVectors(QStringLiteral("geometry/%1.json").arg(QLatin1String(name)));
 }
 
 QString text(const Json &value)
@@ -81,7 +78,8 @@ void TestTouchGeometry::marginIsShared()
 
 void TestTouchGeometry::drawnShapes()
 {
-    for (const Json &c : vectors("touch").at("shapes")) {
+    const Json doc = vectors("touch");
+    for (const Json &c : doc.at("shapes")) {
         const QString name = text(c.at("name"));
         const ControlElement e = ControlElement::fromJson(c.at("element"));
         const QList<DrawnShape> got =
@@ -102,7 +100,8 @@ void TestTouchGeometry::drawnShapes()
 
 void TestTouchGeometry::touches()
 {
-    for (const Json &c : vectors("touch").at("touches")) {
+    const Json doc = vectors("touch");
+    for (const Json &c : doc.at("touches")) {
         const QSizeF surface = sizeOf(c.at("surface"));
         const QString category = text(c.at("category"));
         QList<QList<DrawnShape>> controls;
@@ -136,7 +135,8 @@ void TestTouchGeometry::touches()
 
 void TestTouchGeometry::chrome()
 {
-    for (const Json &c : vectors("chrome").at("cases")) {
+    const Json doc = vectors("chrome");
+    for (const Json &c : doc.at("cases")) {
         const QString name = text(c.at("name"));
         QList<QRectF> boxes;
         for (const Json &box : c.at("boxes"))

@@ -833,6 +833,8 @@ void TestHostServer::closeEndsWhenTheSocketGoesWhileWaiting()
     HostServer::Options options;
     // Far more than the system takes at once may wait for this peer.
     options.maxUnsentBytes = 64 << 20;
+    // Working off the flood may take the host longer than a lost link's silence (a slow build).
+    options.silenceLimit = std::chrono::minutes(10);
     QVERIFY(peer.join(startServer(options), QStringLiteral("123456")));
     QTRY_COMPARE(m_connected.size(), 1);
     QPointer<ControllerConnection> connection = m_connected.first();
@@ -840,8 +842,10 @@ void TestHostServer::closeEndsWhenTheSocketGoesWhileWaiting()
     // then stays closing after close() until they drain.
     peer.floodWithPings(120000);
     QTRY_VERIFY_WITH_TIMEOUT(peer.socket.bytesToWrite() == 0, 20000);
-    const auto *hostSocket = connection->parent()->findChild<QWebSocket *>();
-    QTRY_VERIFY_WITH_TIMEOUT(hostSocket->bytesToWrite() > 2'000'000, 20000);
+    const QPointer<QWebSocket> hostSocket = connection->parent()->findChild<QWebSocket *>();
+    // A sanitizer build works the flood off slowly.
+    QTRY_VERIFY_WITH_TIMEOUT(!hostSocket || hostSocket->bytesToWrite() > 2'000'000, 90000);
+    QVERIFY(hostSocket);
 
     QCoro::Task<> closing = connection->close(); // the peer never answers the close frame
     QVERIFY(!closing.isReady());

@@ -1,6 +1,6 @@
 #include "network/input_coalescer.h"
+#include "support/shared_vectors.h"
 
-#include <QFile>
 #include <QTest>
 
 using namespace qvo;
@@ -19,10 +19,7 @@ namespace {
 
 Json vectors()
 {
-    QFile file(QStringLiteral(QVO_VECTOR_DIR "/coalescing.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("tests/vectors/coalescing.json cannot be read");
-    return parseJson(file.readAll().toStdString());
+    return test::sharedVectors(QStringLiteral("coalescing.json"));
 }
 
 QList<InputEvent> events(const Json &list)

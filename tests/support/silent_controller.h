@@ -20,8 +20,11 @@ public:
         socket.connectToHost(QHostAddress::LocalHost, port);
         if (!socket.waitForConnected(5000))
             return false;
-        // A small window, so that what the host sends soon stays queued on its side.
+        // A small window, so that what the host sends soon stays queued on its side; and Qt's
+        // own buffer takes no more than that either, or it would read on whenever the event
+        // loop turns.
         socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+        socket.setReadBufferSize(4096);
         socket.write("GET /qvo HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
                      "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
                      "Sec-WebSocket-Version: 13\r\n\r\n");
