@@ -2,7 +2,7 @@
 // wires the link to the screens, the play surface and the device.
 
 import { renderCards } from './cards.js';
-import { tiltFromAcceleration } from './controls.js';
+import { tiltFromAcceleration } from './controls/wheel.js';
 import { DeviceIdentity, Motion, PageStore, ScreenWake, Vibration, leaveFullScreen, toggleFullScreen } from './device.js';
 import { prefersLandscape, readLayoutList } from './layout.js';
 import { Link } from './link.js';

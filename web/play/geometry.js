@@ -2,7 +2,8 @@
 // src/controller/controls/touch_geometry.h, held to it by the shared vectors in
 // tests/vectors/geometry/.
 
-import { dpadGrid, keyRect } from './controls.js';
+import { dpadGrid } from './controls/dpad.js';
+import { keyRect } from './controls/key_row.js';
 
 /** @typedef {{x: number, y: number}} Point */
 /** @typedef {{w: number, h: number}} Size */

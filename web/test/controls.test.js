@@ -4,9 +4,10 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
-import {
-  buttonLookFor, keyAt, keyLabel, makeControl, tiltFromAcceleration,
-} from '../play/controls.js';
+import { makeControl } from '../play/controls.js';
+import { buttonLookFor } from '../play/controls/button.js';
+import { keyAt, keyLabel } from '../play/controls/key_row.js';
+import { tiltFromAcceleration } from '../play/controls/wheel.js';
 
 const vectorDir = new URL('../../tests/vectors/controls/', import.meta.url);
 /** @param {string} type */

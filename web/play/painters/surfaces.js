@@ -1,7 +1,8 @@
 // The painters of the controls that are more than a button: the d-pad, the joystick, the
 // touchpad, the row of keys and the steering wheel.
 
-import { dpadGrid, keyLabel, keyRect } from '../controls.js';
+import { dpadGrid } from '../controls/dpad.js';
+import { keyLabel, keyRect } from '../controls/key_row.js';
 import { ACCENT_CSS, SKIN, alphaOf, circle, keycap, noShadow, roundRect, shadow, stroke, text, vertical, withAlpha } from './support.js';
 
 /** @typedef {import('./support.js').Ctx} Ctx */
