@@ -10,9 +10,12 @@
 #include "platform/memory_preferences_store.h"
 #include "platform/orientation_lock.h"
 #include "platform/wake_lock.h"
+#include "virtual_input/uinput/uinput_codes.h"
+#include "virtual_input/uinput/uinput_gamepad.h"
 #include "support/fake_acceleration_source.h"
 #include "support/find_item.h"
 #include "support/recording_devices.h"
+#include "support/recording_uinput.h"
 #include "support/run_task.h"
 #include "support/tap_grid.h"
 
@@ -106,6 +109,7 @@ private Q_SLOTS:
     void wheelFollowsTilt();
     void tiltHintWithoutSensor();
     void silentSensorTurnsTheWheelToDrag();
+    void rumbleReachesThePlayScreen();
 
 private:
     void open(const QString &presetId, bool withSensor = true, QSize windowSize = {});
@@ -118,6 +122,8 @@ private:
     QPointingDevice *m_touch = nullptr;
     test::FakeAccelerationSource *m_accelerometer = nullptr;
     std::vector<test::RecordingDeviceSet> m_devices;
+    // The rumble test's players get uinput pads (recorded), which take a game's rumble.
+    test::RecordingUinput m_uinput;
     std::unique_ptr<HostSessionManager> m_host;
     std::unique_ptr<ControllerClient> m_client;
     CountingWakeLock m_wakeLock;
@@ -143,8 +149,13 @@ void TestPlaySurface::init()
     options.port = 0;
     options.discoveryPort = 0;
     options.server.bindAddress = QHostAddress::LocalHost;
-    options.deviceFactory = [this] {
+    const bool pads = QTest::currentTestFunction() == QByteArrayView("rumbleReachesThePlayScreen");
+    options.deviceFactory = [this, pads] {
         m_devices.emplace_back();
+        if (pads)
+            m_devices.back().set.gamepad = [this](int slot) {
+                return std::make_unique<UinputGamepad>(m_uinput.create(*gamepadDescription(slot)));
+            };
         return m_devices.back().set;
     };
     m_host = std::make_unique<HostSessionManager>(options);
@@ -795,6 +806,28 @@ void TestPlaySurface::silentSensorTurnsTheWheelToDrag()
     QCOMPARE(settle(), QStringList{"keyDown KEY_A"});
     QTest::mouseRelease(m_window, Qt::LeftButton, {}, left);
     QCOMPARE(settle(), QStringList{"keyUp KEY_A"});
+}
+
+// A game's rumble on the player's pad is kept by the play screen, for a device that can vibrate.
+void TestPlaySurface::rumbleReachesThePlayScreen()
+{
+    open(QStringLiteral("preset.game_controller"));
+    QSignalSpy rumbled(m_model.get(), &PlayScreenModel::rumbled);
+    QCOMPARE(m_uinput.devices.size(), 1);
+    ForceFeedbackHandler *game = m_uinput.devices[0]->forceFeedback;
+    QVERIFY(game);
+    ff_effect effect{};
+    effect.type = FF_RUMBLE;
+    effect.replay.length = 400;
+    effect.u.rumble.strong_magnitude = 0x8000;
+    effect.u.rumble.weak_magnitude = 0xffff;
+    QCOMPARE(game->upload(effect), 0);
+    game->play(0, 1);
+    QTRY_COMPARE(rumbled.size(), 1);
+    const QVariantMap rumble = m_model->rumble();
+    QCOMPARE(rumble.value(QStringLiteral("strong")).toDouble(), 0x8000 / 65535.0);
+    QCOMPARE(rumble.value(QStringLiteral("weak")).toDouble(), 1.0);
+    QCOMPARE(rumble.value(QStringLiteral("durationMs")).toInt(), 400);
 }
 
 QTEST_MAIN(TestPlaySurface)

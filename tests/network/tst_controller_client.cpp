@@ -302,8 +302,6 @@ void TestControllerClient::unaskedPongsDoNotKeepLinkAlive()
     QCOMPARE(client.lastLossReason().value_or(QString()), QStringLiteral("keepalive_timeout"));
 }
 
-// A host that floods pings and reads nothing would have its pongs pile up here without end;
-// past kMaxUnsentBytes the link counts as lost.
 // A rumble from the host is kept for the play screen; a malformed one, or a type this client
 // does not know, changes nothing and keeps the link up.
 void TestControllerClient::rumbleIsKeptAndUnknownTypesIgnored()
@@ -324,6 +322,8 @@ void TestControllerClient::rumbleIsKeptAndUnknownTypesIgnored()
     QCOMPARE(log.names, (QStringList{"connecting", "connected"}));
 }
 
+// A host that floods pings and reads nothing would have its pongs pile up here without end;
+// past kMaxUnsentBytes the link counts as lost.
 void TestControllerClient::hostThatStopsReadingIsDropped()
 {
     // A host that speaks just enough WebSocket to welcome the controller, then sends pings and

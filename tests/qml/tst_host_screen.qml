@@ -208,4 +208,23 @@ TestCase {
         tryCompare(snackBar, "opened", true);
         compare(snackBar.text, "Pairing link copied");
     }
+
+    // The operator removes a controller with its card's "Disconnect": the link closes at once
+    // and the card gives way to the waiting note.
+    function test_disconnectRemovesAController() {
+        Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
+        const host = hosts.openHost("lan");
+        compare(Fixture.joinController(hosts.portOf(host), host.model.pairing.pin, "Pixel 8"),
+                "welcome slot 0");
+        tryVerify(() => findChild(host, "disconnectButton") !== null);
+        const button = findChild(host, "disconnectButton");
+        waitForRendering(host);
+        const scroller = findChild(host, "hostScroller");
+        scroller.contentY = Math.max(0, Math.min(button.mapToItem(scroller.contentItem, 0, 0).y - 100,
+                                                 scroller.contentHeight - scroller.height));
+        waitForRendering(host);
+        mouseClick(button);
+        tryCompare(findChild(host, "controllersHeading"), "text", "Connected controllers (0)");
+        verify(Helpers.visibleTexts(host).includes("Waiting for a controller to connect\u2026"));
+    }
 }

@@ -17,6 +17,7 @@
 #include <linux/usb/ch9.h>
 #include <linux/usb/functionfs.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -34,6 +35,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 using namespace qvo::vm;
@@ -349,6 +351,30 @@ void rumble(SDL_GameController *controller, int controllerOutput, const char *ho
           std::string(how) + ": and its stop after " + std::to_string(offMs) + " ms: " + off);
 }
 
+// How long a game's rumble takes to reach the controller, as figures: rumbles and stops taken in
+// turn, each timed from SDL's call to the controller's line. Only a lost one fails.
+void rumbleTimes(SDL_GameController *controller, int controllerOutput, const char *how)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < 40; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const bool on = i % 2 == 0;
+        const auto start = std::chrono::steady_clock::now();
+        SDL_GameControllerRumble(controller, on ? 0xffff : 0, on ? 0x8000 : 0, on ? 2000 : 0);
+        if (nextLineWith(controllerOutput, "\"rumble\"", std::chrono::seconds(2)).empty()) {
+            check(false, std::string(how) + ": rumble " + std::to_string(i) + " never arrived");
+            return;
+        }
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                               start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("figure %s: SDL's rumble call to the controller's receipt, p50 %.2f ms, p99 %.2f "
+                "ms (%zu samples)\n",
+                how, ms[ms.size() / 2], ms[(ms.size() - 1) * 99 / 100], ms.size());
+    std::fflush(stdout);
+}
+
 // One SDL run over the whole table; the number of rows that failed (a missing controller
 // fails every row). Runs in a process of its own, so each run starts SDL afresh.
 int sdlRun(FILE *sender, int controllerOutput, const char *how)
@@ -417,6 +443,7 @@ int sdlRun(FILE *sender, int controllerOutput, const char *how)
                                        " " + seen + ", then " + std::to_string(rest));
         }
         rumble(controller, controllerOutput, how);
+        rumbleTimes(controller, controllerOutput, how);
         SDL_GameControllerClose(controller);
     }
     SDL_Quit();

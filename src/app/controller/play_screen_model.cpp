@@ -40,6 +40,8 @@ PlayScreenModel::PlayScreenModel(ControllerClient *client, const ControllerLayou
     connect(&m_sensors, &SensorService::tilt, this, &PlayScreenModel::tiltControls);
     connect(&m_sensors, &SensorService::availableChanged, this,
             &PlayScreenModel::tiltAvailableChanged);
+    if (client)
+        connect(client, &ControllerClient::rumbled, this, &PlayScreenModel::rumbled);
 }
 
 PlayScreenModel::~PlayScreenModel()
@@ -60,6 +62,14 @@ QColor PlayScreenModel::statusColor() const
 bool PlayScreenModel::overlayShown() const
 {
     return linkOverlay(m_status, m_link.isReconnecting());
+}
+
+QVariantMap PlayScreenModel::rumble() const
+{
+    const RumbleMessage last = m_client ? m_client->lastRumble() : RumbleMessage{};
+    return {{QStringLiteral("strong"), last.strong},
+            {QStringLiteral("weak"), last.weak},
+            {QStringLiteral("durationMs"), last.durationMs}};
 }
 
 void PlayScreenModel::open()

@@ -54,6 +54,9 @@ class PlayScreenModel : public ControlInputSink {
     Q_PROPERTY(bool leaveArmed READ leaveArmed NOTIFY leaveArmedChanged)
     // This screen's share in bringing a dropped link back, for its banner.
     Q_PROPERTY(qvo::SoftReconnect *link READ link CONSTANT)
+    // The host's last rumble for this player's pad ("strong" and "weak" 0–1, "durationMs"; all 0
+    // is a stop), for a device that can vibrate; a desktop has nothing to vibrate with.
+    Q_PROPERTY(QVariantMap rumble READ rumble NOTIFY rumbled)
 
 public:
     // What the screen asks of the device and the user's preferences.
@@ -80,6 +83,7 @@ public:
     bool tiltAvailable() const { return m_sensors.available(); }
     SoftReconnect *link() { return &m_link; }
     bool leaveArmed() const { return m_leaveConfirm.isActive(); }
+    QVariantMap rumble() const;
 
     // Once, when the screen is first shown: takes the wake lock, turns the screen to the layout's
     // orientation, reports the layout to the host and starts following the link.
@@ -108,6 +112,7 @@ Q_SIGNALS:
     void statusChanged();
     void leaveArmedChanged();
     void tiltAvailableChanged();
+    void rumbled();
     // The player left: the screen closes.
     void left();
 

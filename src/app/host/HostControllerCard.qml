@@ -5,13 +5,16 @@ import Qovara.Widgets
 
 // One connected controller: its slot number in a round badge, its device name, and its platform
 // with the layout it plays, as the controller reported them. Those names come from the peer, so
-// they are shown as plain text and cut with a tooltip when long.
+// they are shown as plain text and cut with a tooltip when long. "Disconnect" asks the host to
+// close the controller's link.
 QvoCard {
     id: card
 
     required property int slotNumber
     required property string deviceName
     required property string subtitle
+
+    signal disconnectRequested(int slotNumber)
 
     objectName: "controllerCard"
     padding: 14
@@ -55,6 +58,14 @@ QvoCard {
                 font: QvoType.bodySmall
                 elide: Text.ElideRight
             }
+        }
+
+        QvoButton {
+            objectName: "disconnectButton"
+            text: qsTr("Disconnect")
+            outlined: true
+            Accessible.name: qsTr("Disconnect %1").arg(card.deviceName)
+            onClicked: card.disconnectRequested(card.slotNumber)
         }
     }
 }

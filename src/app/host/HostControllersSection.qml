@@ -4,8 +4,8 @@ import Qovara.Host
 import Qovara.Theme
 import Qovara.Widgets
 
-// Who has joined: the count in the heading, then one card per connected controller, or a
-// waiting note while there is none.
+// Who has joined: the count in the heading, then one card per connected controller (each with
+// its "Disconnect"), or a waiting note while there is none.
 ColumnLayout {
     id: section
 
@@ -38,6 +38,7 @@ ColumnLayout {
 
         HostControllerCard {
             Layout.fillWidth: true
+            onDisconnectRequested: slotNumber => section.joined.disconnect(slotNumber)
         }
     }
 }

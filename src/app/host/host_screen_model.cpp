@@ -38,7 +38,13 @@ HostScreenModel::HostScreenModel(TransportKind transport, TransportAvailability 
       m_pairing(transportLabel(), hint(), [this] { regeneratePin(); }, this),
       m_manual([this] { copyPairingLink(); }, this),
       m_readiness([this](int index) { openSettings(index); }, this),
-      m_pinGuessing([this] { regeneratePin(); }, this), m_controllers(this)
+      m_pinGuessing([this] { regeneratePin(); }, this),
+      m_controllers(
+          [this](int slot) {
+              if (m_manager)
+                  m_manager->disconnectController(slot);
+          },
+          this)
 {
     if (!m_services.probeNetwork)
         m_services.probeNetwork = [] { return NetworkStatus::probe(); };

@@ -129,9 +129,15 @@ void HostPinGuessingSection::regeneratePin()
     m_newPin();
 }
 
-HostControllerListSection::HostControllerListSection(QObject *parent)
-    : QObject(parent), m_controllers(this)
+HostControllerListSection::HostControllerListSection(std::function<void(int)> disconnect,
+                                                     QObject *parent)
+    : QObject(parent), m_disconnect(std::move(disconnect)), m_controllers(this)
 {
+}
+
+void HostControllerListSection::disconnect(int slotNumber)
+{
+    m_disconnect(slotNumber - 1);
 }
 
 void HostControllerListSection::show(const QList<ConnectedControllerInfo> &controllers)

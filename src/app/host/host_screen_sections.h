@@ -204,17 +204,22 @@ class HostControllerListSection : public QObject {
     Q_PROPERTY(qvo::HostControllerListModel *controllers READ controllers CONSTANT)
 
 public:
-    explicit HostControllerListSection(QObject *parent);
+    // `disconnect` closes the link of the controller in a slot (0 to 3) as the operator asks.
+    HostControllerListSection(std::function<void(int slot)> disconnect, QObject *parent);
 
     void show(const QList<ConnectedControllerInfo> &controllers);
 
     QString heading() const;
     HostControllerListModel *controllers() { return &m_controllers; }
 
+    // The operator removes the controller shown as player `slotNumber` (from 1, as its badge).
+    Q_INVOKABLE void disconnect(int slotNumber);
+
 Q_SIGNALS:
     void headingChanged();
 
 private:
+    std::function<void(int)> m_disconnect;
     HostControllerListModel m_controllers;
     int m_count = 0;
 };
