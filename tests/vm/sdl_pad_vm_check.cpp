@@ -351,28 +351,34 @@ void rumble(SDL_GameController *controller, int controllerOutput, const char *ho
           std::string(how) + ": and its stop after " + std::to_string(offMs) + " ms: " + off);
 }
 
-// How long a game's rumble takes to reach the controller, as figures: rumbles and stops taken in
-// turn, each timed from SDL's call to the controller's line. Only a lost one fails.
+// How long a game's rumble takes, as figures: rumbles and stops taken in turn, each timed from
+// SDL's call to its return (the pad's effect upload waits for the host's answer) and to the
+// controller's line. Only a lost one fails.
 void rumbleTimes(SDL_GameController *controller, int controllerOutput, const char *how)
 {
-    std::vector<double> ms;
+    using Ms = std::chrono::duration<double, std::milli>;
+    std::vector<double> call, heard;
     for (int i = 0; i < 40; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         const bool on = i % 2 == 0;
         const auto start = std::chrono::steady_clock::now();
         SDL_GameControllerRumble(controller, on ? 0xffff : 0, on ? 0x8000 : 0, on ? 2000 : 0);
+        call.push_back(Ms(std::chrono::steady_clock::now() - start).count());
         if (nextLineWith(controllerOutput, "\"rumble\"", std::chrono::seconds(2)).empty()) {
             check(false, std::string(how) + ": rumble " + std::to_string(i) + " never arrived");
             return;
         }
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                               start).count());
+        heard.push_back(Ms(std::chrono::steady_clock::now() - start).count());
     }
-    std::sort(ms.begin(), ms.end());
-    std::printf("figure %s: SDL's rumble call to the controller's receipt, p50 %.2f ms, p99 %.2f "
-                "ms (%zu samples)\n",
-                how, ms[ms.size() / 2], ms[(ms.size() - 1) * 99 / 100], ms.size());
-    std::fflush(stdout);
+    const auto figures = [](std::vector<double> ms) {
+        std::sort(ms.begin(), ms.end());
+        char text[96];
+        std::snprintf(text, sizeof text, "p50 %.2f ms, p99 %.2f ms", ms[ms.size() / 2],
+                      ms[(ms.size() - 1) * 99 / 100]);
+        return std::string(text);
+    };
+    check(true, std::string(how) + ": 40 rumbles and stops: SDL's call returns in " +
+                    figures(call) + "; the controller hears them after " + figures(heard));
 }
 
 // One SDL run over the whole table; the number of rows that failed (a missing controller
