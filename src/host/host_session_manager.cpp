@@ -11,6 +11,7 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -195,9 +196,32 @@ bool HostSessionManager::disconnectController(int slot)
     return false;
 }
 
+int HostSessionManager::controllersFromEarlierPins() const
+{
+    return int(std::count_if(m_controllers.cbegin(), m_controllers.cend(), [this](const Controller &c) {
+        return c.connection && c.pinGeneration < m_pinGeneration;
+    }));
+}
+
+int HostSessionManager::disconnectControllersFromEarlierPins()
+{
+    QList<QPointer<ControllerConnection>> earlier;
+    for (const Controller &controller : std::as_const(m_controllers)) {
+        if (controller.connection && controller.pinGeneration < m_pinGeneration)
+            earlier.append(controller.connection);
+    }
+    // Each end reaches onDisconnected, which releases what it held and changes m_controllers.
+    for (const QPointer<ControllerConnection> &connection : std::as_const(earlier)) {
+        if (connection)
+            connection->close();
+    }
+    return int(earlier.size());
+}
+
 void HostSessionManager::regeneratePin()
 {
     m_pin = generatePin();
+    ++m_pinGeneration;
     renewToken();
 }
 
@@ -326,6 +350,7 @@ void HostSessionManager::onConnected(ControllerConnection *connection)
     const QString sessionId = connection->sessionId();
     Controller controller;
     controller.connection = connection;
+    controller.pinGeneration = m_pinGeneration;
     controller.info = ConnectedControllerInfo{.sessionId = sessionId,
                                               .deviceName = connection->deviceName(),
                                               .platform = connection->platform(),

@@ -88,6 +88,10 @@ public:
     // Closes the link of the controller in `slot` (0 to 3) as the operator asks, letting go of
     // what it held; false when no controller is in that slot.
     bool disconnectController(int slot);
+    // The controllers welcomed before the PIN last changed, which still play on what was shown
+    // then; and closing all of their links as the operator asks (how many were closed).
+    int controllersFromEarlierPins() const;
+    int disconnectControllersFromEarlierPins();
 
     // In the order in which the controllers were welcomed.
     QList<ConnectedControllerInfo> connectedControllers() const;
@@ -127,6 +131,8 @@ private:
         ConnectedControllerInfo info;
         QMetaObject::Connection input;
         QMetaObject::Connection layout;
+        // Which PIN was in force when it was welcomed (m_pinGeneration then).
+        quint64 pinGeneration = 0;
     };
 
     HandshakeDecision decide(const HelloMessage &hello, const QHostAddress &peer);
@@ -144,6 +150,8 @@ private:
     bool m_running = false;
     bool m_starting = false;
     QString m_pin;
+    // Counts the PINs made so far, so each controller knows the PIN it joined under.
+    quint64 m_pinGeneration = 0;
     QString m_hostName;
     QString m_tlsProblem;
     QByteArray m_keyPin;

@@ -43,10 +43,11 @@ public:
     }
     ~LoopbackHost() { test::run(manager->stop()); }
 
-    QString link(int port = -1) const
+    // `address` names the host as the link does.
+    QString link(int port = -1, const QString &address = QStringLiteral("127.0.0.1")) const
     {
-        return PairingPayload(QStringLiteral("127.0.0.1"), port < 0 ? manager->port() : port,
-                              manager->pin(), manager->hostName())
+        return PairingPayload(address, port < 0 ? manager->port() : port, manager->pin(),
+                              manager->hostName())
             .toQrString();
     }
 
@@ -121,6 +122,7 @@ private Q_SLOTS:
     void cameraRestsWhileThePagesAboveAreShown();
     void pairingLinks();
     void pairingLinkOpenedBeforeShownConnectsWithoutAScan();
+    void linkBeyondTheLocalNetworkAsksFirst();
     void aCodeWhoseHostKeyChangedSaysSoAndSendsNoHello();
     void failureWording_data();
     void failureWording();
@@ -328,6 +330,30 @@ void TestConnectScreenModel::pairingLinkOpenedBeforeShownConnectsWithoutAScan()
     QVERIFY(screen.settled());
     QCOMPARE(screen.welcomedHosts, QStringList{"Studio PC"});
     QVERIFY(!screen.model->scan()->isScanning());
+}
+
+// A link naming a host that is not an address of the local network (here a name, which stays on
+// this machine) is only followed once the user says so; a no forgets it.
+void TestConnectScreenModel::linkBeyondTheLocalNetworkAsksFirst()
+{
+    LoopbackHost host;
+    QSignalSpy joined(host.manager.get(), &HostSessionManager::controllerConnected);
+    Screen screen;
+    const QString link = host.link(-1, QStringLiteral("localhost"));
+    screen.model->openPairingLink(link);
+    QCOMPARE(screen.model->linkQuestion(), QStringLiteral("Connect to Studio PC at localhost?"));
+    screen.model->appear();
+    screen.model->answerLinkQuestion(false);
+    QCOMPARE(screen.model->linkQuestion(), QString());
+    QVERIFY(!screen.model->hasClient());
+
+    screen.model->openPairingLink(link);
+    QVERIFY(!screen.model->hasClient());
+    screen.model->answerLinkQuestion(true);
+    QCOMPARE(screen.model->linkQuestion(), QString());
+    QVERIFY(screen.settled());
+    QCOMPARE(screen.welcomedHosts, QStringList{"Studio PC"});
+    QCOMPARE(joined.count(), 1);
 }
 
 // A code that pins another key than the host now has (the host was set up again, or someone

@@ -270,6 +270,18 @@ void TstHostSessionManager::newPinKeepsConnectedControllers()
 
     QCOMPARE(late.join(oldPin), "reject bad_pin");
     QCOMPARE(next.join(host().pin()), "welcome slot 1");
+
+    // The operator drops those who joined under the old PIN: only they go, letting go of what
+    // they held.
+    QCOMPARE(host().controllersFromEarlierPins(), 1);
+    QCOMPARE(host().disconnectControllersFromEarlierPins(), 1);
+    QVERIFY(kept.waitForClose());
+    QTRY_COMPARE(keyboard().calls(), (QStringList{"keyDown KEY_W", "keyUp KEY_W"}));
+    QTRY_COMPARE(slotsListed(), QList<int>{1});
+    QCOMPARE(host().controllersFromEarlierPins(), 0);
+    QVERIFY(next.roundTrip());
+    host().regeneratePin();
+    QCOMPARE(host().controllersFromEarlierPins(), 1);
 }
 
 void TstHostSessionManager::slotReuseDrivesTheSameDevices()

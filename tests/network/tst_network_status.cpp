@@ -1,3 +1,4 @@
+#include "network/address_scope.h"
 #include "network/network_status.h"
 
 #include <QHostAddress>
@@ -71,6 +72,8 @@ private Q_SLOTS:
     void probesTransports_data();
     void probesTransports();
     void sortsCableEndpointsByScoreThenAddressText();
+    void localNetworkAddresses_data();
+    void localNetworkAddresses();
 };
 
 void TstNetworkStatus::classifiesInterfaces_data()
@@ -328,6 +331,31 @@ void TstNetworkStatus::sortsCableEndpointsByScoreThenAddressText()
              (QStringList{u"usb1 192.168.42.10 usb"_s, u"wlan0 192.168.42.9 wifi"_s,
                           u"usb0 10.0.0.3 usb"_s, u"Bridge0 10.0.0.2 ethernet"_s,
                           u"utun3 10.0.0.1 other"_s}));
+}
+
+void TstNetworkStatus::localNetworkAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("local");
+    const std::pair<const char *, bool> rows[] = {
+        {"10.1.2.3", true},           {"172.16.0.1", true},         {"172.31.255.254", true},
+        {"172.32.0.1", false},        {"192.168.1.20", true},       {"192.169.0.1", false},
+        {"127.0.0.1", true},          {"169.254.3.4", true},        {"::1", true},
+        {"fe80::1", true},            {"fd12:3456::1", true},       {"::ffff:192.168.1.2", true},
+        {"::ffff:8.8.8.8", false},    {"8.8.8.8", false},           {"100.64.0.1", false},
+        {"2001:db8::1", false},       {"localhost", false},         {"studio.example", false},
+        {"", false},
+    };
+    for (const auto &[address, local] : rows)
+        QTest::newRow(*address ? address : "empty") << QString::fromLatin1(address) << local;
+}
+
+// A host name is not judged by what it resolves to: a link may name anything.
+void TstNetworkStatus::localNetworkAddresses()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, local);
+    QCOMPARE(isLocalNetworkAddress(address), local);
 }
 
 QTEST_GUILESS_MAIN(TstNetworkStatus)

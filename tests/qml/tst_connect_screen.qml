@@ -181,6 +181,31 @@ TestCase {
         verify(!brokenStack.currentItem.model.hasClient);
     }
 
+    // A link naming a host beyond the local network (a name here, which stays on this machine)
+    // asks first: Cancel stays on the connect screen with no link; Connect joins.
+    function test_linkBeyondTheLocalNetworkAsks() {
+        const host = Fixture.startHost();
+        const link = host.link.replace("ip=127.0.0.1", "ip=localhost");
+        verify(link !== host.link);
+        for (const answer of ["cancelButton", "acceptButton"]) {
+            const stack = app.openApp(link);
+            tryCompare(stack, "depth", 3);
+            const dialog = findChild(stack.currentItem, "linkQuestionDialog");
+            tryCompare(dialog, "opened", true);
+            compare(findChild(dialog, "dialogHeading").text, "Connect to Studio PC at localhost?");
+            mouseClick(findChild(dialog, answer));
+            tryCompare(dialog, "opened", false);
+            if (answer === "cancelButton") {
+                verify(!stack.currentItem.model.hasClient);
+                compare(stack.depth, 3);
+            } else {
+                tryCompare(stack, "depth", 4, 5000);
+                app.settle(stack);
+                compare(stack.currentItem.title, "Connected to Studio PC");
+            }
+        }
+    }
+
     function test_cameraTroubleIsTold() {
         const stack = openConnectScreen();
         tryVerify(() => Helpers.visibleTexts(stack.currentItem).includes("No camera found"));

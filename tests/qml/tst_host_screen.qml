@@ -209,21 +209,37 @@ TestCase {
         compare(snackBar.text, "Pairing link copied");
     }
 
-    // The operator removes a controller with its card's "Disconnect": the link closes at once
-    // and the card gives way to the waiting note.
-    function test_disconnectRemovesAController() {
+    // The operator removes controllers: after a new PIN, those who joined under the old one at
+    // once with the offer; any one with its card's "Disconnect". Each link closes at once and the
+    // cards follow.
+    function test_operatorRemovesControllers() {
         Fixture.setNetwork([{ address: "192.168.1.20", interfaceName: "wlan0", kind: "wifi" }]);
         const host = hosts.openHost("lan");
-        compare(Fixture.joinController(hosts.portOf(host), host.model.pairing.pin, "Pixel 8"),
-                "welcome slot 0");
-        tryVerify(() => findChild(host, "disconnectButton") !== null);
-        const button = findChild(host, "disconnectButton");
-        waitForRendering(host);
+        const port = hosts.portOf(host);
         const scroller = findChild(host, "hostScroller");
-        scroller.contentY = Math.max(0, Math.min(button.mapToItem(scroller.contentItem, 0, 0).y - 100,
-                                                 scroller.contentHeight - scroller.height));
-        waitForRendering(host);
-        mouseClick(button);
+        const press = button => {
+            waitForRendering(host);
+            scroller.contentY = Math.max(0, Math.min(button.mapToItem(scroller.contentItem, 0, 0).y - 100,
+                                                     scroller.contentHeight - scroller.height));
+            waitForRendering(host);
+            mouseClick(button);
+        };
+        const offer = findChild(host, "earlierPinOffer");
+        compare(Fixture.joinController(port, host.model.pairing.pin, "Pixel 8"), "welcome slot 0");
+        tryCompare(findChild(host, "controllersHeading"), "text", "Connected controllers (1)");
+        verify(!offer.visible);
+
+        mouseClick(findChild(host, "newPinButton"));
+        tryCompare(offer, "visible", true);
+        verify(Helpers.visibleTexts(host).includes("1 controller joined with an earlier PIN."));
+        compare(Fixture.joinController(port, host.model.pairing.pin, "Tab S9"), "welcome slot 1");
+        tryCompare(findChild(host, "controllersHeading"), "text", "Connected controllers (2)");
+        press(findChild(host, "disconnectEarlierPinButton"));
+        tryCompare(findChild(host, "controllersHeading"), "text", "Connected controllers (1)");
+        verify(!offer.visible);
+        compare(findChild(host, "controllerName").text, "Tab S9");
+
+        press(findChild(host, "disconnectButton"));
         tryCompare(findChild(host, "controllersHeading"), "text", "Connected controllers (0)");
         verify(Helpers.visibleTexts(host).includes("Waiting for a controller to connect\u2026"));
     }

@@ -34,7 +34,11 @@ QvoPage {
         }
     ]
 
-    Component.onCompleted: model.appear()
+    Component.onCompleted: {
+        model.appear();
+        if (model.linkQuestion.length > 0)
+            linkQuestionDialog.open();
+    }
     Component.onDestruction: model.leave()
 
     Shortcut {
@@ -52,6 +56,32 @@ QvoPage {
 
         function onWelcomed(client, hostName) {
             screen.welcomed(hostName);
+        }
+
+        function onLinkQuestionChanged() {
+            if (screen.model.linkQuestion.length > 0)
+                linkQuestionDialog.open();
+            else
+                linkQuestionDialog.close();
+        }
+    }
+
+    // A link opened from outside the app that names a host beyond the local network is only
+    // followed once the user says so.
+    QvoDialog {
+        id: linkQuestionDialog
+        objectName: "linkQuestionDialog"
+
+        heading: screen.model.linkQuestion
+        acceptText: qsTr("Connect")
+        onAccepted: screen.model.answerLinkQuestion(true)
+        onRejected: screen.model.answerLinkQuestion(false)
+
+        QvoText {
+            width: parent.width
+            text: qsTr("This link names a host outside your local network. Connecting tells that host this device's name.")
+            color: QvoTheme.mutedText
+            wrapMode: Text.Wrap
         }
     }
 

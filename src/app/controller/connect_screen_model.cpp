@@ -8,6 +8,7 @@
 #include "controller/connect_form.h"
 #include "controller/controller_hello.h"
 #include "controller/device_identity.h"
+#include "network/address_scope.h"
 #include "network/socket_error.h"
 
 #include <QClipboard>
@@ -192,11 +193,39 @@ void ConnectScreenModel::openPairingLink(const QString &text)
         setError(tr("This pairing link is not valid."));
         return;
     }
+    if (!isLocalNetworkAddress(payload->ip())) {
+        m_askedPairing = std::move(payload);
+        Q_EMIT linkQuestionChanged();
+        return;
+    }
     if (!m_shown) {
         m_pendingPairing = std::move(payload);
         return;
     }
     onQrDetect({{.format = QStringLiteral("link"), .text = text}});
+}
+
+QString ConnectScreenModel::linkQuestion() const
+{
+    if (!m_askedPairing)
+        return {};
+    const QString name = m_askedPairing->name().isEmpty() ? tr("an unnamed host")
+                                                          : m_askedPairing->name();
+    return tr("Connect to %1 at %2?").arg(name, m_askedPairing->ip());
+}
+
+void ConnectScreenModel::answerLinkQuestion(bool connect)
+{
+    std::optional<PairingPayload> payload = std::exchange(m_askedPairing, std::nullopt);
+    if (!payload)
+        return;
+    Q_EMIT linkQuestionChanged();
+    if (!connect)
+        return;
+    if (!m_shown)
+        m_pendingPairing = std::move(payload);
+    else if (!m_camera.isQrLocked() && !m_form.isConnecting())
+        connectFromPairing(std::move(*payload));
 }
 
 QCoro::Task<> ConnectScreenModel::connectFromPairing(PairingPayload payload)

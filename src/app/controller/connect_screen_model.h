@@ -38,6 +38,9 @@ class ConnectScreenModel : public QObject {
     Q_PROPERTY(bool lan READ isLan CONSTANT)
     Q_PROPERTY(QString hint READ hint CONSTANT)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+    // A pairing link opened from outside names a host beyond the local network: "Connect to NAME
+    // at ADDRESS?" until the user answers; empty otherwise.
+    Q_PROPERTY(QString linkQuestion READ linkQuestion NOTIFY linkQuestionChanged)
     Q_PROPERTY(bool hasClient READ hasClient NOTIFY hasClientChanged)
     Q_PROPERTY(qvo::SoftReconnect *link READ link CONSTANT)
     Q_PROPERTY(qvo::ConnectManualForm *form READ form CONSTANT)
@@ -81,13 +84,17 @@ public:
     Q_INVOKABLE void pastePairingLink();
     // A pairing link the app was opened with; a malformed one only shows why nothing happens.
     // Opened before the screen is shown, it connects when the screen appears, instead of the
-    // LAN scan.
+    // LAN scan. Any page can open such a link, and the hello says who this device is: a host
+    // beyond the local network is first asked about (linkQuestion).
     Q_INVOKABLE void openPairingLink(const QString &text);
+    // The answer to linkQuestion: connect to the link's host, or forget the link.
+    Q_INVOKABLE void answerLinkQuestion(bool connect);
 
     QString title() const;
     bool isLan() const { return m_transport == TransportKind::lan; }
     QString hint() const;
     QString errorText() const { return m_error; }
+    QString linkQuestion() const;
     bool hasClient() const { return m_client != nullptr; }
     SoftReconnect *link() { return &m_link; }
     ControllerClient *client() const { return m_client.get(); }
@@ -106,6 +113,7 @@ public:
 
 Q_SIGNALS:
     void errorTextChanged();
+    void linkQuestionChanged();
     void hasClientChanged();
     // A short message for the snack bar.
     void message(const QString &text);
@@ -133,6 +141,8 @@ private:
     bool m_shown = false;
     // A link opened before the screen was shown, connected to when it appears.
     std::optional<PairingPayload> m_pendingPairing;
+    // A link to a host beyond the local network, until the user says whether to connect.
+    std::optional<PairingPayload> m_askedPairing;
     QString m_error;
     ConnectManualForm m_form;
     ConnectLanScan m_scan;

@@ -6,7 +6,7 @@ import Qovara.Widgets
 // "Import layout JSON": a field of eight lines for pasted text. `imported` hands on the text
 // when the user chooses "Import", and the dialog stays open with the text until its handler
 // closes it, so a text that does not import can be mended; "Cancel" hands on nothing.
-GalleryDialog {
+QvoDialog {
     id: dialog
 
     signal imported(string text)

@@ -162,7 +162,7 @@ QvoPage {
         onClosed: screen.returnFocus()
     }
 
-    GalleryDialog {
+    QvoDialog {
         id: removeDialog
         objectName: "removeDialog"
 

@@ -4,8 +4,9 @@ import Qovara.Host
 import Qovara.Theme
 import Qovara.Widgets
 
-// Who has joined: the count in the heading, then one card per connected controller (each with
-// its "Disconnect"), or a waiting note while there is none.
+// Who has joined: the count in the heading, after a new PIN the offer to disconnect those who
+// joined under an earlier one, then one card per connected controller (each with its
+// "Disconnect"), or a waiting note while there is none.
 ColumnLayout {
     id: section
 
@@ -18,6 +19,31 @@ ColumnLayout {
         Layout.fillWidth: true
         text: section.joined.heading
         font: QvoType.titleMedium
+    }
+
+    QvoCard {
+        objectName: "earlierPinOffer"
+        Layout.fillWidth: true
+        visible: section.joined.earlierPinText.length > 0
+        padding: 14
+
+        RowLayout {
+            width: parent.width
+            spacing: 14
+
+            QvoText {
+                Layout.fillWidth: true
+                text: section.joined.earlierPinText
+                wrapMode: Text.Wrap
+            }
+
+            QvoButton {
+                objectName: "disconnectEarlierPinButton"
+                text: qsTr("Disconnect them")
+                outlined: true
+                onClicked: section.joined.disconnectEarlierPin()
+            }
+        }
     }
 
     QvoCard {

@@ -39,12 +39,17 @@ HostScreenModel::HostScreenModel(TransportKind transport, TransportAvailability 
       m_manual([this] { copyPairingLink(); }, this),
       m_readiness([this](int index) { openSettings(index); }, this),
       m_pinGuessing([this] { regeneratePin(); }, this),
-      m_controllers(
-          [this](int slot) {
-              if (m_manager)
-                  m_manager->disconnectController(slot);
-          },
-          this)
+      m_controllers({.disconnect =
+                         [this](int slot) {
+                             if (m_manager)
+                                 m_manager->disconnectController(slot);
+                         },
+                     .disconnectEarlierPin =
+                         [this] {
+                             if (m_manager)
+                                 m_manager->disconnectControllersFromEarlierPins();
+                         }},
+                    this)
 {
     if (!m_services.probeNetwork)
         m_services.probeNetwork = [] { return NetworkStatus::probe(); };
@@ -155,7 +160,8 @@ void HostScreenModel::publish()
     m_manual.endpoints()->setPort(m_manager ? m_manager->port() : 0);
     m_manual.endpoints()->setRows(relevantEndpoints());
     if (m_manager)
-        m_controllers.show(m_manager->connectedControllers());
+        m_controllers.show(m_manager->connectedControllers(),
+                           m_manager->controllersFromEarlierPins());
     HostPairingSection::Values pairing = pairingValues();
     m_manual.showCopyLink(!pairing.qrData.isEmpty());
     m_pairing.show(std::move(pairing));

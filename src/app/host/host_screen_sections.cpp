@@ -129,21 +129,35 @@ void HostPinGuessingSection::regeneratePin()
     m_newPin();
 }
 
-HostControllerListSection::HostControllerListSection(std::function<void(int)> disconnect,
-                                                     QObject *parent)
-    : QObject(parent), m_disconnect(std::move(disconnect)), m_controllers(this)
+HostControllerListSection::HostControllerListSection(Actions actions, QObject *parent)
+    : QObject(parent), m_actions(std::move(actions)), m_controllers(this)
 {
 }
 
 void HostControllerListSection::disconnect(int slotNumber)
 {
-    m_disconnect(slotNumber - 1);
+    m_actions.disconnect(slotNumber - 1);
 }
 
-void HostControllerListSection::show(const QList<ConnectedControllerInfo> &controllers)
+void HostControllerListSection::disconnectEarlierPin()
+{
+    m_actions.disconnectEarlierPin();
+}
+
+void HostControllerListSection::show(const QList<ConnectedControllerInfo> &controllers,
+                                     int earlierPin)
 {
     m_controllers.setRows(controllers);
     assignAndNotify(this, m_count, int(controllers.size()), &HostControllerListSection::headingChanged);
+    assignAndNotify(this, m_earlierPin, earlierPin, &HostControllerListSection::earlierPinChanged);
+}
+
+QString HostControllerListSection::earlierPinText() const
+{
+    if (m_earlierPin == 0)
+        return {};
+    return m_earlierPin == 1 ? tr("1 controller joined with an earlier PIN.")
+                             : tr("%1 controllers joined with an earlier PIN.").arg(m_earlierPin);
 }
 
 QString HostControllerListSection::heading() const

@@ -202,26 +202,41 @@ class HostControllerListSection : public QObject {
 
     Q_PROPERTY(QString heading READ heading NOTIFY headingChanged)
     Q_PROPERTY(qvo::HostControllerListModel *controllers READ controllers CONSTANT)
+    // After a new PIN: how many controllers still play that joined under an earlier one, as the
+    // offer to disconnect them says it; empty when there are none.
+    Q_PROPERTY(QString earlierPinText READ earlierPinText NOTIFY earlierPinChanged)
 
 public:
-    // `disconnect` closes the link of the controller in a slot (0 to 3) as the operator asks.
-    HostControllerListSection(std::function<void(int slot)> disconnect, QObject *parent);
+    // What the operator's buttons do on the host.
+    struct Actions {
+        // Closes the link of the controller in a slot (0 to 3).
+        std::function<void(int slot)> disconnect;
+        // Closes the links of the controllers that joined under an earlier PIN.
+        std::function<void()> disconnectEarlierPin;
+    };
 
-    void show(const QList<ConnectedControllerInfo> &controllers);
+    HostControllerListSection(Actions actions, QObject *parent);
+
+    // `earlierPin`: how many of `controllers` joined under an earlier PIN.
+    void show(const QList<ConnectedControllerInfo> &controllers, int earlierPin);
 
     QString heading() const;
     HostControllerListModel *controllers() { return &m_controllers; }
+    QString earlierPinText() const;
 
     // The operator removes the controller shown as player `slotNumber` (from 1, as its badge).
     Q_INVOKABLE void disconnect(int slotNumber);
+    Q_INVOKABLE void disconnectEarlierPin();
 
 Q_SIGNALS:
     void headingChanged();
+    void earlierPinChanged();
 
 private:
-    std::function<void(int)> m_disconnect;
+    Actions m_actions;
     HostControllerListModel m_controllers;
     int m_count = 0;
+    int m_earlierPin = 0;
 };
 
 } // namespace qvo

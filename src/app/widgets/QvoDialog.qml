@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Qovara.Theme
 import Qovara.Widgets
 
-// A modal dialog of the gallery: a heading (plain text, as it may hold a layout's name), the
+// A modal dialog: a heading (plain text, as it may hold a name from a file or a link), the
 // content given as children, and "Cancel" and the action `acceptText` at the bottom. Escape,
 // Back and "Cancel" reject it; the action accepts it.
 Dialog {
