@@ -36,8 +36,7 @@ QvoPage {
 
     Component.onCompleted: {
         model.appear();
-        if (model.linkQuestion.length > 0)
-            linkQuestionDialog.open();
+        linkQuestionDialog.ask();
     }
     Component.onDestruction: model.leave()
 
@@ -59,10 +58,7 @@ QvoPage {
         }
 
         function onLinkQuestionChanged() {
-            if (screen.model.linkQuestion.length > 0)
-                linkQuestionDialog.open();
-            else
-                linkQuestionDialog.close();
+            linkQuestionDialog.ask();
         }
     }
 
@@ -72,13 +68,20 @@ QvoPage {
         id: linkQuestionDialog
         objectName: "linkQuestionDialog"
 
-        heading: screen.model.linkQuestion
+        // The question stays as it was while the dialog closes after the answer.
+        function ask() {
+            if (screen.model.linkQuestion.length === 0)
+                return;
+            heading = screen.model.linkQuestion;
+            open();
+        }
+
         acceptText: qsTr("Connect")
         onAccepted: screen.model.answerLinkQuestion(true)
         onRejected: screen.model.answerLinkQuestion(false)
 
         QvoText {
-            width: parent.width
+            width: linkQuestionDialog.availableWidth
             text: qsTr("This link names a host outside your local network. Connecting tells that host this device's name.")
             color: QvoTheme.mutedText
             wrapMode: Text.Wrap
