@@ -7,6 +7,7 @@
 #include "controller/layout_store.h"
 #include "protocol/pairing_payload.h"
 
+#include <QHostInfo>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -53,13 +54,20 @@ int runPlay(QGuiApplication &app, const PlatformServices &services, const QStrin
     QvoThemeController controller(services.preferences);
     controller.load();
 
-    ControllerClient client(pairing->ip(), pairing->port());
+    // As the connect screen dials a scanned code: over TLS to the pinned key when the text has
+    // them, with its one-time token.
+    const PairingExtras &extras = pairing->extras();
+    ControllerClient client(pairing->ip(), pairing->port(),
+                            LinkSecurity{.tlsPort = extras.tlsPort, .keyPin = extras.keyPin});
     const QString deviceId = DeviceIdentity::get(services.preferences);
-    const ConnectResult joined =
-        QCoro::waitFor(client.connect(controllerHello(deviceId, pairing->pin())));
+    const ConnectResult joined = QCoro::waitFor(client.connect(
+        controllerHello(deviceId, pairing->pin(), QHostInfo::localHostName(), extras.token)));
     if (!joined.ok) {
-        err << "Could not join " << pairing->ip() << ':' << pairing->port() << ": "
-            << joined.reason << '\n';
+        if (joined.reason == QLatin1String(kIdentityChanged))
+            err << "This host's identity changed — scan its QR code again\n";
+        else
+            err << "Could not join " << pairing->ip() << ':' << pairing->port() << ": "
+                << joined.reason << '\n';
         return kNotJoined;
     }
 

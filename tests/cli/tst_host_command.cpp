@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QSslSocket>
@@ -181,6 +182,8 @@ private Q_SLOTS:
     void loadsTlsLibrariesOnlyForTls();
     void servesThePageWithThisComputersLayouts();
     void windowArgumentsReachTheWindowProgram();
+    void kioskDialsAsTheCodeSays_data();
+    void kioskDialsAsTheCodeSays();
     void refusesToStart_data();
     void refusesToStart();
     void textModeShowsAScannableCode();
@@ -497,6 +500,64 @@ void TstHostCommand::windowArgumentsReachTheWindowProgram()
     // Qt may warn about the environment first; the program's own line comes last.
     const QByteArray error = window.readAllStandardError();
     QVERIFY2(error.endsWith("Not a pairing text: not-a-pairing-text\n"), error.constData());
+}
+
+void TstHostCommand::kioskDialsAsTheCodeSays_data()
+{
+    QTest::addColumn<bool>("otherKey");
+    QTest::newRow("the host's own key") << false;
+    QTest::newRow("another key") << true;
+}
+
+// `--play` with a host's code joins as the connect screen does: over TLS to the key the code
+// pins, with its one-time token; a code that pins another key stops before any hello.
+void TstHostCommand::kioskDialsAsTheCodeSays()
+{
+    QFETCH(bool, otherKey);
+    HostProcess host({QStringLiteral("--port"), QStringLiteral("0"),
+                      QStringLiteral("--discovery-port"), QStringLiteral("0"),
+                      QStringLiteral("--json")});
+    const Json started = host.nextEvent();
+    QVERIFY2(started.is_object(), started.dump().c_str());
+    const std::optional<PairingPayload> shown =
+        PairingPayload::tryParse(toQString(started.at("qr")));
+    QVERIFY(shown && shown->extras().tlsPort > 0 && !shown->extras().token.isEmpty());
+    PairingExtras extras = shown->extras();
+    if (otherKey)
+        extras.keyPin[0] = char(extras.keyPin[0] ^ 0x5a);
+    // On this machine only, whatever address the code shows.
+    const QString code = PairingPayload(QStringLiteral("127.0.0.1"), shown->port(), shown->pin(),
+                                        shown->name(), extras)
+                             .toQrString();
+
+    QTemporaryDir settings;
+    QProcess window;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.path());
+    window.setProcessEnvironment(environment);
+    window.start(QStringLiteral(QOVARA_PATH),
+                 {code, QStringLiteral("--play"), QStringLiteral("preset.game_controller")});
+    const auto stopWindow = qScopeGuard([&window] {
+        window.kill();
+        window.waitForFinished(5000);
+    });
+    if (otherKey) {
+        QVERIFY(window.waitForFinished(10000));
+        QCOMPARE(window.exitCode(), 1);
+        const QByteArray error = window.readAllStandardError();
+        QVERIFY2(error.endsWith("This host's identity changed — scan its QR code again\n"),
+                 error.constData());
+        QVERIFY(!host.process.canReadLine());
+        return;
+    }
+    // The token spent, the host shows a new code; then the join, over the encrypted link.
+    Json joined = host.nextEvent();
+    if (joined.is_object() && joined.at("event") == "pairing_changed")
+        joined = host.nextEvent();
+    QVERIFY2(joined.is_object(), joined.dump().c_str());
+    QCOMPARE(text(joined.at("event")), R"("controller_connected")");
+    QCOMPARE(text(joined.at("encrypted")), "true");
 }
 
 void TstHostCommand::refusesToStart_data()
