@@ -145,6 +145,7 @@ export function reasonText(reason) {
   if (reason === 'bad_pin') return 'That PIN is not right. Check the six digits on the host screen.';
   if (reason === 'too_many_tries') return 'Too many tries — wait a few seconds, then try again';
   if (reason === 'bad_token') return 'This link was already used or has expired. Scan the host’s code again.';
+  if (reason === 'bad_device_id') return 'The host refuses this browser’s device id. Clear this page’s site data, then try again.';
   if (reason === 'slots_full') return 'The host already has four controllers. Ask someone to leave, then try again.';
   if (reason === 'timeout') return 'The host did not answer. Check that it is still running.';
   if (reason === 'connection_closed') return 'The host closed the connection.';

@@ -24,6 +24,8 @@ QString connectFailureText(const QString &reason)
         return tr("too many tries — wait a few seconds, then try again.");
     if (reason == QLatin1String("bad_token"))
         return tr("this QR code was already used or has expired; scan the host's code again.");
+    if (reason == QLatin1String("bad_device_id"))
+        return tr("the host refuses this device's id (over 128 characters).");
     if (reason == QLatin1String("slots_full"))
         return tr("the host already has four controllers.");
     if (reason == QLatin1String("timeout"))
