@@ -332,7 +332,8 @@ void HostConsole::printStarted(const QList<NetworkEndpoint> &endpoints)
     if (!qr.isEmpty())
         text += pairingBlock(qr, web);
     text += QStringLiteral(
-        "Type \"pin\" for a new PIN, \"kick N\" to disconnect player N, \"quit\" to stop.");
+        "Type \"pin\" for a new PIN, \"kick N\" to disconnect player N, \"kick old\" to "
+        "disconnect those who joined under an earlier PIN, \"quit\" to stop.");
     printLine(text);
 }
 
@@ -346,6 +347,9 @@ bool HostConsole::handleCommand(const QString &line)
     } else if (line == QLatin1String("quit")) {
         Q_EMIT quitRequested();
         return false;
+    } else if (line == QLatin1String("kick old")) {
+        // Each leaving is printed as any other.
+        m_manager.disconnectControllersFromEarlierPins();
     } else if (line.startsWith(QLatin1String("kick "))) {
         // Players are numbered from 1, as the lines about them say; the controller's leaving is
         // printed as any other.
@@ -356,9 +360,9 @@ bool HostConsole::handleCommand(const QString &line)
             printError(line, QStringLiteral("No controller is player %1").arg(terminalText(player)));
     } else if (!line.isEmpty()) {
         if (m_json)
-            printError(line, QStringLiteral("Unknown command; use pin, kick N or quit"));
+            printError(line, QStringLiteral("Unknown command; use pin, kick N, kick old or quit"));
         else
-            printLine(QStringLiteral("Unknown command \"%1\"; use pin, kick N or quit")
+            printLine(QStringLiteral("Unknown command \"%1\"; use pin, kick N, kick old or quit")
                           .arg(terminalText(line)));
     }
     return true;
@@ -378,21 +382,30 @@ void HostConsole::printPin(const char *event)
 {
     const QString qr = pairingText();
     const QString web = webLink();
+    const bool newPin = std::string_view(event) == "pin_changed";
+    // After a new PIN, those who joined under an earlier one still play: the operator may drop them.
+    const int earlier = newPin ? m_manager.controllersFromEarlierPins() : 0;
     if (m_json) {
-        printLine(toQString(Json{{"event", event},
-                                 {"pin", toStdString(m_manager.pin())},
-                                 {"qr", qrJson(qr)},
-                                 {"webUrl", qrJson(web)}}
-                                .dump()));
+        Json line{{"event", event},
+                  {"pin", toStdString(m_manager.pin())},
+                  {"qr", qrJson(qr)},
+                  {"webUrl", qrJson(web)}};
+        if (newPin)
+            line["earlierPin"] = earlier;
+        printLine(toQString(line.dump()));
         return;
     }
-    QString text = std::string_view(event) == "pin_changed"
-                       ? QStringLiteral("New PIN: %1").arg(m_manager.pin())
-                       : QStringLiteral("New pairing codes (the last ones were used or expired)");
+    QString text = newPin ? QStringLiteral("New PIN: %1").arg(m_manager.pin())
+                          : QStringLiteral("New pairing codes (the last ones were used or expired)");
     if (!qr.isEmpty()) {
         text += QLatin1Char('\n') + pairingBlock(qr, web);
         text.chop(1);
     }
+    if (earlier > 0)
+        text += QStringLiteral("\n%1 joined under an earlier PIN; type \"kick old\" to disconnect %2.")
+                    .arg(earlier == 1 ? QStringLiteral("1 controller")
+                                      : QStringLiteral("%1 controllers").arg(earlier),
+                         earlier == 1 ? QStringLiteral("it") : QStringLiteral("them"));
     printLine(text);
 }
 

@@ -275,12 +275,15 @@ void TstHostCommand::jsonLinesFromStartToQuit()
         QCOMPARE(PairingPayload::tryParse(toQString(changed.at("qr")))->pin(), newPin);
         QCOMPARE(PairingPayload::tryParse(toQString(changed.at("webUrl")))->pin(), newPin);
     }
-
-    host.write("quit\n");
+    // The controller joined under the old PIN: "kick old" drops it.
+    QCOMPARE(text(changed.at("earlierPin")), "1");
+    host.write("kick old\n");
     QCOMPARE(host.nextLine(), QString(connected).replace(QLatin1String("_connected"),
                                                          QLatin1String("_disconnected")));
-    QCOMPARE(host.exitCode(), 0);
     QVERIFY(controller.waitForClose());
+
+    host.write("quit\n");
+    QCOMPARE(host.exitCode(), 0);
 }
 
 void TstHostCommand::endOfInputKeepsTheHostUntilSigterm()
