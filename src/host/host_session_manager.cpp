@@ -28,6 +28,11 @@ const QString kTooManyTries = QStringLiteral("too_many_tries");
 const QString kBadToken = QStringLiteral("bad_token");
 const QString kBadDeviceId = QStringLiteral("bad_device_id");
 
+// How long a welcome's resume secret lets its device back in without the PIN, and how many
+// devices' secrets are kept at most.
+constexpr std::chrono::hours kResumeLifetime{24};
+constexpr qsizetype kMaxResumeSecrets = 64;
+
 qint64 steadyMs()
 {
     using namespace std::chrono;
@@ -258,6 +263,11 @@ HandshakeDecision HostSessionManager::decide(const HelloMessage &hello, const QH
         return HandshakeDecision::refuse(kBadDeviceId);
     const QString sender = peer.toString();
     const qint64 now = m_options.clock();
+    // A device that comes back after a drop shows the secret of its last welcome, judged before
+    // everything else and by no limit (128 random bits are not guessed), so a PIN guesser
+    // elsewhere cannot keep a player out of their own game. A wrong one is judged by the PIN.
+    if (!hello.resume.isEmpty() && resumes(hello, now))
+        return assignSlot(hello);
     // A token is judged first and never by the PIN limits, so whoever holds the QR code gets in
     // while someone guesses PINs. Its failures are limited per address only.
     if (!hello.token.isEmpty()) {
@@ -298,7 +308,27 @@ HandshakeDecision HostSessionManager::assignSlot(const HelloMessage &hello)
     const std::optional<int> slot = m_slots.assign(hello.deviceId);
     if (!slot)
         return HandshakeDecision::refuse(kSlotsFull);
-    return HandshakeDecision::accept(*slot);
+    const qint64 now = m_options.clock();
+    // Those given more than a day ago are dropped, and the oldest once there are many.
+    m_resumeSecrets.removeIf([now](const auto &entry) {
+        return now - entry.value().issuedMs >= std::chrono::milliseconds(kResumeLifetime).count();
+    });
+    if (m_resumeSecrets.size() >= kMaxResumeSecrets && !m_resumeSecrets.contains(hello.deviceId)) {
+        const auto oldest = std::min_element(
+            m_resumeSecrets.cbegin(), m_resumeSecrets.cend(),
+            [](const ResumeSecret &a, const ResumeSecret &b) { return a.issuedMs < b.issuedMs; });
+        m_resumeSecrets.erase(oldest);
+    }
+    const ResumeSecret secret{.value = generatePairingToken(), .issuedMs = now};
+    m_resumeSecrets.insert(hello.deviceId, secret);
+    return HandshakeDecision::accept(*slot, secret.value);
+}
+
+bool HostSessionManager::resumes(const HelloMessage &hello, qint64 now) const
+{
+    const auto secret = m_resumeSecrets.constFind(hello.deviceId);
+    return secret != m_resumeSecrets.cend() && sameSecret(hello.resume, secret->value) &&
+           now - secret->issuedMs < std::chrono::milliseconds(kResumeLifetime).count();
 }
 
 HostSessionManager::SlotDevices &HostSessionManager::slotDevicesFor(int slot)

@@ -136,8 +136,10 @@ private:
     };
 
     HandshakeDecision decide(const HelloMessage &hello, const QHostAddress &peer);
-    // A welcome for `hello` into the lowest free slot, or "slots_full".
+    // A welcome for `hello` into the lowest free slot, with a new resume secret, or "slots_full".
     HandshakeDecision assignSlot(const HelloMessage &hello);
+    // Whether `hello` shows the live resume secret of its device.
+    bool resumes(const HelloMessage &hello, qint64 now) const;
     void renewToken();
     void onConnected(ControllerConnection *connection);
     void onDisconnected(ControllerConnection *connection);
@@ -158,6 +160,13 @@ private:
     SlotManager m_slots;
     PinAttemptLimiter m_pinLimiter;
     PairingToken m_token;
+    // The resume secret of each welcomed device (by device id) and when it was given: shown
+    // instead of the PIN when the device comes back. They die with the host, or a day after.
+    struct ResumeSecret {
+        QString value;
+        qint64 issuedMs = 0;
+    };
+    QHash<QString, ResumeSecret> m_resumeSecrets;
     PinAttemptLimiter m_tokenLimiter{kTokenLimits};
     // Renews the token when it expires, so the codes on show are always good.
     QTimer m_tokenTimer;

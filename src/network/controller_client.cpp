@@ -254,9 +254,12 @@ void ControllerClient::onFrame(const QString &text)
             const WelcomeMessage welcome = WelcomeMessage::fromPayload(message.payload);
             m_connected = true;
             m_missedPongs = 0;
-            // The host has spent the one-time token: a reconnect shows the PIN instead.
-            if (m_lastHello)
+            // The host has spent the one-time token: a reconnect shows the PIN instead, and the
+            // welcome's resume secret, which the host judges before the PIN and its limits.
+            if (m_lastHello) {
                 m_lastHello->token.clear();
+                m_lastHello->resume = welcome.resume;
+            }
             emitStatus(QvoConnectionState::connected);
             startKeepalive();
             if (m_handshake)

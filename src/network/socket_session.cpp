@@ -200,7 +200,7 @@ QCoro::Task<> SocketSession::handshake(HelloMessage hello)
     m_deciding = false;
 
     if (decision.accepted) {
-        welcome(hello, decision.slot);
+        welcome(hello, decision.slot, decision.resume);
     } else {
         if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState) {
             m_socket->sendTextMessage(RejectMessage{decision.reason}.toMessage().encode());
@@ -211,13 +211,14 @@ QCoro::Task<> SocketSession::handshake(HelloMessage hello)
     }
 }
 
-void SocketSession::welcome(const HelloMessage &hello, int slot)
+void SocketSession::welcome(const HelloMessage &hello, int slot, const QString &resume)
 {
     const QString sessionId = makeSessionId(nowMicros());
     if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState) {
         const WelcomeMessage welcome{.sessionId = sessionId,
                                      .slot = slot,
-                                     .hostName = m_context.hostName()};
+                                     .hostName = m_context.hostName(),
+                                     .resume = resume};
         m_socket->sendTextMessage(welcome.toMessage().encode());
     }
     m_helloTimer.stop();

@@ -78,7 +78,8 @@ private:
     qint64 sliceBudgetNs() const;
     void handleText(const QString &text);
     QCoro::Task<> handshake(HelloMessage hello);
-    void welcome(const HelloMessage &hello, int slot);
+    // `resume`: what the welcome gives the controller to show instead of the PIN when it returns.
+    void welcome(const HelloMessage &hello, int slot, const QString &resume);
     void onEnded();
     void notifyDisconnection();
 

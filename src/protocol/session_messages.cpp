@@ -32,6 +32,8 @@ QvoMessage HelloMessage::toMessage(qint64 seq) const
     payload["pin"] = toStdString(pin);
     if (!token.isEmpty())
         payload["token"] = toStdString(token);
+    if (!resume.isEmpty())
+        payload["resume"] = toStdString(resume);
     payload["capabilities"] = capabilities.toJson();
     return QvoMessage{.type = msg::hello, .seq = seq, .payload = std::move(payload)};
 }
@@ -45,6 +47,7 @@ HelloMessage HelloMessage::fromPayload(const Json &payload)
     hello.appVersion = json::optionalString(payload, "appVersion", hello.appVersion);
     hello.pin = json::optionalString(payload, "pin", QString());
     hello.token = json::optionalString(payload, "token", QString());
+    hello.resume = json::optionalString(payload, "resume", QString());
     const auto capabilities = payload.find("capabilities");
     if (capabilities != payload.end() && !capabilities->is_null()) {
         if (!capabilities->is_object())
@@ -62,6 +65,8 @@ QvoMessage WelcomeMessage::toMessage() const
     payload["hostName"] = toStdString(hostName);
     payload["maxSlots"] = maxSlots;
     payload["protocolVersion"] = kProtocolVersion;
+    if (!resume.isEmpty())
+        payload["resume"] = toStdString(resume);
     return QvoMessage{.type = msg::welcome, .seq = 0, .payload = std::move(payload)};
 }
 
@@ -72,6 +77,12 @@ WelcomeMessage WelcomeMessage::fromPayload(const Json &payload)
     welcome.slot = int(json::requireInteger(payload, "slot"));
     welcome.hostName = boundedName(json::requireString(payload, "hostName"));
     welcome.maxSlots = int(json::optionalInteger(payload, "maxSlots", kMaxSlots));
+    // A secret is 22 characters; anything else that long or longer is not one, and is not kept to
+    // be sent back. A welcome is never refused for it.
+    if (const auto resume = payload.find("resume");
+        resume != payload.end() && resume->is_string() &&
+        resume->get_ref<const std::string &>().size() <= size_t(kMaxResumeLength))
+        welcome.resume = toQString(resume->get<std::string>());
     return welcome;
 }
 

@@ -30,6 +30,9 @@ struct HelloMessage {
     // The host's one-time pairing token, when the controller has one from a QR code; empty
     // otherwise, and then not sent. A hello with a token is judged by it first.
     QString token{};
+    // The resume secret of this device's last welcome by the same host, when it comes back after
+    // a drop; empty otherwise, and then not sent. Judged before the PIN and its limits.
+    QString resume{};
     DeviceCapabilities capabilities;
 
     QvoMessage toMessage(qint64 seq) const;
@@ -41,6 +44,9 @@ struct WelcomeMessage {
     int slot = 0;
     QString hostName;
     int maxSlots = kMaxSlots;
+    // What this device may show instead of the PIN when it comes back (a soft reconnect); empty
+    // from a host that gives none.
+    QString resume{};
 
     QvoMessage toMessage() const;
     static WelcomeMessage fromPayload(const Json &payload);

@@ -18,6 +18,8 @@ QString boundedName(const QString &name);
 // The longest device id, in UTF-16 units, a host keeps; a hello with a longer one is refused
 // ("bad_device_id"). A controller's own id is a UUID of 36.
 inline constexpr qsizetype kMaxDeviceIdLength = 128;
+// The longest resume secret a controller keeps from a welcome (a host's is 22 characters).
+inline constexpr qsizetype kMaxResumeLength = 64;
 
 // Whether `text` is an IP address literal (IPv4, or IPv6 without brackets or zone) or a plain
 // DNS host name (letters, digits and hyphens in dot-separated labels), that is something that

@@ -97,6 +97,7 @@ private Q_SLOTS:
     void defaultPinLimits();
     void tellsWhenSomeoneGuessesThePin();
     void tokenGetsInWhilePinsAreLockedOut();
+    void resumeSecretGetsBackInDuringAPinFlood();
     void tokenIsRenewedWhenUsedExpiredOrThePinChanges();
     void pinnedTlsLink();
 
@@ -535,6 +536,41 @@ void TstHostSessionManager::tokenGetsInWhilePinsAreLockedOut()
     m_nowMs += 1000;
     QCOMPARE(join(pin), "welcome slot 1");
     QCOMPARE(join(pin, token), "welcome slot 2");
+}
+
+// A player who drops while someone floods wrong PINs comes back with the secret of the last
+// welcome, without the PIN; never with another device's, an old one, or one a day old.
+void TstHostSessionManager::resumeSecretGetsBackInDuringAPinFlood()
+{
+    startHost(hostWideLimits(10));
+    const quint16 port = host().port();
+    const QString pin = host().pin();
+    LoopbackController player(port);
+    QCOMPARE(player.join(pin, QStringLiteral("Pixel 8")), "welcome slot 0");
+    const QString first = player.resume;
+    QCOMPARE(first.size(), 22);
+    player.socket.abort();
+    QTRY_VERIFY(slotsListed().isEmpty());
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(join(wrongPin(pin)), "reject bad_pin");
+    QCOMPARE(join(pin), "reject too_many_tries");
+
+    LoopbackController other(port), back(port);
+    QCOMPARE(other.join(pin, QStringLiteral("Tab S9"), {}, first), "reject too_many_tries");
+    QCOMPARE(back.join(wrongPin(pin), QStringLiteral("Pixel 8"), {}, first), "welcome slot 0");
+    const QString second = back.resume;
+    QVERIFY(second.size() == 22 && second != first);
+    back.socket.abort();
+    QTRY_VERIFY(slotsListed().isEmpty());
+    LoopbackController replay(port), later(port), dayLate(port);
+    QCOMPARE(replay.join(pin, QStringLiteral("Pixel 8"), {}, first), "reject too_many_tries");
+
+    m_nowMs += std::chrono::milliseconds(std::chrono::hours(24)).count() - 1;
+    QCOMPARE(later.join(wrongPin(pin), QStringLiteral("Pixel 8"), {}, second), "welcome slot 0");
+    later.socket.abort();
+    QTRY_VERIFY(slotsListed().isEmpty());
+    m_nowMs += std::chrono::milliseconds(std::chrono::hours(24)).count();
+    QCOMPARE(dayLate.join(wrongPin(pin), QStringLiteral("Pixel 8"), {}, later.resume), "reject bad_pin");
 }
 
 void TstHostSessionManager::tokenIsRenewedWhenUsedExpiredOrThePinChanges()

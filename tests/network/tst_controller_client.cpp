@@ -619,20 +619,27 @@ void TestControllerClient::softReconnectContinuesNumbering()
     QVERIFY(client.isConnected());
 }
 
-// The host spends a one-time token on its welcome: a reconnect says hello with the PIN alone.
+// The host spends a one-time token on its welcome: a reconnect says hello with the PIN and the
+// welcome's resume secret instead (none when the welcome gave none).
 void TestControllerClient::tokenGoesInTheFirstHelloOnly()
 {
     FakeHost host;
+    host.resume = QStringLiteral("RRRRRRRRRRRRRRRRRRRRRR");
     ControllerClient client(QStringLiteral("127.0.0.1"), host.port(), kFast);
     HelloMessage hello = testHello();
     hello.token = QStringLiteral("abcDEF0123456789_-xyzQ");
     QVERIFY(QCoro::waitFor(client.connect(hello)).ok);
     QCOMPARE(text(host.received.first().payload.at("token")), R"("abcDEF0123456789_-xyzQ")");
-    host.socket->close();
-    QTRY_VERIFY(!client.isConnected());
-    QVERIFY(QCoro::waitFor(client.trySoftReconnect()).value_or(ConnectResult{}).ok);
-    settle();
-    QCOMPARE(text(host.received.last().payload), text(testHello().toMessage(0).payload));
+    host.resume.clear();
+    HelloMessage resumed = testHello();
+    resumed.resume = QStringLiteral("RRRRRRRRRRRRRRRRRRRRRR");
+    for (const HelloMessage &expected : {resumed, testHello()}) {
+        host.socket->close();
+        QTRY_VERIFY(!client.isConnected());
+        QVERIFY(QCoro::waitFor(client.trySoftReconnect()).value_or(ConnectResult{}).ok);
+        settle();
+        QCOMPARE(text(host.received.last().payload), text(expected.toMessage(0).payload));
+    }
     QVERIFY(!client.isEncrypted());
 }
 

@@ -108,6 +108,19 @@ void TestMessages::welcomeKeyOrderAndRoundTrip()
     QCOMPARE(back.slot, 2);
     QCOMPARE(back.hostName, welcome.hostName);
     QCOMPARE(back.maxSlots, 4);
+
+    // A resume secret goes last; one that is not a short text is not kept.
+    WelcomeMessage resumable = welcome;
+    resumable.resume = QStringLiteral("abcDEF0123456789_-xyzQ");
+    QVERIFY(resumable.toMessage().encode().endsWith(
+        QStringLiteral(R"("protocolVersion":1,"resume":"abcDEF0123456789_-xyzQ"}})")));
+    QCOMPARE(WelcomeMessage::fromPayload(resumable.toMessage().payload).resume, resumable.resume);
+    for (const char *bad : {R"(12)", R"(null)", R"(")" "0123456789012345678901234567890123456789"
+                                                "01234567890123456789012345" R"(")"}) {
+        Json payload = resumable.toMessage().payload;
+        payload["resume"] = parseJson(bad);
+        QCOMPARE(WelcomeMessage::fromPayload(payload).resume, QString());
+    }
 }
 
 void TestMessages::welcomeDecoding_data()

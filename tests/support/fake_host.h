@@ -41,6 +41,8 @@ public:
 
     Answer answer = Answer::welcome;
     bool answerPings = true;
+    // The resume secret the welcome gives; none when empty.
+    QString resume;
 
     QStringList log;
     QList<QvoMessage> received;
@@ -60,8 +62,10 @@ public:
     void send(const QvoMessage &message) { socket->sendTextMessage(message.encode()); }
     void welcome()
     {
-        send(WelcomeMessage{
-            .sessionId = QStringLiteral("s1"), .slot = 0, .hostName = QStringLiteral("Studio")}
+        send(WelcomeMessage{.sessionId = QStringLiteral("s1"),
+                            .slot = 0,
+                            .hostName = QStringLiteral("Studio"),
+                            .resume = resume}
                  .toMessage());
     }
 

@@ -27,11 +27,11 @@ public:
             [this](const QString &text) { received.append(QvoMessage::decode(text)); });
     }
 
-    // Connects, sends a hello with `pin` (and `token` when not empty) and waits for the host's
-    // answer: "welcome slot N", "reject REASON", "no connection" when nothing listens, or "no
-    // answer" after five seconds.
+    // Connects, sends a hello with `pin` (and `token` and `resumeSecret` when not empty) and
+    // waits for the host's answer: "welcome slot N", "reject REASON", "no connection" when
+    // nothing listens, or "no answer" after five seconds.
     QString join(const QString &pin, const QString &deviceName = QStringLiteral("Pixel 8"),
-                 const QString &token = QString())
+                 const QString &token = QString(), const QString &resumeSecret = QString())
     {
         if (socket.state() != QAbstractSocket::ConnectedState) {
             QSignalSpy connected(&socket, &QWebSocket::connected);
@@ -48,6 +48,7 @@ public:
                                  .appVersion = kAppVersion,
                                  .pin = pin,
                                  .token = token,
+                                 .resume = resumeSecret,
                                  .capabilities = {}};
         send(hello.toMessage(m_seq++));
         QSignalSpy answered(&socket, &QWebSocket::textMessageReceived);
@@ -57,6 +58,7 @@ public:
         if (answer.type == msg::welcome) {
             const auto welcome = WelcomeMessage::fromPayload(answer.payload);
             sessionId = welcome.sessionId;
+            resume = welcome.resume;
             return QStringLiteral("welcome slot %1").arg(welcome.slot);
         }
         if (answer.type == msg::reject)
@@ -101,6 +103,7 @@ public:
     QList<QvoMessage> received;
     // From the welcome.
     QString sessionId;
+    QString resume;
 
 private:
     quint16 m_port;

@@ -148,10 +148,13 @@ export class Link {
           if (typeof p.sessionId !== 'string' || !Number.isInteger(p.slot) || typeof p.hostName !== 'string') return;
           this.connected = true;
           this.missedPongs = 0;
-          // The host has spent the one-time token: a reconnect shows the PIN instead.
-          if (this.lastHello && 'token' in this.lastHello) {
-            const { token: _spent, ...rest } = this.lastHello;
-            this.lastHello = rest;
+          // The host has spent the one-time token: a reconnect shows the PIN instead, and the
+          // welcome's resume secret, which the host judges before the PIN and its limits.
+          if (this.lastHello) {
+            const { token: _spent, resume: _old, ...rest } = this.lastHello;
+            // A secret is 22 characters; anything much longer is not one, and is not sent back.
+            const resume = typeof p.resume === 'string' && p.resume.length <= 64 ? p.resume : '';
+            this.lastHello = resume ? { ...rest, resume } : rest;
           }
           this.emit('connected');
           this.startKeepalive();

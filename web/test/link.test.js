@@ -171,12 +171,12 @@ test('undecodable frames and unknown types are ignored', async () => {
   assert.deepEqual(states, ['connecting', 'connected']);
 });
 
-test('a one-time token goes in the first hello only; a reconnect shows the PIN alone', async () => {
+test('a one-time token goes in the first hello only; a reconnect shows the PIN and the last welcome\'s resume secret', async () => {
   const f = fakeEnv();
   const link = new Link('ws://h/qvo', f.env);
   const first = link.connect({ deviceId: 'd', pin: '123456', token: 'A'.repeat(22) });
   f.sockets[0].open();
-  f.sockets[0].receive(welcome);
+  f.sockets[0].receive({ ...welcome, payload: { ...welcome.payload, resume: 'R'.repeat(22) } });
   await first;
   assert.equal(f.sockets[0].sent[0].payload.token, 'A'.repeat(22));
   f.sockets[0].drop();
@@ -184,7 +184,14 @@ test('a one-time token goes in the first hello only; a reconnect shows the PIN a
   f.sockets[1].open();
   f.sockets[1].receive(welcome);
   await again;
-  assert.deepEqual(f.sockets[1].sent[0].payload, { deviceId: 'd', pin: '123456' });
+  assert.deepEqual(f.sockets[1].sent[0].payload, { deviceId: 'd', pin: '123456', resume: 'R'.repeat(22) });
+  // A host that gives no secret leaves none to show.
+  f.sockets[1].drop();
+  const third = link.softReconnect();
+  f.sockets[2].open();
+  f.sockets[2].receive(welcome);
+  await third;
+  assert.deepEqual(f.sockets[2].sent[0].payload, { deviceId: 'd', pin: '123456' });
 });
 
 test('a rumble from the host reaches its listener, bounded; a malformed one or an unknown type is ignored', async () => {
