@@ -400,17 +400,22 @@ void HostSessionManager::onConnected(ControllerConnection *connection)
                                [router](const QList<InputEvent> &events) { router->route(events); });
     controller.layout = connect(connection, &ControllerConnection::layoutInfo, this,
                                 [this, sessionId](const LayoutInfoMessage &report) {
-                                    Controller *known = find(sessionId);
-                                    if (!known)
-                                        return;
-                                    known->info.layoutName = report.layoutName;
-                                    Q_EMIT layoutReported(known->info);
-                                    Q_EMIT changed();
+                                    onLayoutReported(sessionId, report);
                                 });
     m_controllers.append(controller);
     qCInfo(lcSessions) << "Controller" << controller.info.deviceName << "took slot"
                        << controller.info.slot;
     Q_EMIT controllerConnected(controller.info);
+    Q_EMIT changed();
+}
+
+void HostSessionManager::onLayoutReported(const QString &sessionId, const LayoutInfoMessage &report)
+{
+    Controller *known = find(sessionId);
+    if (!known)
+        return;
+    known->info.layoutName = report.layoutName;
+    Q_EMIT layoutReported(known->info);
     Q_EMIT changed();
 }
 

@@ -142,6 +142,8 @@ private:
     bool resumes(const HelloMessage &hello, qint64 now) const;
     void renewToken();
     void onConnected(ControllerConnection *connection);
+    // The controller of `sessionId` shows `report`'s layout now.
+    void onLayoutReported(const QString &sessionId, const LayoutInfoMessage &report);
     void onDisconnected(ControllerConnection *connection);
     // The slot's grace ran out (`keep` tells which keep): slot and devices are let go.
     void endGrace(int slot, quint64 keep);
