@@ -193,12 +193,18 @@ bool HostSessionManager::disconnectController(int slot)
 {
     for (const Controller &controller : std::as_const(m_controllers)) {
         if (controller.connection && controller.info.slot == slot) {
-            // Its end reaches onDisconnected, which releases what it held.
-            controller.connection->close();
+            disconnectAsOperator(*controller.connection);
             return true;
         }
     }
     return false;
+}
+
+void HostSessionManager::disconnectAsOperator(ControllerConnection &connection)
+{
+    m_resumeSecrets.remove(m_slots.deviceOf(connection.slot()));
+    // Its end reaches onDisconnected, which releases what it held.
+    connection.close();
 }
 
 int HostSessionManager::controllersFromEarlierPins() const
@@ -218,7 +224,7 @@ int HostSessionManager::disconnectControllersFromEarlierPins()
     // Each end reaches onDisconnected, which releases what it held and changes m_controllers.
     for (const QPointer<ControllerConnection> &connection : std::as_const(earlier)) {
         if (connection)
-            connection->close();
+            disconnectAsOperator(*connection);
     }
     return int(earlier.size());
 }
@@ -267,14 +273,14 @@ HandshakeDecision HostSessionManager::decide(const HelloMessage &hello, const QH
     // everything else and by no limit (128 random bits are not guessed), so a PIN guesser
     // elsewhere cannot keep a player out of their own game. A wrong one is judged by the PIN.
     if (!hello.resume.isEmpty() && resumes(hello, now))
-        return assignSlot(hello);
+        return assignSlot(hello, m_resumeSecrets.value(hello.deviceId).pinGeneration);
     // A token is judged first and never by the PIN limits, so whoever holds the QR code gets in
     // while someone guesses PINs. Its failures are limited per address only.
     if (!hello.token.isEmpty()) {
         if (m_tokenLimiter.mayTry(sender, now)) {
             if (m_token.matches(hello.token, now)) {
                 m_tokenLimiter.recordSuccess(sender);
-                const HandshakeDecision decision = assignSlot(hello);
+                const HandshakeDecision decision = assignSlot(hello, m_pinGeneration);
                 // Spent only on a welcome: a full host leaves the code good for a later try.
                 if (decision.accepted)
                     renewToken();
@@ -300,10 +306,10 @@ HandshakeDecision HostSessionManager::decide(const HelloMessage &hello, const QH
         return HandshakeDecision::refuse(kBadPin);
     }
     m_pinLimiter.recordSuccess(sender);
-    return assignSlot(hello);
+    return assignSlot(hello, m_pinGeneration);
 }
 
-HandshakeDecision HostSessionManager::assignSlot(const HelloMessage &hello)
+HandshakeDecision HostSessionManager::assignSlot(const HelloMessage &hello, quint64 pinGeneration)
 {
     const std::optional<int> slot = m_slots.assign(hello.deviceId);
     if (!slot)
@@ -319,7 +325,8 @@ HandshakeDecision HostSessionManager::assignSlot(const HelloMessage &hello)
             [](const ResumeSecret &a, const ResumeSecret &b) { return a.issuedMs < b.issuedMs; });
         m_resumeSecrets.erase(oldest);
     }
-    const ResumeSecret secret{.value = generatePairingToken(), .issuedMs = now};
+    const ResumeSecret secret{
+        .value = generatePairingToken(), .issuedMs = now, .pinGeneration = pinGeneration};
     m_resumeSecrets.insert(hello.deviceId, secret);
     return HandshakeDecision::accept(*slot, secret.value);
 }
@@ -380,7 +387,10 @@ void HostSessionManager::onConnected(ControllerConnection *connection)
     const QString sessionId = connection->sessionId();
     Controller controller;
     controller.connection = connection;
-    controller.pinGeneration = m_pinGeneration;
+    // The welcome just gave its device a secret that says which PIN it first joined under.
+    const auto secret = m_resumeSecrets.constFind(m_slots.deviceOf(connection->slot()));
+    controller.pinGeneration =
+        secret != m_resumeSecrets.cend() ? secret->pinGeneration : m_pinGeneration;
     controller.info = ConnectedControllerInfo{.sessionId = sessionId,
                                               .deviceName = connection->deviceName(),
                                               .platform = connection->platform(),

@@ -137,7 +137,11 @@ private:
 
     HandshakeDecision decide(const HelloMessage &hello, const QHostAddress &peer);
     // A welcome for `hello` into the lowest free slot, with a new resume secret, or "slots_full".
-    HandshakeDecision assignSlot(const HelloMessage &hello);
+    // `pinGeneration`: the PIN it counts as having joined under.
+    HandshakeDecision assignSlot(const HelloMessage &hello, quint64 pinGeneration);
+    // The operator closes `connection`: its device's resume secret dies with it, so it cannot
+    // come straight back.
+    void disconnectAsOperator(ControllerConnection &connection);
     // Whether `hello` shows the live resume secret of its device.
     bool resumes(const HelloMessage &hello, qint64 now) const;
     void renewToken();
@@ -167,6 +171,8 @@ private:
     struct ResumeSecret {
         QString value;
         qint64 issuedMs = 0;
+        // The PIN the device first joined under; a return with the secret keeps it.
+        quint64 pinGeneration = 0;
     };
     QHash<QString, ResumeSecret> m_resumeSecrets;
     PinAttemptLimiter m_tokenLimiter{kTokenLimits};

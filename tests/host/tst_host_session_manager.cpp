@@ -270,10 +270,10 @@ void TstHostSessionManager::newPinKeepsConnectedControllers()
     QCOMPARE(slotsListed(), QList<int>{0});
 
     QCOMPARE(late.join(oldPin), "reject bad_pin");
-    QCOMPARE(next.join(host().pin()), "welcome slot 1");
+    QCOMPARE(next.join(host().pin(), QStringLiteral("Tab S9")), "welcome slot 1");
 
     // The operator drops those who joined under the old PIN: only they go, letting go of what
-    // they held.
+    // they held, and their resume secrets go with them.
     QCOMPARE(host().controllersFromEarlierPins(), 1);
     QCOMPARE(host().disconnectControllersFromEarlierPins(), 1);
     QVERIFY(kept.waitForClose());
@@ -281,7 +281,16 @@ void TstHostSessionManager::newPinKeepsConnectedControllers()
     QTRY_COMPARE(slotsListed(), QList<int>{1});
     QCOMPARE(host().controllersFromEarlierPins(), 0);
     QVERIFY(next.roundTrip());
+    LoopbackController kicked(port);
+    QCOMPARE(kicked.join(oldPin, QStringLiteral("Pixel 8"), {}, kept.resume), "reject bad_pin");
+
+    // One that comes back with its secret still counts as joined under its first PIN.
     host().regeneratePin();
+    QCOMPARE(host().controllersFromEarlierPins(), 1);
+    next.socket.abort();
+    QTRY_COMPARE(host().controllersFromEarlierPins(), 0);
+    LoopbackController back(port);
+    QCOMPARE(back.join(oldPin, QStringLiteral("Tab S9"), {}, next.resume), "welcome slot 1");
     QCOMPARE(host().controllersFromEarlierPins(), 1);
 }
 
