@@ -20,8 +20,6 @@
 #include "support/silent_controller.h"
 
 #include "host/host_session_manager.h"
-#include "virtual_input/uinput/uinput_codes.h"
-#include "virtual_input/uinput/uinput_gamepad.h"
 
 #include "options.h"
 #include "percentile.h"
@@ -50,17 +48,6 @@ void report(const char *what, const std::vector<double> &micros)
                 bench::percentile(micros, 0.50), bench::percentile(micros, 0.99), micros.size());
 }
 
-ff_effect rumbleEffect(int sample)
-{
-    ff_effect effect{};
-    effect.type = FF_RUMBLE;
-    effect.id = 0;
-    effect.replay.length = 250;
-    effect.u.rumble.strong_magnitude = quint16(0x4000 + sample % 0x8000);
-    effect.u.rumble.weak_magnitude = 0x8000;
-    return effect;
-}
-
 // Runs the event loop until `done` holds, waking for each event rather than polling; false after
 // a second without it.
 template <typename Done> bool waitUntil(Done done)
@@ -84,9 +71,7 @@ int main(int argc, char **argv)
 
     test::RecordingUinput uinput;
     test::RecordingDeviceSet devices;
-    devices.set.gamepad = [&uinput](int slot) {
-        return std::make_unique<UinputGamepad>(uinput.create(*gamepadDescription(slot)));
-    };
+    devices.set.gamepad = test::uinputPads(uinput);
     HostSessionManager::Options options;
     options.port = 0;
     options.discoveryPort = 0;
@@ -118,7 +103,7 @@ int main(int argc, char **argv)
             const int before = heard;
             const auto start = Clock::now();
             if (i % 2 == 0) {
-                game->upload(rumbleEffect(i));
+                game->upload(test::rumbleEffect(0, std::uint16_t(0x4000 + i % 0x8000), 0x8000, 250));
                 uploadReading.push_back(microsSince(start));
             }
             const auto played = Clock::now();
@@ -144,7 +129,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < samples; ++i) {
         QTest::qWait(20);
         const auto start = Clock::now();
-        game->upload(rumbleEffect(i));
+        game->upload(test::rumbleEffect(0, std::uint16_t(0x4000 + i % 0x8000), 0x8000, 250));
         uploadSilent.push_back(microsSince(start));
         game->play(0, 1);
     }

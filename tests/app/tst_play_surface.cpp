@@ -10,8 +10,6 @@
 #include "platform/memory_preferences_store.h"
 #include "platform/orientation_lock.h"
 #include "platform/wake_lock.h"
-#include "virtual_input/uinput/uinput_codes.h"
-#include "virtual_input/uinput/uinput_gamepad.h"
 #include "support/fake_acceleration_source.h"
 #include "support/find_item.h"
 #include "support/recording_devices.h"
@@ -153,9 +151,7 @@ void TestPlaySurface::init()
     options.deviceFactory = [this, pads] {
         m_devices.emplace_back();
         if (pads)
-            m_devices.back().set.gamepad = [this](int slot) {
-                return std::make_unique<UinputGamepad>(m_uinput.create(*gamepadDescription(slot)));
-            };
+            m_devices.back().set.gamepad = test::uinputPads(m_uinput);
         return m_devices.back().set;
     };
     m_host = std::make_unique<HostSessionManager>(options);
@@ -816,12 +812,7 @@ void TestPlaySurface::rumbleReachesThePlayScreen()
     QCOMPARE(m_uinput.devices.size(), 1);
     ForceFeedbackHandler *game = m_uinput.devices[0]->forceFeedback;
     QVERIFY(game);
-    ff_effect effect{};
-    effect.type = FF_RUMBLE;
-    effect.replay.length = 400;
-    effect.u.rumble.strong_magnitude = 0x8000;
-    effect.u.rumble.weak_magnitude = 0xffff;
-    QCOMPARE(game->upload(effect), 0);
+    QCOMPARE(game->upload(test::rumbleEffect(0, 0x8000, 0xffff, 400)), 0);
     game->play(0, 1);
     QTRY_COMPARE(rumbled.size(), 1);
     const QVariantMap rumble = m_model->rumble();

@@ -3,8 +3,6 @@
 #include "support/recording_devices.h"
 #include "support/recording_uinput.h"
 #include "support/run_task.h"
-#include "virtual_input/uinput/uinput_codes.h"
-#include "virtual_input/uinput/uinput_gamepad.h"
 
 #include <QTest>
 
@@ -43,9 +41,7 @@ void TstHostPads::cleanup()
 
 quint16 TstHostPads::startHost(test::RecordingUinput &uinput, int graceMs)
 {
-    m_devices.set.gamepad = [&uinput](int slot) {
-        return std::make_unique<UinputGamepad>(uinput.create(*gamepadDescription(slot)));
-    };
+    m_devices.set.gamepad = test::uinputPads(uinput);
     HostSessionManager::Options options;
     options.port = 0;
     options.discoveryPort = 0;
@@ -126,11 +122,7 @@ void TstHostPads::aGamesRumbleReachesTheSlotsControllerAlone()
     ForceFeedbackHandler *game = uinput.devices[0]->forceFeedback;
     QVERIFY(game);
 
-    ff_effect effect{};
-    effect.type = FF_RUMBLE;
-    effect.replay.length = 250;
-    effect.u.rumble.strong_magnitude = 0xffff;
-    effect.u.rumble.weak_magnitude = 0x8000;
+    const ff_effect effect = test::rumbleEffect(0, 0xffff, 0x8000, 250);
     QCOMPARE(game->upload(effect), 0);
     game->play(0, 1);
     const auto rumbles = [](const LoopbackController &controller) {

@@ -21,17 +21,6 @@ private Q_SLOTS:
 
 namespace {
 
-ff_effect rumble(int id, std::uint16_t strong, std::uint16_t weak)
-{
-    ff_effect effect{};
-    effect.type = FF_RUMBLE;
-    effect.id = std::int16_t(id);
-    effect.replay.length = 500;
-    effect.u.rumble.strong_magnitude = strong;
-    effect.u.rumble.weak_magnitude = weak;
-    return effect;
-}
-
 struct Game {
     test::RecordingUinput uinput;
     UinputGamepad pad{uinput.create(*gamepadDescription(0))};
@@ -40,7 +29,7 @@ struct Game {
     // Uploads and starts one effect at `strong`, as SDL does for each rumble call.
     void rumbleAt(std::uint16_t strong)
     {
-        QCOMPARE(motors.upload(rumble(0, strong, 0)), 0);
+        QCOMPARE(motors.upload(test::rumbleEffect(0, strong, 0, 500)), 0);
         motors.play(0, 1);
     }
 };

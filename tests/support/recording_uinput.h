@@ -1,7 +1,10 @@
 #pragma once
 
 #include "virtual_input/injection_error.h"
+#include "virtual_input/uinput/uinput_codes.h"
+#include "virtual_input/uinput/uinput_gamepad.h"
 #include "virtual_input/uinput/uinput_system.h"
+#include "virtual_input/virtual_device_set.h"
 
 #include <QList>
 #include <QString>
@@ -91,5 +94,26 @@ private:
         std::shared_ptr<Device> m_device;
     };
 };
+
+// A host's gamepads as uinput pads on `uinput`, one per slot as the host names them.
+inline SystemDevices::GamepadMaker uinputPads(RecordingUinput &uinput)
+{
+    return [&uinput](int slot) {
+        return std::make_unique<UinputGamepad>(uinput.create(*gamepadDescription(slot)));
+    };
+}
+
+// A game's rumble effect in slot `id`: the motors' strengths 0 to 0xffff, `lengthMs` long.
+inline ff_effect rumbleEffect(int id, std::uint16_t strong, std::uint16_t weak,
+                              std::uint16_t lengthMs)
+{
+    ff_effect effect{};
+    effect.type = FF_RUMBLE;
+    effect.id = std::int16_t(id);
+    effect.replay.length = lengthMs;
+    effect.u.rumble.strong_magnitude = strong;
+    effect.u.rumble.weak_magnitude = weak;
+    return effect;
+}
 
 } // namespace qvo::test

@@ -325,9 +325,7 @@ void TstUinputDevices::slotGamepadFallsBackToKeys()
     RecordingDeviceSet system;
     RecordingUinput uinput;
     uinput.refusal = "uinput device: No space left on device";
-    system.set.gamepad = [&uinput](int slot) {
-        return std::make_unique<UinputGamepad>(uinput.create(*qvo::gamepadDescription(slot)));
-    };
+    system.set.gamepad = test::uinputPads(uinput);
     const VirtualDeviceSet set = VirtualDeviceSet::forSlot(system.set, 2);
     set.gamepad().buttonDown(QStringLiteral("A"));
     QCOMPARE(system.keyboard->calls(), QStringList{"keyDown KEY_SPACE"});
@@ -344,17 +342,6 @@ void TstUinputDevices::slotGamepadFallsBackToKeys()
 
 namespace {
 
-ff_effect rumbleEffect(int id, std::uint16_t strong, std::uint16_t weak, std::uint16_t lengthMs)
-{
-    ff_effect effect{};
-    effect.type = FF_RUMBLE;
-    effect.id = std::int16_t(id);
-    effect.replay.length = lengthMs;
-    effect.u.rumble.strong_magnitude = strong;
-    effect.u.rumble.weak_magnitude = weak;
-    return effect;
-}
-
 } // namespace
 
 // A game uploads, plays, changes, stops and erases effects as the kernel hands them on; each is
@@ -368,12 +355,12 @@ void TstUinputDevices::rumbleFromAGame()
     QList<Rumble> told;
     pad.onRumble([&](const Rumble &rumble) { told.append(rumble); });
 
-    QCOMPARE(game->upload(rumbleEffect(0, 0xffff, 0x8000, 300)), 0);
-    QCOMPARE(game->upload(rumbleEffect(1, 0, 0x4000, 0)), 0);
+    QCOMPARE(game->upload(test::rumbleEffect(0, 0xffff, 0x8000, 300)), 0);
+    QCOMPARE(game->upload(test::rumbleEffect(1, 0, 0x4000, 0)), 0);
     QVERIFY(told.isEmpty());
     game->play(0, 1);
     // Changed while playing: at once. Gain halves what plays.
-    QCOMPARE(game->upload(rumbleEffect(0, 0x8000, 0, 200)), 0);
+    QCOMPARE(game->upload(test::rumbleEffect(0, 0x8000, 0, 200)), 0);
     game->setGain(0x8000);
     // Another effect takes over; stopping the one that no longer plays changes nothing.
     game->play(1, 2);
@@ -385,7 +372,7 @@ void TstUinputDevices::rumbleFromAGame()
     game->play(0, 3);
     QCOMPARE(game->erase(0), 0);
     // Only rumble is the pad's.
-    ff_effect periodic = rumbleEffect(2, 0, 0, 100);
+    ff_effect periodic = test::rumbleEffect(2, 0, 0, 100);
     periodic.type = FF_PERIODIC;
     QCOMPARE(game->upload(periodic), -EINVAL);
 
@@ -466,9 +453,7 @@ void TstUinputDevices::aBatchReachesThePadAsOneFrame()
 {
     RecordingDeviceSet system;
     RecordingUinput uinput;
-    system.set.gamepad = [&uinput](int slot) {
-        return std::make_unique<UinputGamepad>(uinput.create(*qvo::gamepadDescription(slot)));
-    };
+    system.set.gamepad = test::uinputPads(uinput);
     const InputRouter router(VirtualDeviceSet::forSlot(system.set, 0));
     const auto stick = [](const char *code, double value) {
         return InputEvent::axis(QLatin1String(code), InputTarget::gamepad, value);

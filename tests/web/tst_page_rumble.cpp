@@ -45,9 +45,7 @@ void TestPageRumble::initTestCase()
 {
     if (!QFile::exists(QStringLiteral("/usr/bin/chromium")))
         QFAIL("Chromium is missing: scripts/install-deps installs it");
-    m_devices.set.gamepad = [this](int slot) {
-        return std::make_unique<UinputGamepad>(m_uinput.create(*gamepadDescription(slot)));
-    };
+    m_devices.set.gamepad = test::uinputPads(m_uinput);
     HostSessionManager::Options options;
     options.port = 0;
     options.discoveryPort = 0;
@@ -84,11 +82,7 @@ void TestPageRumble::aGamesRumbleVibratesThePhone()
     ForceFeedbackHandler *game = m_uinput.devices.first()->forceFeedback;
     QVERIFY(game);
 
-    ff_effect effect{};
-    effect.type = FF_RUMBLE;
-    effect.replay.length = 400;
-    effect.u.rumble.strong_magnitude = 0xffff;
-    QCOMPARE(game->upload(effect), 0);
+    QCOMPARE(game->upload(test::rumbleEffect(0, 0xffff, 0, 400)), 0);
     game->play(0, 1);
     QTRY_COMPARE(vibrations(), "[[400]]");
     game->play(0, 0);
